@@ -1,0 +1,21 @@
+# tavrix_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>])
+# One Qt Test executable per area, registered with CTest and run headless.
+function(tavrix_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE tavrix_test_support ${T_LIBS} tavrix_warnings)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TAVRIX_TEST_CERT_DIR=${TAVRIX_TEST_CERT_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# tavrix_add_bench(NAME <name> SOURCES <files...> [LIBS <targets...>])
+function(tavrix_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS} tavrix_warnings)
+endfunction()

@@ -1,0 +1,83 @@
+#include "app_library.h"
+
+#include "logic/error_tracking.h"
+#include "views/main_window.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// Unexpected exceptions that reach the event loop are reported, and the
+// program goes on.
+class GuardedApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &e) {
+            ErrorTracking::captureException(e, QStringLiteral("event loop"));
+        } catch (...) {
+            ErrorTracking::captureUnknownException(QStringLiteral("event loop"));
+        }
+        return false;
+    }
+};
+
+int stopSignalPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char one = 1;
+    [[maybe_unused]] const auto n = ::write(stopSignalPipe[1], &one, 1);
+}
+
+// SIGTERM and SIGINT close the window the normal way, so the station stops
+// cleanly (and with exit code 0) when the system asks it to.
+void installStopSignals(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, stopSignalPipe) != 0) {
+        return;
+    }
+    auto *notifier = new QSocketNotifier(stopSignalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        char c;
+        [[maybe_unused]] const auto n = ::read(stopSignalPipe[0], &c, 1);
+        QApplication::closeAllWindows();
+        QApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+} // namespace
+
+int tavrixRun(int argc, char **argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavrix"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION_TEXT));
+    GuardedApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    installStopSignals(app);
+
+    MainWindow window;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.center() - window.rect().center());
+    }
+    window.show();
+    return app.exec();
+}
