@@ -28,10 +28,18 @@ QCoro::Task<int> answerAfter(std::chrono::milliseconds delay, int value)
     co_return value;
 }
 
-QCoro::Task<int> never()
+// Does not end until the gate fires; the test opens it after the limit so
+// the coroutine frame is freed.
+class Gate : public QObject
 {
-    QTimer timer; // never started: the await never resumes
-    co_await qCoro(&timer, &QTimer::timeout);
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+QCoro::Task<int> waitForGate(Gate *gate)
+{
+    co_await qCoro(gate, &Gate::opened);
     co_return 0;
 }
 
@@ -55,9 +63,13 @@ private Q_SLOTS:
     {
         QElapsedTimer t;
         t.start();
-        QVERIFY_THROWS_EXCEPTION(TestWait::TimeLimitExceeded, TestWait::waitFor(never(), 200ms));
+        Gate gate;
+        QVERIFY_THROWS_EXCEPTION(TestWait::TimeLimitExceeded, TestWait::waitFor(waitForGate(&gate), 200ms));
         QVERIFY(t.elapsed() >= 190);
         QVERIFY(t.elapsed() < 5000);
+        // A late completion after the limit must be harmless.
+        Q_EMIT gate.opened();
+        QTest::qWait(20);
     }
 
     void waitForRethrows()
