@@ -446,13 +446,27 @@ private Q_SLOTS:
     void headRequestGetsNoBody()
     {
         m_backend->setReply("HEAD", "/api/file", FakeReply::bytes("content", "text/plain"));
+        m_backend->setReply("GET", "/api/file", FakeReply::bytes("content", "text/plain"));
         const Answer answer = TestWait::waitFor(fetch(*m_nam, "HEAD", m_backend->url("/api/file")), 5s);
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.header("Content-Length"), QByteArray("7"));
-        QVERIFY(answer.body.isEmpty());
-        // The connection is still in step for the next request.
-        m_backend->setReply("GET", "/api/file", FakeReply::bytes("content", "text/plain"));
-        QCOMPARE(TestWait::waitFor(get(*m_nam, m_backend->url("/api/file")), 5s).body, QByteArray("content"));
+
+        // On the wire: no body after the HEAD reply, so the GET reply follows in step.
+        QSslSocket socket;
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), m_backend->port());
+        QVERIFY(TestWait::waitUntil([&] { return socket.isEncrypted(); }, 5s));
+        socket.write("HEAD /api/file HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+                     "GET /api/file HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray received;
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                received += socket.readAll();
+                return received.endsWith("content");
+            },
+            5s));
+        QCOMPARE(received.count("HTTP/1.1 200 OK\r\n"), 2);
+        QCOMPARE(received.count("content"), 1);
+        QVERIFY(received.indexOf("\r\n\r\nHTTP/1.1 200 OK\r\n") > 0);
     }
 };
 
