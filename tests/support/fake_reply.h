@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 
 #include <nlohmann/json.hpp>
@@ -62,3 +63,6 @@ private:
     Ending m_ending = Ending::Complete;
     qsizetype m_sentBytes = 0;
 };
+
+// Usable as a column of a data-driven test.
+Q_DECLARE_METATYPE(FakeReply)

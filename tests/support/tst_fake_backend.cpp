@@ -16,8 +16,6 @@
 using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;
 
-Q_DECLARE_METATYPE(FakeReply)
-
 namespace {
 // What a real client saw of one exchange.
 struct Answer

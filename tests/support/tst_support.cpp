@@ -28,10 +28,18 @@ QCoro::Task<int> answerAfter(std::chrono::milliseconds delay, int value)
     co_return value;
 }
 
-QCoro::Task<int> never()
+// Lets a test end a coroutine it has given up on, so its frame is freed.
+class Release : public QObject
 {
-    QTimer timer; // never started: the await never resumes
-    co_await qCoro(&timer, &QTimer::timeout);
+    Q_OBJECT
+Q_SIGNALS:
+    void now();
+};
+
+// Waits until released; the test releases it only after giving up.
+QCoro::Task<int> untilReleased(Release *release)
+{
+    co_await qCoro(release, &Release::now);
     co_return 0;
 }
 
@@ -53,11 +61,16 @@ private Q_SLOTS:
 
     void waitForFailsANeverEndingCoroutine()
     {
+        Release release;
         QElapsedTimer t;
         t.start();
-        QVERIFY_THROWS_EXCEPTION(TestWait::TimeLimitExceeded, TestWait::waitFor(never(), 200ms));
+        QVERIFY_THROWS_EXCEPTION(
+            TestWait::TimeLimitExceeded, TestWait::waitFor(untilReleased(&release), 200ms));
         QVERIFY(t.elapsed() >= 190);
         QVERIFY(t.elapsed() < 5000);
+        // An abandoned coroutine is freed only when it ends: let it end.
+        Q_EMIT release.now();
+        QTest::qWait(20);
     }
 
     void waitForRethrows()
