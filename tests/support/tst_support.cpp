@@ -28,18 +28,18 @@ QCoro::Task<int> answerAfter(std::chrono::milliseconds delay, int value)
     co_return value;
 }
 
-// Does not end until the gate fires; the test opens it after the limit so
-// the coroutine frame is freed.
-class Gate : public QObject
+// Lets a test end a coroutine it has given up on, so its frame is freed.
+class Release : public QObject
 {
     Q_OBJECT
 Q_SIGNALS:
-    void opened();
+    void now();
 };
 
-QCoro::Task<int> waitForGate(Gate *gate)
+// Waits until released; the test releases it only after giving up.
+QCoro::Task<int> untilReleased(Release *release)
 {
-    co_await qCoro(gate, &Gate::opened);
+    co_await qCoro(release, &Release::now);
     co_return 0;
 }
 
@@ -61,14 +61,15 @@ private Q_SLOTS:
 
     void waitForFailsANeverEndingCoroutine()
     {
+        Release release;
         QElapsedTimer t;
         t.start();
-        Gate gate;
-        QVERIFY_THROWS_EXCEPTION(TestWait::TimeLimitExceeded, TestWait::waitFor(waitForGate(&gate), 200ms));
+        QVERIFY_THROWS_EXCEPTION(
+            TestWait::TimeLimitExceeded, TestWait::waitFor(untilReleased(&release), 200ms));
         QVERIFY(t.elapsed() >= 190);
         QVERIFY(t.elapsed() < 5000);
-        // A late completion after the limit must be harmless.
-        Q_EMIT gate.opened();
+        // An abandoned coroutine is freed only when it ends: let it end.
+        Q_EMIT release.now();
         QTest::qWait(20);
     }
 

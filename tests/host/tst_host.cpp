@@ -1,0 +1,108 @@
+#include "support/temp_data_folder.h"
+#include "support/wait_for.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+// Names from `nm` output: the last field of each symbol line, without a
+// version suffix. With `strongOnly`, only symbols a library really defines
+// (code, data, read-only data, bss), not weak copies of inline code.
+QSet<QByteArray> symbols(const QString &nm, const QStringList &arguments, bool strongOnly)
+{
+    QProcess process;
+    process.start(nm, arguments);
+    if (!process.waitForFinished(60'000) || process.exitCode() != 0) {
+        qWarning("nm %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+            process.readAllStandardError().constData());
+        return {};
+    }
+    QSet<QByteArray> out;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2) {
+            continue; // blank lines and archive member headers
+        }
+        const QByteArray type = fields.at(fields.size() - 2);
+        if (strongOnly && type != "T" && type != "D" && type != "B" && type != "R") {
+            continue;
+        }
+        QByteArray name = fields.last();
+        if (const qsizetype at = name.indexOf('@'); at > 0) {
+            name.truncate(at);
+        }
+        out.insert(name);
+    }
+    return out;
+}
+
+QSet<QByteArray> widgetsSymbolsUsedBy(
+    const QString &nm, const QString &archive, const QSet<QByteArray> &widgets)
+{
+    QSet<QByteArray> used = symbols(nm, {QStringLiteral("--undefined-only"), archive}, false);
+    return used.intersect(widgets);
+}
+} // namespace
+
+class HostTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stopsCleanlyOnSigterm()
+    {
+        TempDataFolder folder; // HOME and the XDG folders of this process, inherited by the program
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TAVRIX_DATA_FOLDER"), folder.dataFolder());
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TAVRIX_PROGRAM_PATH), {});
+        QVERIFY2(program.waitForStarted(5000), qPrintable(program.errorString()));
+
+        // Still running a second later: it came up and waits in its event loop.
+        const bool ended = TestWait::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 1s);
+        QVERIFY2(!ended, program.readAll().constData());
+
+        program.terminate(); // SIGTERM
+        QVERIFY2(TestWait::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 20s),
+            "the program did not stop on SIGTERM");
+        const QByteArray output = program.readAll();
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit, output.constData());
+        QVERIFY2(
+            program.exitCode() == 0, (QByteArray::number(program.exitCode()) + '\n' + output).constData());
+    }
+
+    void coreUsesNothingFromQtWidgets()
+    {
+        const QString nm = QStandardPaths::findExecutable(QStringLiteral("nm"));
+        if (nm.isEmpty()) {
+            QSKIP("nm is not installed");
+        }
+        const QSet<QByteArray> widgets = symbols(nm,
+            {QStringLiteral("--dynamic"), QStringLiteral("--defined-only"),
+                QStringLiteral(TAVRIX_WIDGETS_LIBRARY)},
+            true);
+        QVERIFY(widgets.size() > 1000);
+
+        // The check sees a use where there is one: the interface library is built on widgets.
+        QVERIFY(!widgetsSymbolsUsedBy(nm, QStringLiteral(TAVRIX_APP_UI_ARCHIVE), widgets).isEmpty());
+
+        const QSet<QByteArray> used
+            = widgetsSymbolsUsedBy(nm, QStringLiteral(TAVRIX_APP_CORE_ARCHIVE), widgets);
+        QByteArray names;
+        for (const QByteArray &name : used) {
+            names += name + '\n';
+        }
+        QVERIFY2(used.isEmpty(), ("app_core uses QtWidgets:\n" + names).constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(HostTest)
+#include "tst_host.moc"
