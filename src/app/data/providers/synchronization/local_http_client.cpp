@@ -27,6 +27,8 @@ public:
     {
         m_connectTimer.setSingleShot(true);
         m_replyTimer.setSingleShot(true);
+        m_connectTimer.setTimerType(Qt::PreciseTimer);
+        m_replyTimer.setTimerType(Qt::PreciseTimer);
         connect(&m_connectTimer, &QTimer::timeout, this, [this] { fail("connection timed out"); });
         connect(&m_replyTimer, &QTimer::timeout, this, [this] { fail("no complete reply in time"); });
         connect(&m_socket, &QTcpSocket::connected, this, [this] { onConnected(); });
@@ -49,6 +51,10 @@ public:
 
     void start(const QHostAddress &address, quint16 port)
     {
+        if (!m_options.localAddress.isNull() && !m_socket.bind(m_options.localAddress, 0)) {
+            fail("cannot send from the given local address");
+            return;
+        }
         if (m_options.connectionTimeout) {
             m_connectTimer.start(*m_options.connectionTimeout);
         }

@@ -23,6 +23,8 @@ struct LocalHttpRequestOptions
     std::chrono::milliseconds replyWait {15'000};
     // A reply body above this size is dropped as no answer.
     qint64 maxReplyBytes = 32LL * 1024 * 1024;
+    // The local address to send from; null lets the system choose.
+    QHostAddress localAddress;
 };
 
 // A one-shot HTTP/1.1 client for the station network: one connection per request,

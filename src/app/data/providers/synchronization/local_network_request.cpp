@@ -16,35 +16,40 @@ std::optional<nlohmann::ordered_json> _defaultResponseDecoder(const std::optiona
 }
 
 QCoro::Task<std::optional<nlohmann::ordered_json>> send(QByteArray body, QString address,
-    LocalServerEndPoints route, std::optional<std::chrono::milliseconds> connectionTimeout, quint16 port)
+    LocalServerEndPoints route, std::optional<std::chrono::milliseconds> connectionTimeout,
+    LocalNetworkSendOptions sendOptions)
 {
+    const QString path = localServerEndPointPath(route);
     QHostAddress host;
     // Only literal addresses: a station is never looked up by name.
     if (!host.setAddress(address.trimmed())) {
-        qCDebug(lcLocalNetwork).noquote()
-            << "no request to" << localServerEndPointPath(route) << ": not an IP address";
+        qCDebug(lcLocalNetwork).noquote() << "no request on" << path << ": the target is not an IP address";
         co_return std::nullopt;
     }
     LocalHttpRequestOptions options;
     options.connectionTimeout = connectionTimeout;
     options.replyWait = localNetworkReplyWait(route);
-    const auto reply = co_await LocalHttpClient::post(
-        host, port, localServerEndPointPath(route).toLatin1(), std::move(body), options);
+    if (!sendOptions.sourceAddress.isEmpty() && !options.localAddress.setAddress(sendOptions.sourceAddress)) {
+        qCDebug(lcLocalNetwork).noquote() << "no request on" << path << ": the source is not an IP address";
+        co_return std::nullopt;
+    }
+    const auto reply
+        = co_await LocalHttpClient::post(host, sendOptions.port, path.toLatin1(), std::move(body), options);
     co_return _defaultResponseDecoder(reply);
 }
 } // namespace
 
 QCoro::Task<std::optional<nlohmann::ordered_json>> localNetworkRequest(nlohmann::ordered_json &body,
     const QString &address, LocalServerEndPoints route,
-    std::optional<std::chrono::milliseconds> connectionTimeout, quint16 port)
+    std::optional<std::chrono::milliseconds> connectionTimeout, const LocalNetworkSendOptions &options)
 {
     LocalNetworkBodyCodec::dropTopLevelNulls(body);
-    return send(LocalNetworkBodyCodec::encode(body), address, route, connectionTimeout, port);
+    return send(LocalNetworkBodyCodec::encode(body), address, route, connectionTimeout, options);
 }
 
 QCoro::Task<std::optional<nlohmann::ordered_json>> localNetworkRequest(nlohmann::ordered_json &&body,
     const QString &address, LocalServerEndPoints route,
-    std::optional<std::chrono::milliseconds> connectionTimeout, quint16 port)
+    std::optional<std::chrono::milliseconds> connectionTimeout, const LocalNetworkSendOptions &options)
 {
-    return localNetworkRequest(body, address, route, connectionTimeout, port);
+    return localNetworkRequest(body, address, route, connectionTimeout, options);
 }
