@@ -576,7 +576,7 @@ private Q_SLOTS:
         server.registerRoute(
             LocalServerEndPoints::printSync, [&](StationRequest request) -> QCoro::Task<StationReply> {
                 ++started;
-                co_await sleepFor(80ms);
+                co_await sleepFor(150ms);
                 co_return json {{"echo", *request.body}, {"from", request.remoteIp.toStdString()}};
             });
         QVERIFY(server.init());
@@ -599,7 +599,7 @@ private Q_SLOTS:
         COMPARE_JSON(*a, json({{"echo", {{"n", 1}}}, {"from", "127.0.0.3"}}));
         COMPARE_JSON(*b, json({{"echo", {{"n", 2}}}, {"from", "127.0.0.4"}}));
         QCOMPARE(started, 2);
-        QVERIFY2(clock.elapsed() < 80 * 2, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 150 * 2 - 20, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(server.pendingReplies(), 0);
     }
 
