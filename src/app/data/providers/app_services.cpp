@@ -1,0 +1,20 @@
+#include "data/providers/app_services.h"
+
+#include "common_functionality_framework/service_registry.h"
+#include "data/providers/restaurant/restaurant_provider.h"
+
+void registerAppServices(ServiceRegistry &registry)
+{
+    // The full order is: FoundingDayProvider, TimeProvider, ApiReportProvider,
+    // ShorebirdProvider, AppSettingsProvider, AuthorizationProvider,
+    // LocalSynchronizationProvider, RestaurantProvider, TablesProvider,
+    // RestaurantOperationProvider, RestaurantOnlineOrdersOperationProvider,
+    // OnlineOrdersAlertProvider, RestaurantSyncProvider,
+    // RestaurantPrintingProvider, ShiftProvider, USBPrintersProvider,
+    // PrintingSyncProvider, ClientSideScreenProvider,
+    // CashierSideForClientScreenProvider, PaymentTerminalProvider, KdsProvider,
+    // KdsProviderCashierSide, NearPayProvider, PusherProvider,
+    // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
+    // its place in this list as it is built.
+    registry.add<RestaurantProvider>();
+}
