@@ -9,6 +9,13 @@ void BaseRestaurantEntity::readBase(const Json &object)
     created_at = ModelFields::dateTime(object, "created_at");
 }
 
+void BaseRestaurantEntity::readBaseGuarded(const Json &object)
+{
+    id = ModelFields::integer(object, "id");
+    membership_no = ModelFields::text(object, "membership_no");
+    created_at = ModelFields::guardedDateTime(object, "created_at");
+}
+
 Json BaseRestaurantEntity::baseJson() const
 {
     Json out = Json::object();

@@ -18,6 +18,8 @@ public:
 protected:
     // Throws JsonReadError for a "created_at" that is not ISO-8601 text.
     void readBase(const Json &object);
+    // The same, but a "created_at" that cannot be read is left absent.
+    void readBaseGuarded(const Json &object);
     // Starts a document with the three keys, in their order.
     Json baseJson() const;
 };

@@ -75,6 +75,42 @@ std::optional<QDateTime> ModelFields::dateTime(const Json &object, const char *k
     return parsed;
 }
 
+std::optional<QDateTime> ModelFields::guardedDateTime(const Json &object, const char *key)
+{
+    const Json &value = BaseModel::field(object, key);
+    if (!value.is_string()) {
+        return std::nullopt;
+    }
+    return IsoDateTime::parse(JsonText::toQString(value.get_ref<const std::string &>()));
+}
+
+double ModelFields::requiredReal(const Json &object, const char *key)
+{
+    const Json &value = BaseModel::field(object, key);
+    if (!value.is_number()) {
+        throw JsonReadError(std::string(key) + ": expected a number, found " + kindOf(value));
+    }
+    return BaseModel::numberParser(value)->toDouble();
+}
+
+bool ModelFields::requiredTruth(const Json &object, const char *key)
+{
+    const Json &value = BaseModel::field(object, key);
+    if (!value.is_boolean()) {
+        throw JsonReadError(std::string(key) + ": expected true or false, found " + kindOf(value));
+    }
+    return value.get<bool>();
+}
+
+QString ModelFields::requiredText(const Json &object, const char *key)
+{
+    const Json &value = BaseModel::field(object, key);
+    if (!value.is_string()) {
+        throw JsonReadError(std::string(key) + ": expected a text, found " + kindOf(value));
+    }
+    return JsonText::toQString(value.get_ref<const std::string &>());
+}
+
 std::optional<QString> ModelFields::strictText(const Json &object, const char *key)
 {
     const Json &value = BaseModel::field(object, key);

@@ -27,6 +27,8 @@ public:
     static QString imageLink(const Json &object, const char *key);
     // Missing or null: nothing; otherwise an ISO-8601 text, else it fails.
     static std::optional<QDateTime> dateTime(const Json &object, const char *key);
+    // The same, but a value that is not ISO-8601 text reads as nothing.
+    static std::optional<QDateTime> guardedDateTime(const Json &object, const char *key);
 
     // Lenient list: an object of items reads as the list of its values; any
     // other kind reads as nothing. Each item must be an object.
@@ -68,6 +70,10 @@ public:
     static std::optional<qint64> strictInteger(const Json &object, const char *key);
     static std::optional<double> strictReal(const Json &object, const char *key);
     static std::optional<bool> strictTruth(const Json &object, const char *key);
+    // The value must be there and of the kind; null fails too.
+    static double requiredReal(const Json &object, const char *key);
+    static bool requiredTruth(const Json &object, const char *key);
+    static QString requiredText(const Json &object, const char *key);
 
     static void requireObject(const Json &value, const char *what);
     static qint64 truncate(const ParsedNumber &number, const char *key);
