@@ -114,20 +114,30 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
     return result;
 }
 
+namespace {
+
+WorkerOutcome renderCatching(const PrintDocument &document)
+{
+    WorkerOutcome result;
+    try {
+        result.page = PageRenderer::render(document);
+    } catch (const std::exception &error) {
+        result.error = QString::fromUtf8(error.what());
+    } catch (...) {
+        result.error = QStringLiteral("unknown failure");
+    }
+    return result;
+}
+
+} // namespace
+
 QCoro::Task<std::optional<RenderedPage>> PageRenderer::renderOnWorker(PrintDocument document)
 {
     PrintFonts::load();
-    const WorkerOutcome outcome = co_await QtConcurrent::run([document = std::move(document)]() {
-        WorkerOutcome result;
-        try {
-            result.page = render(document);
-        } catch (const std::exception &error) {
-            result.error = QString::fromUtf8(error.what());
-        } catch (...) {
-            result.error = QStringLiteral("unknown failure");
-        }
-        return result;
-    });
+    // The document travels as an argument, not a lambda capture: GCC 12 runs
+    // a coroutine's init-captures wrongly (it destroys the object twice).
+    QFuture<WorkerOutcome> future = QtConcurrent::run(&renderCatching, std::move(document));
+    const WorkerOutcome outcome = co_await future;
     if (!outcome.page) {
         ErrorEvent event;
         event.type = QStringLiteral("PrintRenderError");
