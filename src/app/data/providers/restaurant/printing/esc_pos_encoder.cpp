@@ -18,6 +18,15 @@ QByteArray bytes(std::initializer_list<unsigned char> values)
     return out;
 }
 
+inline bool pixelIsDark(QRgb pixel)
+{
+    // Most of a page is white paper.
+    if (pixel == 0xFFFFFFFF || qAlpha(pixel) == 0) {
+        return false;
+    }
+    return 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) < 128 * 1000;
+}
+
 std::optional<QByteArray> tryEncode(const QImage &image, std::optional<bool> usbBeep)
 {
     try {
@@ -71,10 +80,7 @@ QByteArray EscPosEncoder::drawerKick()
 
 bool EscPosEncoder::isDark(QRgb pixel)
 {
-    if (qAlpha(pixel) == 0) {
-        return false;
-    }
-    return 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) < 128 * 1000;
+    return pixelIsDark(pixel);
 }
 
 QByteArray EscPosEncoder::imageBlock(const QImage &source)
@@ -114,7 +120,7 @@ QByteArray EscPosEncoder::imageBlock(const QImage &source)
             const int byteInDot = r / 8;
             const unsigned char bit = static_cast<unsigned char>(0x80 >> (r % 8));
             for (int x = 0; x < width; ++x) {
-                if (isDark(line[x])) {
+                if (pixelIsDark(line[x])) {
                     data[x * 3 + byteInDot] |= bit;
                 }
             }

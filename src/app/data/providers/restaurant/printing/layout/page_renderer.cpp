@@ -10,6 +10,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace PrintLayout {
 
@@ -26,17 +27,25 @@ QImage metricsDevice()
     return device;
 }
 
-// The background nothing painted is transparent black; paper is white.
-void whitenUnpainted(QImage &image)
+// Turns the painted page (premultiplied) into plain ARGB32 in place, in one
+// pass: the background nothing painted (transparent black) becomes paper
+// white, and the few partly covered pixels lose their premultiplication.
+void finishPage(QImage &image)
 {
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == 0) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb p = line[x];
+            if (p == 0) {
                 line[x] = 0xFFFFFFFF;
+            } else if (qAlpha(p) != 255) {
+                line[x] = qUnpremultiply(p);
             }
         }
     }
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
 }
 
 struct WorkerOutcome
@@ -94,7 +103,7 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
     }
     image.setDotsPerMeterX(dotsPerMeter72);
     image.setDotsPerMeterY(dotsPerMeter72);
-    image.fill(Qt::transparent);
+    std::memset(image.bits(), 0, size_t(image.sizeInBytes()));
     {
         QPainter painter(&image);
         if (!painter.isActive()) {
@@ -105,11 +114,7 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
         paintContext.painter = &painter;
         root->paint(paintContext, {});
     }
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) {
-        throw LayoutError("the page image cannot be converted");
-    }
-    whitenUnpainted(image);
+    finishPage(image);
     result.image = std::move(image);
     return result;
 }
