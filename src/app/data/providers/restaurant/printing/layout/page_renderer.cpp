@@ -71,6 +71,8 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
     if (!document.content) {
         throw LayoutError("a document without content");
     }
+    // Idempotent; the usual path has loaded them on the interface thread.
+    PrintFonts::load();
     if (!(document.pageWidth >= 1 && document.pageWidth <= 10'000)) {
         throw LayoutError("a page width out of range");
     }
