@@ -29,9 +29,47 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# npm fetches the receipt fonts below; a machine may already carry a node
+# build of its own that bundles npm.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
 if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 echo "install-deps: all packages present"
+
+# Receipt fonts, from the npm registry at pinned versions, into a cache folder
+# outside git; CMake builds them into the program's resources.
+FONT_DIR="$(cd "$(dirname "$0")/.." && pwd)/third_party/fonts"
+fetch_font_package() {
+  local spec=$1 target=$2; shift 2
+  local have=1 f
+  for f in "$@"; do
+    [ -s "$FONT_DIR/$target/$(basename "$f")" ] || have=0
+  done
+  [ "$have" -eq 1 ] && return 0
+  local work
+  work=$(mktemp -d)
+  (cd "$work" && npm pack --silent "$spec" >/dev/null)
+  tar -xzf "$work"/*.tgz -C "$work"
+  mkdir -p "$FONT_DIR/$target"
+  for f in "$@"; do
+    install -m 0644 "$work/package/$f" "$FONT_DIR/$target/"
+  done
+  if [ -f "$work/package/LICENSE" ]; then
+    install -m 0644 "$work/package/LICENSE" "$FONT_DIR/$target/LICENSE"
+  elif [ -f "$work/package/OFL.txt" ]; then
+    install -m 0644 "$work/package/OFL.txt" "$FONT_DIR/$target/LICENSE"
+  fi
+  rm -rf "$work"
+}
+fetch_font_package vazirmatn@33.0.3 Vazirmatn \
+  fonts/ttf/Vazirmatn-Regular.ttf fonts/ttf/Vazirmatn-Bold.ttf
+fetch_font_package @fontsource/tajawal@5.3.0 Tajawal \
+  files/tajawal-latin-400-normal.woff files/tajawal-latin-700-normal.woff \
+  files/tajawal-arabic-400-normal.woff files/tajawal-arabic-700-normal.woff
+echo "install-deps: fonts present in $FONT_DIR"

@@ -1,0 +1,100 @@
+#include "data/providers/restaurant/printing/layout/print_fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QMutex>
+#include <QStringList>
+
+namespace {
+
+const QString fallbackFamily = QStringLiteral("Vazirmatn");
+
+struct FontState
+{
+    QMutex mutex;
+    bool attempted = false;
+    bool loaded = false;
+    QString family = fallbackFamily;
+    QByteArray tajawalRegular;
+    QByteArray tajawalBold;
+};
+
+FontState &state()
+{
+    static FontState s;
+    return s;
+}
+
+QByteArray readAsset(const char *path)
+{
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return file.readAll();
+}
+
+// Registers one face; its family name, or empty on failure.
+QString addFace(const char *path)
+{
+    const QByteArray data = readAsset(path);
+    if (data.isEmpty()) {
+        return {};
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0) {
+        return {};
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+} // namespace
+
+bool PrintFonts::load()
+{
+    auto &s = state();
+    QMutexLocker lock(&s.mutex);
+    if (s.attempted) {
+        return s.loaded;
+    }
+    s.attempted = true;
+    const QString regular = addFace(vazirmatnRegularAsset);
+    const QString bold = addFace(vazirmatnBoldAsset);
+    s.loaded = !regular.isEmpty() && !bold.isEmpty();
+    if (!regular.isEmpty()) {
+        s.family = regular;
+    }
+    s.tajawalRegular = readAsset(tajawalRegularAsset);
+    s.tajawalBold = readAsset(tajawalBoldAsset);
+    return s.loaded;
+}
+
+bool PrintFonts::isLoaded()
+{
+    auto &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.loaded;
+}
+
+QString PrintFonts::receiptFamily()
+{
+    auto &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.family;
+}
+
+QRawFont PrintFonts::tajawal(double pixelSize, bool bold)
+{
+    load();
+    QByteArray data;
+    {
+        auto &s = state();
+        QMutexLocker lock(&s.mutex);
+        data = bold ? s.tajawalBold : s.tajawalRegular;
+    }
+    if (data.isEmpty()) {
+        return {};
+    }
+    return QRawFont(data, pixelSize, QFont::PreferNoHinting);
+}
