@@ -4,8 +4,10 @@
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
@@ -35,18 +37,27 @@ void reportSoundError(const QString &message)
     ErrorTracking::captureEvent(std::move(event));
 }
 
+// Before the first use of Qt Multimedia.
+void chooseMediaBackend()
+{
+#ifdef Q_OS_LINUX
+    // Qt 6.4's GStreamer backend crashes while making a player when the
+    // GStreamer plugins are missing; the FFmpeg backend comes with Qt's own
+    // package. An explicit choice in the environment still wins.
+    static const bool chosen = [] {
+        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) {
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        }
+        return true;
+    }();
+    Q_UNUSED(chosen);
+#endif
+}
+
 QMediaPlayer *player()
 {
     auto &s = shared();
     if (!s.player) {
-#ifdef Q_OS_LINUX
-        // Qt 6.4's GStreamer backend crashes while making a player when the
-        // GStreamer plugins are missing; the FFmpeg backend comes with Qt's
-        // own package. An explicit choice in the environment still wins.
-        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND")) {
-            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-        }
-#endif
         s.player = new QMediaPlayer();
         s.output = new QAudioOutput(s.player);
         s.player->setAudioOutput(s.output);
@@ -76,6 +87,12 @@ bool AppSoundController::hasPlayer()
     return !shared().player.isNull();
 }
 
+bool AppSoundController::hasAudioOutput()
+{
+    chooseMediaBackend();
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
 bool AppSoundController::isPlaying()
 {
     const auto &s = shared();
@@ -88,6 +105,13 @@ QCoro::Task<void> AppSoundController::appPlayAssetSound(QString path)
         const QUrl url = assetUrl(path);
         if (!QFile::exists(QLatin1Char(':') + url.path())) {
             reportSoundError(QStringLiteral("The sound %1 is not among the program's assets").arg(path));
+            co_return;
+        }
+        // Without an output device Qt 6.4's FFmpeg backend can crash on its
+        // render thread, so nothing is played then.
+        if (!hasAudioOutput()) {
+            reportSoundError(
+                QStringLiteral("The sound %1 could not be played: no audio output device").arg(path));
             co_return;
         }
         QMediaPlayer *p = player();

@@ -22,6 +22,8 @@ public:
     static QCoro::Task<void> appPlayAssetSound(QString path);
     // Releases the shared player; a later play makes a new one.
     static QCoro::Task<void> dispose();
+    // The system offers a device to play on.
+    static bool hasAudioOutput();
     static bool hasPlayer();
     static bool isPlaying();
 };

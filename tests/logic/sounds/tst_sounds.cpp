@@ -37,8 +37,24 @@ private Q_SLOTS:
         QVERIFY(!AppSoundController::hasPlayer());
     }
 
+    void withoutAnAudioOutputPlayingIsReportedOnce()
+    {
+        if (AppSoundController::hasAudioOutput()) {
+            QSKIP("this machine has an audio output");
+        }
+        ScopedRecordingSink sink;
+        TestWait::waitFor(
+            AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()), 10s);
+        QCOMPARE(sink->events().size(), 1);
+        QVERIFY(sink->events().first().message.contains(QStringLiteral("no audio output device")));
+        QVERIFY(!AppSoundController::hasPlayer());
+    }
+
     void playingStartsOrIsReported()
     {
+        if (!AppSoundController::hasAudioOutput()) {
+            QSKIP("this machine has no audio output");
+        }
         ScopedRecordingSink sink;
         TestWait::waitFor(
             AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()), 10s);
@@ -54,6 +70,9 @@ private Q_SLOTS:
 
     void disposeMakesTheNextPlayUseANewPlayer()
     {
+        if (!AppSoundController::hasAudioOutput()) {
+            QSKIP("this machine has no audio output");
+        }
         TestWait::waitFor(
             AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()), 10s);
         QVERIFY(AppSoundController::hasPlayer());
@@ -66,6 +85,9 @@ private Q_SLOTS:
 
     void disposeWhileStartingEndsTheWaitQuietly()
     {
+        if (!AppSoundController::hasAudioOutput()) {
+            QSKIP("this machine has no audio output");
+        }
         ScopedRecordingSink sink;
         bool done = false;
         auto play = [&]() -> QCoro::Task<void> {
