@@ -1,7 +1,10 @@
 #include "data/providers/app_services.h"
 
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shorebird/shorebird_provider.h"
+#include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
 {
@@ -16,5 +19,8 @@ void registerAppServices(ServiceRegistry &registry)
     // KdsProviderCashierSide, NearPayProvider, PusherProvider,
     // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
     // its place in this list as it is built.
+    registry.add<ShorebirdProvider>();
     registry.add<RestaurantProvider>();
+    registry.add<PusherProvider>();
+    registry.add<WindowsAutoUpgraderProvider>();
 }

@@ -1,5 +1,10 @@
 #include "chunked_https_server.h"
+#include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/shell_update_hooks.h"
+#include "data/providers/app_services.h"
+#include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/windows_auto_upgrader/download_progress.h"
 #include "data/providers/windows_auto_upgrader/installer_verifier.h"
 #include "data/providers/windows_auto_upgrader/installer_version.h"
@@ -558,6 +563,24 @@ private Q_SLOTS:
         const auto refusal = TestWait::waitFor(provider->installDownloadedUpdate(), 2s);
         QVERIFY(refusal.has_value());
         QVERIFY(m_log->steps.isEmpty());
+    }
+
+    void theUpdateServicesHaveTheirPlacesInTheRegistry()
+    {
+        ServiceRegistry registry;
+        registerAppServices(registry);
+        const QStringList names = registry.registeredNames();
+        const QStringList ours = {QStringLiteral("ShorebirdProvider"), QStringLiteral("RestaurantProvider"),
+            QStringLiteral("PusherProvider"), QStringLiteral("WindowsAutoUpgraderProvider")};
+        for (qsizetype i = 0; i + 1 < ours.size(); ++i) {
+            QVERIFY2(
+                names.indexOf(ours.at(i)) >= 0 && names.indexOf(ours.at(i)) < names.indexOf(ours.at(i + 1)),
+                qPrintable(names.join(QLatin1Char(' '))));
+        }
+        QCOMPARE(names.last(), QStringLiteral("WindowsAutoUpgraderProvider"));
+        auto &upgrader = AppNavigationHandler::getBuildContext().read<WindowsAutoUpgraderProvider>();
+        QVERIFY(!upgrader.downloadProgress());
+        QVERIFY(!upgrader.downloadedFile());
     }
 
     void thisSystemHasNoVerifier()
