@@ -245,24 +245,35 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::download(
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The handlers go now, so that the file is this frame's alone.
+    reply->disconnect();
     reply->deleteLater();
 
-    if (transfer->failure) {
-        co_return transfer->failure;
-    }
-    if (status != 0 && status != 200) {
-        co_return QStringLiteral("The installer download answered status %1").arg(status);
-    }
-    if (error != QNetworkReply::NoError) {
-        co_return QStringLiteral("The installer download failed: ") + errorText;
-    }
-    if (status != 200) {
-        co_return QStringLiteral("The installer download got no HTTP status");
-    }
-    if (transfer->total > 0 && transfer->received != transfer->total) {
-        co_return QStringLiteral("The installer download ended after %1 of %2 bytes")
-            .arg(transfer->received)
-            .arg(transfer->total);
+    const std::optional<QString> failure = [&]() -> std::optional<QString> {
+        if (transfer->failure) {
+            return transfer->failure;
+        }
+        if (status != 0 && status != 200) {
+            return QStringLiteral("The installer download answered status %1").arg(status);
+        }
+        if (error != QNetworkReply::NoError) {
+            return QStringLiteral("The installer download failed: ") + errorText;
+        }
+        if (status != 200) {
+            return QStringLiteral("The installer download got no HTTP status");
+        }
+        if (transfer->total > 0 && transfer->received != transfer->total) {
+            return QStringLiteral("The installer download ended after %1 of %2 bytes")
+                .arg(transfer->received)
+                .arg(transfer->total);
+        }
+        return std::nullopt;
+    }();
+    if (failure) {
+        // Nothing half-written is kept under any name.
+        transfer->file.cancelWriting();
+        transfer->file.commit();
+        co_return failure;
     }
     if (!transfer->file.commit()) {
         co_return QStringLiteral("The installer cannot be saved: ") + transfer->file.errorString();
