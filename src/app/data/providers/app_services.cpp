@@ -1,9 +1,13 @@
 #include "data/providers/app_services.h"
 
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/api_report/api_report_provider.h"
+#include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
+#include "data/providers/time/time_provider.h"
 #include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
@@ -19,7 +23,11 @@ void registerAppServices(ServiceRegistry &registry)
     // KdsProviderCashierSide, NearPayProvider, PusherProvider,
     // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
     // its place in this list as it is built.
+    registry.add<TimeProvider>();
+    registry.add<ApiReportProvider>();
     registry.add<ShorebirdProvider>();
+    registry.add<AppSettingsProvider>();
+    registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
     registry.add<PusherProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
