@@ -1,5 +1,6 @@
 #include "chunked_https_server.h"
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "common_functionality_framework/app_shell_hooks.h"
 #include "common_functionality_framework/shell_update_hooks.h"
 #include "data/providers/app_services.h"
 #include "data/providers/notifications/pusher_provider.h"
@@ -10,6 +11,8 @@
 #include "data/providers/windows_auto_upgrader/installer_version.h"
 #include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 #include "logic/app_clock.h"
+#include "logic/detached_task.h"
+#include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
@@ -364,6 +367,55 @@ private Q_SLOTS:
         QCOMPARE(m_dialogs.size(), 1);
         QVERIFY(m_dialogs.first().at(1).startsWith(QStringLiteral("https://")));
         QVERIFY(m_dialogs.first().at(1).endsWith(QStringLiteral("/public/installers/tavrix.exe")));
+    }
+
+    void theLatestVersionComesFromTheBackEnd()
+    {
+        ScopedBackendHost host(*m_backend);
+        m_backend->setReply("GET", "/api/v1/windowsAppLinks/latestVersion",
+            FakeReply::json({{"version", "v1.4.0+12"}, {"download_link", "installers/tavrix.exe"}}));
+        const QByteArray body = installerBytes(2000);
+        m_backend->setReply("GET", "/public/installers/tavrix.exe", FakeReply::bytes(body));
+        auto provider = makeProvider();
+        // The shell's dialog starts the download as soon as it opens.
+        ShellUpdateHooks::setShowLoadUpdateDialog(
+            [this, &provider](const QString &build, const QString &link, const QString &version) {
+                m_dialogs.append({build, link, version});
+                startDetached(
+                    provider->startDownloadUpdate(build, link, version), QStringLiteral("test download"));
+            });
+
+        TestWait::waitFor(provider->checkVersionAndShowUpdateDialog(), 5s);
+        QCOMPARE(m_dialogs.size(), 1);
+        QCOMPARE(m_dialogs.first(),
+            QStringList(
+                {QStringLiteral("12"), m_backend->baseUrl() + QStringLiteral("/public/installers/tavrix.exe"),
+                    QStringLiteral("1.4.0")}));
+        QVERIFY(TestWait::waitUntil([&] { return provider->downloadedFile().has_value(); }, 5s));
+        QCOMPARE(provider->downloadProgress()->value(), 1.0);
+        QCOMPARE(readAll(installerPath()), body);
+    }
+
+    void aFailedVersionCheckSaysNothing_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("server error") << FakeReply::json({{"message", "down"}}, 500);
+        QTest::newRow("not JSON") << FakeReply::bytes("<html>", "text/html");
+        QTest::newRow("dropped") << FakeReply::dropConnection();
+    }
+    void aFailedVersionCheckSaysNothing()
+    {
+        QFETCH(FakeReply, reply);
+        ScopedBackendHost host(*m_backend);
+        m_backend->setReply("GET", "/api/v1/windowsAppLinks/latestVersion", reply);
+        int notices = 0;
+        AppShellHooks::setNoticeHandler([&notices](const AppNotice &) { ++notices; });
+        auto provider = makeProvider();
+        TestWait::waitFor(provider->checkVersionAndShowUpdateDialog(), 5s);
+        QTest::qWait(50);
+        AppShellHooks::reset();
+        QVERIFY(m_dialogs.isEmpty());
+        QCOMPARE(notices, 0);
     }
 
     void theDownloadReplacesTheFileAndReachesExactlyOne()

@@ -1,5 +1,6 @@
 #include "data/providers/notifications/pusher_provider.h"
 
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_channels.h"
 #include "data/providers/notifications/pusher_windows.h"
 #include "logic/detached_task.h"
@@ -30,11 +31,21 @@ PusherProvider::PusherProvider(QObject *parent)
 { }
 
 PusherProvider::PusherProvider(Setup setup, QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
     , m_setup(std::move(setup))
 {
     if (!m_setup.clientOptions) {
         m_setup.clientOptions = [] { return PusherClientOptions::fromSettings(); };
+    }
+    if (!m_setup.sessionUser) {
+        m_followsSession = true;
+        m_setup.sessionUser = []() -> std::optional<User> {
+            const AuthorizationProvider *authorization = findService<AuthorizationProvider>();
+            if (!authorization || !authorization->auth) {
+                return std::nullopt;
+            }
+            return authorization->auth->user;
+        };
     }
     QPointer<PusherProvider> self(this);
     m_windows = std::make_unique<PusherWindows>(m_setup.clientOptions, [self](PusherConnectionState state) {
@@ -58,8 +69,20 @@ QStringList PusherProvider::channelNames() const
 
 QCoro::Task<void> PusherProvider::initializePusher()
 {
+    watchSession();
     m_windows->initializePusherWindows();
     co_return;
+}
+
+void PusherProvider::watchSession()
+{
+    if (!m_followsSession || m_sessionWatch) {
+        return;
+    }
+    if (AuthorizationProvider *authorization = findService<AuthorizationProvider>()) {
+        m_sessionWatch
+            = connect(authorization, &AuthorizationProvider::changed, this, &PusherProvider::refreshChannels);
+    }
 }
 
 void PusherProvider::setEnablePusher(bool value)
@@ -82,6 +105,7 @@ QCoro::Task<void> PusherProvider::connectToPusherWithTries()
     if (!m_isPusherEnabled || isConnectedOrConnecting()) {
         co_return;
     }
+    watchSession();
     QPointer<PusherProvider> self(this);
     const auto wait = NamedPeriods::get(tryWaitPeriod, 3s);
     for (int attempt = 0; attempt < connectTries; ++attempt) {
@@ -121,9 +145,4 @@ void PusherProvider::onConnectionStateChange(PusherConnectionState state)
     }
     m_connectionState = state;
     notifyListeners();
-}
-
-void PusherProvider::notifyListeners()
-{
-    Q_EMIT changed();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "common_functionality_framework/pusher/pusher_client_options.h"
 #include "data/models/user.h"
 #include "data/providers/notifications/pusher_connection_state.h"
 
-#include <QObject>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -19,7 +20,7 @@ class PusherWindows;
 // The push channel's switch and connection state. New and cancelled online
 // orders and changed stock arrive as events on the session's two channels;
 // each one only makes the station fetch again.
-class PusherProvider : public QObject
+class PusherProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -29,7 +30,9 @@ public:
     {
         // The push client's options; the installation's settings by default.
         std::function<PusherClientOptions()> clientOptions;
-        // The logged-in staff member, whose channels are used.
+        // The logged-in staff member, whose channels are used; the
+        // session of AuthorizationProvider by default, whose changes (logout,
+        // another branch or staff member) then refresh the channels at once.
         std::function<std::optional<User>()> sessionUser;
     };
 
@@ -60,16 +63,15 @@ public:
     void refreshChannels();
     void onConnectionStateChange(PusherConnectionState state);
 
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
-
 private:
     bool isConnectedOrConnecting() const;
+    // Follows the session service's changes, once it exists.
+    void watchSession();
 
     Setup m_setup;
     std::unique_ptr<PusherWindows> m_windows;
     bool m_isPusherEnabled = false;
     std::optional<PusherConnectionState> m_connectionState;
+    bool m_followsSession = false;
+    QMetaObject::Connection m_sessionWatch;
 };

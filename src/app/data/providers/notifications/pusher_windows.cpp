@@ -2,7 +2,8 @@
 
 #include "common_functionality_framework/pusher/pusher_client.h"
 #include "data/providers/notifications/pusher_handlers.h"
-#include "logic/error_tracking.h"
+#include "logic/app_report_functions.h"
+#include "logic/detached_task.h"
 
 namespace {
 // Binding under one key replaces the handler bound before instead of adding one.
@@ -10,13 +11,9 @@ const QString handlerKey = QStringLiteral("PusherHandlers");
 
 void reportPushError(const QString &message, int code = 0)
 {
-    ErrorEvent event;
-    event.type = QStringLiteral("PusherError");
-    event.message = message;
-    if (code != 0) {
-        event.attributes["code"] = code;
-    }
-    ErrorTracking::captureEvent(std::move(event));
+    const QString text = code != 0 ? QStringLiteral("%1 (code %2)").arg(message).arg(code) : message;
+    startDetached(
+        appReportErrorToServerAndFireBase(text), QStringLiteral("appReportErrorToServerAndFireBase"));
 }
 } // namespace
 

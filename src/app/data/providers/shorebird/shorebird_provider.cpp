@@ -2,28 +2,18 @@
 
 #include "common_functionality_framework/shell_update_hooks.h"
 #include "data/providers/shorebird/unconfigured_code_push_updater.h"
-#include "logic/app_clock.h"
+#include "data/providers/time/time_provider.h"
+#include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
-#include "logic/error_tracking.h"
 
 #include <QPointer>
-
-namespace {
-void reportUpdateFailure(const QString &text)
-{
-    ErrorEvent event;
-    event.type = QStringLiteral("CodePushUpdateFailure");
-    event.message = text;
-    ErrorTracking::captureEvent(std::move(event));
-}
-} // namespace
 
 ShorebirdProvider::ShorebirdProvider(QObject *parent)
     : ShorebirdProvider([] { return std::make_unique<UnconfiguredCodePushUpdater>(); }, parent)
 { }
 
 ShorebirdProvider::ShorebirdProvider(UpdaterFactory factory, QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
     , m_factory(std::move(factory))
 { }
 
@@ -38,7 +28,7 @@ void ShorebirdProvider::init()
 
 void ShorebirdProvider::periodicallyCheckForUpdates()
 {
-    const qint64 secondsSince = m_lastCheck ? m_lastCheck->secsTo(AppClock::nowUtc()) : 0;
+    const qint64 secondsSince = m_lastCheck ? m_lastCheck->secsTo(TimeProvider::currentUTCMoment()) : 0;
     if (!m_lastCheck || secondsSince / 3600 > 0) {
         startDetached(
             checkForUpdatesAndInstall(), QStringLiteral("ShorebirdProvider::periodicallyCheckForUpdates"));
@@ -68,7 +58,8 @@ QCoro::Task<void> ShorebirdProvider::checkForUpdatesAndInstall()
     m_isUpdating = false;
     if (failure) {
         removeAppPatchToast();
-        reportUpdateFailure(*failure);
+        startDetached(
+            appReportErrorToServerAndFireBase(*failure), QStringLiteral("appReportErrorToServerAndFireBase"));
         notifyListeners();
         co_return;
     }
@@ -91,13 +82,8 @@ QCoro::Task<void> ShorebirdProvider::_checkStatus()
         }
     }
     m_status = found;
-    m_lastCheck = AppClock::nowUtc();
+    m_lastCheck = TimeProvider::currentUTCMoment();
     if (m_status == PatchStatus::restartRequired) {
         showAppPatchToast(AppPatchToastType::needRestart);
     }
-}
-
-void ShorebirdProvider::notifyListeners()
-{
-    Q_EMIT changed();
 }

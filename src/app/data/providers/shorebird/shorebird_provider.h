@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/shorebird/code_push_updater.h"
 
 #include <QDateTime>
-#include <QObject>
 
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +14,7 @@
 // Code-push patches: checks the patch track, installs a newer patch in the
 // background for the next start, and keeps the shell's patch notice in step.
 // One update runs at a time; a periodic check runs at most once an hour.
-class ShorebirdProvider : public QObject
+class ShorebirdProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -43,11 +43,6 @@ public:
     // Starts checkForUpdatesAndInstall (not awaited) when no check ran yet or
     // the last one ended at least an hour ago.
     void periodicallyCheckForUpdates();
-
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     static QString _trackUsed() { return QStringLiteral("stable"); }

@@ -7,8 +7,9 @@
 #include "data/providers/windows_auto_upgrader/download_progress.h"
 #include "data/providers/windows_auto_upgrader/installer_verifier.h"
 #include "data/providers/windows_auto_upgrader/installer_version.h"
+#include "logic/app_report_functions.h"
 #include "logic/awaitable_result.h"
-#include "logic/error_tracking.h"
+#include "logic/detached_task.h"
 #include "logic/named_periods.h"
 
 #include <QCoreApplication>
@@ -33,10 +34,8 @@ const QString exitPeriod = QStringLiteral("installer.exitDelay");
 
 void reportFailure(const QString &text)
 {
-    ErrorEvent event;
-    event.type = QStringLiteral("InstallerUpdateFailure");
-    event.message = text;
-    ErrorTracking::captureEvent(std::move(event));
+    startDetached(
+        appReportErrorToServerAndFireBase(text), QStringLiteral("appReportErrorToServerAndFireBase"));
 }
 
 bool isDigits(const QString &text)
@@ -82,11 +81,30 @@ WindowsAutoUpgraderProvider::WindowsAutoUpgraderProvider(QObject *parent)
 { }
 
 WindowsAutoUpgraderProvider::WindowsAutoUpgraderProvider(Platform platform, QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
     , m_platform(std::move(platform))
 { }
 
-WindowsAutoUpgraderProvider::~WindowsAutoUpgraderProvider() = default;
+WindowsAutoUpgraderProvider::~WindowsAutoUpgraderProvider()
+{
+    if (m_currentDownload) {
+        m_currentDownload->abort();
+    }
+}
+
+QCoro::Task<void> WindowsAutoUpgraderProvider::checkVersionAndShowUpdateDialog()
+{
+    QPointer<WindowsAutoUpgraderProvider> self(this);
+    // No notice of its own for a lost connection: the station simply keeps
+    // the installed version.
+    const NetworkErrorHook quiet = [](const SocketException &) {};
+    const ApiResponse response
+        = co_await callApiEndPoint(endpoint(), HttpMethod::GET, Json(), defaultTimeout(), true, quiet);
+    if (!self || !response.success) {
+        co_return;
+    }
+    co_await offerUpdate(response.bodyResponse);
+}
 
 QCoro::Task<void> WindowsAutoUpgraderProvider::offerUpdate(Json reply)
 {
@@ -181,7 +199,8 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::download(
     // that the announced length is the length written.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("Accept-Encoding", "identity");
-    QNetworkReply *reply = m_network.get(request);
+    QNetworkReply *reply = networkAccess().get(request);
+    m_currentDownload = reply;
 
     const auto stallLimit = NamedPeriods::get(stallPeriod, 60s);
     auto *stall = new QTimer(reply);
@@ -233,8 +252,9 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::download(
     connect(reply, &QNetworkReply::finished, reply, [finished] { finished.complete(true); });
     const QFuture<bool> ended = finished.future();
     stall->start(stallLimit);
-    // Without a finished signal (the provider and its network access went
-    // away) the result is false: nothing of this object may be touched then.
+    // The provider may be gone once this resumes: from here on only the
+    // reply and the transfer are touched. A reply that went away without
+    // finishing leaves the result false.
     const QPointer<QNetworkReply> alive(reply);
     const bool completed = co_await ended;
     if (!completed || !alive) {
@@ -349,9 +369,4 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::_getCurrentAppB
         co_return std::nullopt;
     }
     co_return build;
-}
-
-void WindowsAutoUpgraderProvider::notifyListeners()
-{
-    Q_EMIT changed();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "logic/json_text.h"
 
-#include <QNetworkAccessManager>
-#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -14,12 +14,13 @@
 
 class DownloadProgress;
 class InstallerVerifier;
+class QNetworkReply;
 
 // Installer updates: compares the version the back-end publishes with the
 // installed one, offers the update through the shell's dialog, downloads the
 // installer into the Downloads folder, and starts it only when its signature
 // is trusted; the program then exits.
-class WindowsAutoUpgraderProvider : public QObject
+class WindowsAutoUpgraderProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -55,6 +56,10 @@ public:
     // The complete installer of the last download; none until one is complete.
     std::optional<QString> downloadedFile() const { return m_downloadedFile; }
 
+    // Asks the back-end for the latest version and offers it when it is
+    // newer. Every failure ends the check without a message.
+    QCoro::Task<void> checkVersionAndShowUpdateDialog();
+
     // Offers the update a latest-version reply describes ("version",
     // "download_link") when it is newer than the installed program. Any
     // reply it cannot read is ignored without a message.
@@ -70,11 +75,6 @@ public:
     // each refusal is reported.
     QCoro::Task<std::optional<QString>> installDownloadedUpdate();
 
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
-
 private:
     QCoro::Task<std::optional<QString>> _openInstallerAndCloseApp(QString file);
     // The installed version when it is dot-separated numbers, and the
@@ -86,7 +86,8 @@ private:
         QUrl url, QString path, std::shared_ptr<DownloadProgress> progress);
 
     Platform m_platform;
-    QNetworkAccessManager m_network;
+    // The download's reply, aborted when the provider goes first.
+    QPointer<QNetworkReply> m_currentDownload;
     std::shared_ptr<DownloadProgress> m_downloadProgress;
     std::optional<QString> m_downloadedFile;
 };
