@@ -1,4 +1,7 @@
+#include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/pusher/pusher_client.h"
+#include "common_functionality_framework/service_registry.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_channels.h"
 #include "data/providers/notifications/pusher_event_targets.h"
 #include "data/providers/notifications/pusher_handlers.h"
@@ -69,17 +72,20 @@ class PusherProviderTest : public QObject
     std::optional<User> m_user;
     Calls m_calls;
 
+    static PusherClientOptions localOptions(quint16 port)
+    {
+        PusherClientOptions options;
+        options.appKey = QStringLiteral("testkey");
+        options.host = QStringLiteral("127.0.0.1");
+        options.port = port;
+        options.encrypted = false;
+        return options;
+    }
+
     std::unique_ptr<PusherProvider> makeProvider(quint16 port)
     {
         PusherProvider::Setup setup;
-        setup.clientOptions = [port] {
-            PusherClientOptions options;
-            options.appKey = QStringLiteral("testkey");
-            options.host = QStringLiteral("127.0.0.1");
-            options.port = port;
-            options.encrypted = false;
-            return options;
-        };
+        setup.clientOptions = [port] { return localOptions(port); };
         setup.sessionUser = [this] { return m_user; };
         return std::make_unique<PusherProvider>(setup);
     }
@@ -414,6 +420,47 @@ private Q_SLOTS:
         QCOMPARE(provider->client()->channelNames(),
             QStringList({QStringLiteral("cashier.M.9"), QStringLiteral("cashier.M.9.S")}));
         QCOMPARE(m_server->connectionCount(), 1);
+    }
+
+    void theChannelsFollowTheSessionService()
+    {
+        ServiceRegistry registry;
+        registry.add<AuthorizationProvider>();
+        const quint16 port = m_server->port();
+        registry.add<PusherProvider>([port] {
+            PusherProvider::Setup setup;
+            setup.clientOptions = [port] { return localOptions(port); };
+            return std::make_unique<PusherProvider>(setup);
+        });
+        const BuildContext context = AppNavigationHandler::getBuildContext();
+        auto &authorization = context.read<AuthorizationProvider>();
+        auto &push = context.read<PusherProvider>();
+        Auth session;
+        session.token = QStringLiteral("t");
+        session.user = staffMember(QStringLiteral("M"), 5, QStringLiteral("S"));
+        authorization.auth = session;
+
+        TestWait::waitFor(push.initializePusher(), 1s);
+        push.setEnablePusher(true);
+        QVERIFY(TestWait::waitUntil([&] { return subscribedOn(0) == 2; }, 5s));
+        QCOMPARE(m_server->channelsOf(0, QStringLiteral("pusher:subscribe")),
+            QStringList({productChannel, orderChannel}));
+
+        // Another staff member of the branch takes over the station.
+        session.user = staffMember(QStringLiteral("M"), 5, QStringLiteral("T"));
+        authorization.auth = session;
+        authorization.notifyListeners();
+        QVERIFY(TestWait::waitUntil([&] { return subscribedOn(0) == 3; }, 2s));
+        QCOMPARE(m_server->channelsOf(0, QStringLiteral("pusher:unsubscribe")), QStringList({orderChannel}));
+        QCOMPARE(m_server->channelsOf(0, QStringLiteral("pusher:subscribe")).last(),
+            QStringLiteral("cashier.M.5.T"));
+
+        // The session ends: no channel of it stays.
+        authorization.auth.reset();
+        authorization.notifyListeners();
+        QVERIFY(TestWait::waitUntil([&] { return push.client()->channelNames().isEmpty(); }, 2s));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return m_server->channelsOf(0, QStringLiteral("pusher:unsubscribe")).size() == 3; }, 2s));
     }
 
     void aSessionWithoutABranchSubscribesNothing()
