@@ -4,8 +4,11 @@
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
 {
@@ -22,7 +25,10 @@ void registerAppServices(ServiceRegistry &registry)
     // its place in this list as it is built.
     registry.add<TimeProvider>();
     registry.add<ApiReportProvider>();
+    registry.add<ShorebirdProvider>();
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
+    registry.add<PusherProvider>();
+    registry.add<WindowsAutoUpgraderProvider>();
 }
