@@ -26,8 +26,3 @@ QCoro::Task<QList<ApiReportRow>> MemoryApiReportStore::selectUnsent()
     }
     co_return out;
 }
-
-std::shared_ptr<ApiReportStore> ApiReportStore::createDefault()
-{
-    return std::make_shared<MemoryApiReportStore>();
-}
