@@ -15,7 +15,7 @@ PACKAGES=(
   libssl-dev nlohmann-json3-dev libqrencode-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
-  zbar-tools sox
+  zbar-tools sox libsox-fmt-mp3
   xvfb xauth
 )
 
