@@ -1,6 +1,10 @@
 #include "data/providers/app_services.h"
 
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/restaurant/printing/founding_day_provider.h"
+#include "data/providers/restaurant/printing/printing_sync_provider.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
@@ -16,5 +20,9 @@ void registerAppServices(ServiceRegistry &registry)
     // KdsProviderCashierSide, NearPayProvider, PusherProvider,
     // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
     // its place in this list as it is built.
+    registry.add<FoundingDayProvider>();
     registry.add<RestaurantProvider>();
+    registry.add<RestaurantPrintingProvider>();
+    registry.add<USBPrintersProvider>();
+    registry.add<PrintingSyncProvider>();
 }
