@@ -4,6 +4,7 @@
 #include "data/models/local_usb_printer.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "data/providers/restaurant/printing/print_failure.h"
+#include "data/providers/restaurant/printing/printer_job_queue.h"
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/restaurant/printing/usb_printer_facility.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -13,6 +14,37 @@
 
 #include <QDebug>
 #include <QSet>
+
+namespace {
+// One raw job built on a worker and handed to the device; the facility is
+// kept alive by the job itself.
+QCoro::Task<std::optional<QString>> printJob(
+    std::shared_ptr<UsbPrinterFacility> facility, UsbPrinterDevice device, QImage image, bool beep)
+{
+    const std::optional<QByteArray> job = co_await EscPosEncoder::usbPrintJobOnWorker(std::move(image), beep);
+    std::optional<QString> failed;
+    if (!job) {
+        failed = QStringLiteral("the image cannot be turned into printer commands");
+    } else {
+        failed = co_await facility->sendRawJob(device, *job);
+    }
+    if (failed) {
+        PrintFailure::report(device.uniqueId(), QStringLiteral("print"), *failed);
+    }
+    co_return failed;
+}
+
+QCoro::Task<std::optional<QString>> kickJob(
+    std::shared_ptr<UsbPrinterFacility> facility, UsbPrinterDevice device)
+{
+    const QByteArray kick = EscPosEncoder::drawerKick();
+    const auto failed = co_await facility->sendRawJob(device, kick);
+    if (failed) {
+        PrintFailure::report(device.uniqueId(), QStringLiteral("drawer"), *failed);
+    }
+    co_return failed;
+}
+} // namespace
 
 USBPrintersProvider::USBPrintersProvider(std::shared_ptr<UsbPrinterFacility> facility, QObject *parent)
     : QObject(parent)
@@ -240,19 +272,10 @@ QCoro::Task<std::optional<QString>> USBPrintersProvider::printOnLocalUSBPrinter(
 QCoro::Task<std::optional<QString>> USBPrintersProvider::_printToConnectedUSBPrinter(
     bool beep, UsbPrinterDevice device, QImage image)
 {
-    // The facility outlives this object while the job runs.
-    const std::shared_ptr<UsbPrinterFacility> facility = m_facility;
-    const std::optional<QByteArray> job = co_await EscPosEncoder::usbPrintJobOnWorker(std::move(image), beep);
-    std::optional<QString> failed;
-    if (!job) {
-        failed = QStringLiteral("the image cannot be turned into printer commands");
-    } else {
-        failed = co_await facility->sendRawJob(device, *job);
-    }
-    if (failed) {
-        PrintFailure::report(device.uniqueId(), QStringLiteral("print"), *failed);
-    }
-    co_return failed;
+    DeviceJob job
+        = [facility = m_facility, device, image, beep]() { return printJob(facility, device, image, beep); };
+    auto queued = inDeviceOrder(device.uniqueId(), std::move(job));
+    co_return co_await std::move(queued);
 }
 
 QCoro::Task<std::optional<QString>> USBPrintersProvider::sendOpenDrawerCommandOnLocalUSBPrinter(
@@ -273,11 +296,21 @@ QCoro::Task<std::optional<QString>> USBPrintersProvider::sendOpenDrawerCommandOn
 QCoro::Task<std::optional<QString>> USBPrintersProvider::_sendOpenDrawerCommandToUSBPrinter(
     UsbPrinterDevice device)
 {
-    const std::shared_ptr<UsbPrinterFacility> facility = m_facility;
-    const QByteArray kick = EscPosEncoder::drawerKick();
-    const auto failed = co_await facility->sendRawJob(device, kick);
-    if (failed) {
-        PrintFailure::report(device.uniqueId(), QStringLiteral("drawer"), *failed);
+    DeviceJob job = [facility = m_facility, device]() { return kickJob(facility, device); };
+    auto queued = inDeviceOrder(device.uniqueId(), std::move(job));
+    co_return co_await std::move(queued);
+}
+
+QCoro::Task<std::optional<QString>> USBPrintersProvider::inDeviceOrder(QString uniqueId, DeviceJob job)
+{
+    std::shared_ptr<PrinterJobQueue> &slot = m_deviceQueues[uniqueId];
+    if (!slot) {
+        slot = std::make_shared<PrinterJobQueue>(std::chrono::milliseconds(0));
     }
-    co_return failed;
+    const std::shared_ptr<PrinterJobQueue> queue = slot;
+    auto outcome = std::make_shared<std::optional<QString>>();
+    PrinterJobQueue::Job work = [job, outcome]() -> QCoro::Task<void> { *outcome = co_await job(); };
+    auto ran = queue->run(std::move(work));
+    co_await std::move(ran);
+    co_return *outcome;
 }

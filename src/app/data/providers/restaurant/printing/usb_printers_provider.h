@@ -2,6 +2,7 @@
 
 #include "data/providers/restaurant/printing/usb_printer_device.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
@@ -10,17 +11,21 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class LocalUsbPrinter;
+class PrinterJobQueue;
 class UsbPrinterFacility;
 
 // The USB printers: the devices attached now (as the system's USB printer
 // facility reports them) and the settings of those this station has
 // activated at least once, stored per branch. Only an activated printer
-// that is attached prints.
+// that is attached prints. Jobs for one device are handed to it one after
+// another in the order they were asked for (without a pause), so that its
+// tickets keep their order and two jobs never mix their bytes.
 class USBPrintersProvider : public QObject
 {
     Q_OBJECT
@@ -79,6 +84,8 @@ private:
     QCoro::Task<std::optional<QString>> _printToConnectedUSBPrinter(
         bool beep, UsbPrinterDevice device, QImage image);
     QCoro::Task<std::optional<QString>> _sendOpenDrawerCommandToUSBPrinter(UsbPrinterDevice device);
+    using DeviceJob = std::function<QCoro::Task<std::optional<QString>>()>;
+    QCoro::Task<std::optional<QString>> inDeviceOrder(QString uniqueId, DeviceJob job);
     void onDevices(const QList<UsbPrinterDevice> &devices);
     std::optional<QString> itemName() const;
 
@@ -86,4 +93,5 @@ private:
     std::optional<QMetaObject::Connection> devicesSubscription;
     QList<UsbPrinterDevice> m_connected;
     QList<std::pair<QString, std::shared_ptr<LocalUsbPrinter>>> m_saved;
+    QHash<QString, std::shared_ptr<PrinterJobQueue>> m_deviceQueues;
 };
