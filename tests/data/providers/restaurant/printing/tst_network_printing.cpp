@@ -215,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(second.listen(printerB));
         auto a = networkPrinter(QStringLiteral("127.0.0.2"));
         auto b = networkPrinter(QStringLiteral("127.0.0.3"));
-        const QImage image = sourceImage(24);
+        const QImage image = sourceImage(240);
         auto &sync = m_services->sync();
 
         auto job1 = sync.printImageAndWait(a, image);

@@ -90,8 +90,9 @@ QList<UsbPrinterDevice> WindowsUsbPrinterFacility::readDevices()
             continue;
         }
         UsbPrinterDevice device;
-        device.name = info[i].pPrinterName ? std::optional(QString::fromWCharArray(info[i].pPrinterName))
-                                           : std::nullopt;
+        if (info[i].pPrinterName) {
+            device.name = QString::fromWCharArray(info[i].pPrinterName);
+        }
         device.address = port;
         device.systemPath = device.name.value_or(QString());
         out.append(device);
