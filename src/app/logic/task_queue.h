@@ -49,8 +49,7 @@ public:
     // Completes once the queue is idle (at once when it already is).
     QCoro::Task<void> whenIdle();
 
-    struct State;
-
 private:
+    struct State;
     std::shared_ptr<State> m_state;
 };

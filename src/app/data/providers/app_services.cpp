@@ -1,11 +1,15 @@
 #include "data/providers/app_services.h"
 
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/api_report/api_report_provider.h"
+#include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/time/time_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
 {
@@ -21,6 +25,10 @@ void registerAppServices(ServiceRegistry &registry)
     // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
     // its place in this list as it is built.
     registry.add<FoundingDayProvider>();
+    registry.add<TimeProvider>();
+    registry.add<ApiReportProvider>();
+    registry.add<AppSettingsProvider>();
+    registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
     registry.add<RestaurantPrintingProvider>();
     registry.add<USBPrintersProvider>();

@@ -1,7 +1,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 
 RestaurantProvider::RestaurantProvider(QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
 { }
 
 RestaurantProvider::~RestaurantProvider() = default;
@@ -28,9 +28,4 @@ std::shared_ptr<Product> RestaurantProvider::productById(qint64 id) const
         }
     }
     return nullptr;
-}
-
-void RestaurantProvider::notifyListeners()
-{
-    Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "data/models/product.h"
 #include "data/models/product_size.h"
 #include "data/models/restaurant_settings.h"
@@ -10,7 +11,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 
 #include <memory>
 
@@ -18,7 +18,7 @@
 // for the whole run. Lists hold shared objects so that a reload can merge
 // into the instances screens and order lines already hold. Model getters
 // read these fields at the moment they need them, without subscribing.
-class RestaurantProvider : public QObject
+class RestaurantProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -45,9 +45,4 @@ public:
 
     // The first catalogue entry with that id, or nothing.
     std::shared_ptr<Product> productById(qint64 id) const;
-
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
 };

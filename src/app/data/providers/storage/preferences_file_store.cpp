@@ -4,6 +4,7 @@
 #include "logic/error_tracking.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFuture>
 #include <QMutex>
@@ -29,7 +30,8 @@ void reportStoreError(const QString &message)
     if (auto *app = QCoreApplication::instance()) {
         QMetaObject::invokeMethod(app, report, Qt::QueuedConnection);
     } else {
-        report();
+        // The end of the run: the error-tracking service may be gone already.
+        qWarning().noquote() << message;
     }
 }
 

@@ -65,9 +65,8 @@ public:
     // write has failed and been reported).
     QCoro::Task<void> flush();
 
-    struct Impl;
-
 private:
+    struct Impl;
     explicit PreferencesFileStore(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> m_impl;
 };
