@@ -15,11 +15,11 @@ void AppFeedbackHooks::setFailAlertHandler(FailAlert handler)
     failAlert() = std::move(handler);
 }
 
-void AppFeedbackHooks::showFailAlert(const QString &arabic, const QString &english)
+void AppFeedbackHooks::showFailAlert(const QString &text)
 {
-    if (const auto &handler = failAlert()) {
-        handler(arabic, english);
+    if (const FailAlert handler = failAlert()) {
+        handler(text);
         return;
     }
-    qWarning().noquote() << "Alert:" << english;
+    qWarning().noquote() << "Alert:" << text;
 }

@@ -10,10 +10,9 @@
 class AppFeedbackHooks
 {
 public:
-    // The red alert at the top of the screen; the shell shows the text of the
-    // interface language.
-    using FailAlert = std::function<void(const QString &arabic, const QString &english)>;
+    // The red alert at the top of the screen, for two seconds.
+    using FailAlert = std::function<void(const QString &text)>;
 
     static void setFailAlertHandler(FailAlert handler);
-    static void showFailAlert(const QString &arabic, const QString &english);
+    static void showFailAlert(const QString &text);
 };

@@ -210,8 +210,7 @@ private Q_SLOTS:
         m_services = std::make_unique<PrintingTestServices>();
         m_alerts.clear();
         m_requests.clear();
-        AppFeedbackHooks::setFailAlertHandler(
-            [this](const QString &, const QString &english) { m_alerts.append(english); });
+        AppFeedbackHooks::setFailAlertHandler([this](const QString &text) { m_alerts.append(text); });
     }
 
     void cleanup()

@@ -1,5 +1,6 @@
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "data/providers/restaurant/printing/fakes/printing_test_services.h"
 #include "data/providers/restaurant/printing/fakes/test_printing_context.h"
@@ -193,6 +194,25 @@ private Q_SLOTS:
         QVERIFY(printing().printers.isEmpty());
         printing().addNewLocalPrinter(networkPrinter(QStringLiteral("10.0.0.3")));
         QCOMPARE(stored(QStringLiteral(":printers"), &printing()), QStringLiteral("[{\"ip\":\"10.0.0.2\"}]"));
+    }
+
+    void theBranchComesFromTheStaffSession()
+    {
+        m_context.reset(); // the program's own context
+        auto &authorization = m_services->registry.read<AuthorizationProvider>();
+        printing().addNewLocalPrinter(networkPrinter(QStringLiteral("10.0.0.3")));
+        QVERIFY(!stored(QStringLiteral(":printers"), &printing()));
+
+        User user;
+        user.membership_no = QStringLiteral("B-12");
+        Auth session;
+        session.token = QStringLiteral("t");
+        session.user = user;
+        authorization.auth = session;
+        printing().addNewLocalPrinter(networkPrinter(QStringLiteral("10.0.0.4")));
+        const auto text = stored(QStringLiteral("B-12:printers"), &printing());
+        QVERIFY(text);
+        QCOMPARE(JsonText::parse(*text).size(), size_t(2));
     }
 
     void logoutEmptiesTheListInMemoryOnly()

@@ -2,7 +2,7 @@
 
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/storage/shared_preferences_controller.h"
-#include "logic/app_clock.h"
+#include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/json_text.h"
 
@@ -21,17 +21,12 @@ std::optional<QString> itemName()
 } // namespace
 
 FoundingDayProvider::FoundingDayProvider(QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
 { }
-
-void FoundingDayProvider::notifyListeners()
-{
-    Q_EMIT changed();
-}
 
 bool FoundingDayProvider::isFoundingDay()
 {
-    const QDate today = AppClock::nowUtc().toLocalTime().date();
+    const QDate today = TimeProvider::currentUTCMoment().toLocalTime().date();
     return today.year() == 2026 && today.month() == 9 && today.day() >= 22 && today.day() <= 24;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QObject>
+#include "common_functionality_framework/main_api_controller.h"
 
 #include <qcoro/qcorotask.h>
 
 // Whether receipts carry the founding-day logo: a switch of the station,
 // stored per branch, that applies only on the founding days.
-class FoundingDayProvider : public QObject
+class FoundingDayProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -24,11 +24,6 @@ public:
     QCoro::Task<void> loadPrintFoundingDayLogoSettings();
     // Sets the switch, starts saving it and notifies listeners.
     void changeFoundingDayLogoSettings(bool value);
-
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     QCoro::Task<void> save(bool value);

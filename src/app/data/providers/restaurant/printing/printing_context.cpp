@@ -1,10 +1,20 @@
 #include "data/providers/restaurant/printing/printing_context.h"
 
+#include "common_functionality_framework/main_api_controller.h"
+#include "data/providers/authorization/authorization_provider.h"
+
 namespace {
-class NoSessionContext final : public PrintingContext
+class SessionContext final : public PrintingContext
 {
 public:
-    std::optional<QString> branchMembershipNumber() const override { return std::nullopt; }
+    std::optional<QString> branchMembershipNumber() const override
+    {
+        const AuthorizationProvider *authorization = MainApiController::findService<AuthorizationProvider>();
+        if (!authorization || !authorization->auth || !authorization->auth->user) {
+            return std::nullopt;
+        }
+        return authorization->auth->user->membership_no;
+    }
     std::optional<qint64> openShiftId() const override { return std::nullopt; }
     void saveDrawerRecord(const DrawerOpening &) override { }
 };
@@ -20,7 +30,7 @@ std::shared_ptr<PrintingContext> PrintingContext::current()
 {
     auto &context = installed();
     if (!context) {
-        context = std::make_shared<NoSessionContext>();
+        context = std::make_shared<SessionContext>();
     }
     return context;
 }

@@ -17,10 +17,10 @@ struct DrawerOpening
 
 // What printing needs of services that other parts of the program own: the
 // staff session (whose branch scopes the stored printer settings) and the
-// shift (during which drawer openings are recorded). The shell installs the
-// context that reaches those services; until then the default one knows no
-// session and no open shift, so nothing branch-scoped is read or written and
-// no drawer opening is recorded.
+// shift (during which drawer openings are recorded). The default context
+// reads the branch from the session service; it knows no open shift until
+// the shift service provides one, so it records no drawer opening. Tests
+// install a context of their own.
 class PrintingContext
 {
 public:

@@ -17,15 +17,10 @@ QCoro::Task<void> ignoreOutcome(QCoro::Task<std::optional<QString>> task)
 } // namespace
 
 PrintingSyncProvider::PrintingSyncProvider(QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
 { }
 
 PrintingSyncProvider::~PrintingSyncProvider() = default;
-
-void PrintingSyncProvider::notifyListeners()
-{
-    Q_EMIT changed();
-}
 
 void PrintingSyncProvider::printImage(std::shared_ptr<const LocalPrinter> printer, QImage image)
 {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
+
 #include <QHash>
 #include <QImage>
-#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -17,7 +18,7 @@ class PrinterJobQueue;
 // The network printers' queues: one serial queue per printer address, so
 // that jobs for one printer never overlap while jobs for different printers
 // run side by side, and a dead printer holds back only its own queue.
-class PrintingSyncProvider : public QObject
+class PrintingSyncProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -39,11 +40,6 @@ public:
 
     // Jobs queued for the printer address and not yet finished.
     int pendingCount(const QString &printerIp) const;
-
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     QCoro::Task<std::optional<QString>> _addPrintToQueue(

@@ -16,7 +16,7 @@
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/synchronization/station_address_provider.h"
-#include "logic/app_clock.h"
+#include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
@@ -127,21 +127,17 @@ void reportUnroutedKitchenLines(const QList<KitchenTicketLinePtr> &lines, bool a
         : Json();
     ErrorTracking::log(
         ErrorLevel::Error, QStringLiteral("Kitchen lines printed on no printer"), std::move(attributes));
-    AppFeedbackHooks::showFailAlert(QStringLiteral("لم تُطبع بعض أصناف المطبخ: لا توجد طابعة لها"),
-        QStringLiteral("Some kitchen items were not printed: no printer takes them"));
+    AppFeedbackHooks::showFailAlert(MainApiController::localized(
+        QStringLiteral("Some kitchen items were not printed: no printer takes them"),
+        QStringLiteral("لم تُطبع بعض أصناف المطبخ: لا توجد طابعة لها")));
 }
 } // namespace
 
 RestaurantPrintingProvider::RestaurantPrintingProvider(QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
 { }
 
 RestaurantPrintingProvider::~RestaurantPrintingProvider() = default;
-
-void RestaurantPrintingProvider::notifyListeners()
-{
-    Q_EMIT changed();
-}
 
 USBPrintersProvider &RestaurantPrintingProvider::usbPrinters() const
 {
@@ -373,7 +369,8 @@ QCoro::Task<void> RestaurantPrintingProvider::senOpenDrawerCommands(
 {
     const std::shared_ptr<PrintingContext> context = PrintingContext::current();
     if (const auto shiftId = context->openShiftId()) {
-        context->saveDrawerRecord({*shiftId, AppClock::nowUtc(), reasonIndex(reason), std::move(notes)});
+        context->saveDrawerRecord(
+            {*shiftId, TimeProvider::currentUTCMoment(), reasonIndex(reason), std::move(notes)});
     }
     std::vector<QCoro::Task<std::optional<QString>>> usbKicks;
     for (const auto &printer : cashierPrinters()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "data/models/kds_receipt_collection.h"
 #include "data/providers/restaurant/printing/kitchen_ticket_line.h"
 #include "data/providers/restaurant/printing/open_drawer_reasons.h"
@@ -7,7 +8,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -28,7 +28,7 @@ class USBPrintersProvider;
 // through the printers' queues (PrintingSyncProvider), USB jobs straight to
 // the device (USBPrintersProvider). Printing shows nothing on the screens;
 // a job that fails is logged and reported.
-class RestaurantPrintingProvider : public QObject
+class RestaurantPrintingProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -100,11 +100,6 @@ public:
     // reported as not laid out and print nothing.
     void setKitchenTicketRenderer(KitchenTicketRenderer renderer);
     void setKdsTicketRenderer(KdsTicketRenderer renderer);
-
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     QCoro::Task<void> _loadPrinters();

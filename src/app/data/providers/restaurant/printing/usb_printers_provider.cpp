@@ -47,7 +47,7 @@ QCoro::Task<std::optional<QString>> kickJob(
 } // namespace
 
 USBPrintersProvider::USBPrintersProvider(std::shared_ptr<UsbPrinterFacility> facility, QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
     , m_facility(facility ? std::move(facility) : UsbPrinterFacility::createForThisSystem())
 { }
 
@@ -57,11 +57,6 @@ USBPrintersProvider::~USBPrintersProvider()
         QObject::disconnect(*devicesSubscription);
         m_facility->stopDiscovery();
     }
-}
-
-void USBPrintersProvider::notifyListeners()
-{
-    Q_EMIT changed();
 }
 
 std::optional<QString> USBPrintersProvider::itemName() const

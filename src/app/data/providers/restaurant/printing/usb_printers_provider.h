@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/restaurant/printing/usb_printer_device.h"
 
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QMetaObject>
-#include <QObject>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -26,7 +26,7 @@ class UsbPrinterFacility;
 // that is attached prints. Jobs for one device are handed to it one after
 // another in the order they were asked for (without a pause), so that its
 // tickets keep their order and two jobs never mix their bytes.
-class USBPrintersProvider : public QObject
+class USBPrintersProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -72,11 +72,6 @@ public:
     // One raw job holding the drawer kick.
     QCoro::Task<std::optional<QString>> sendOpenDrawerCommandOnLocalUSBPrinter(
         std::shared_ptr<const LocalUsbPrinter> printer);
-
-    void notifyListeners();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     QCoro::Task<void> _loadPrinters();
