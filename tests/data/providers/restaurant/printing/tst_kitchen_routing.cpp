@@ -76,19 +76,19 @@ std::optional<qint64> categoryText(const QString &text)
 // "a:5" an order line of category 5 ("?" for a product no longer held);
 // "c-2:5" a change of -2 to a line of category 5; "c~:5" one without a
 // quantity.
-TestBatch batchOf(const QStringList &specs)
+TestBatch batchOf(const QStringList &codes)
 {
     static const QRegularExpression change(QStringLiteral("^(\\w)([+-]?\\d+|~):(\\d+|\\?)$"));
     TestBatch batch;
-    for (const QString &spec : specs) {
-        const auto match = change.match(spec);
+    for (const QString &code : codes) {
+        const auto match = change.match(code);
         if (match.hasMatch()) {
             const QString quantity = match.captured(2);
             batch.updates.append(
                 {quantity == QLatin1String("~") ? std::nullopt : std::optional(quantity.toLongLong()),
                     std::make_shared<TestLine>(match.captured(1), categoryText(match.captured(3)))});
         } else {
-            const QStringList parts = spec.split(QLatin1Char(':'));
+            const QStringList parts = code.split(QLatin1Char(':'));
             batch.lines.append(std::make_shared<TestLine>(parts[0], categoryText(parts[1])));
         }
     }
@@ -97,16 +97,16 @@ TestBatch batchOf(const QStringList &specs)
 
 // "K" a kitchen printer, "K5.7" one taking categories 5 and 7, "C+" a
 // cashier printer that also prints kitchen tickets, "C-" one that does not.
-std::shared_ptr<BasePrinter> printerOf(const QString &spec, int index)
+std::shared_ptr<BasePrinter> printerOf(const QString &code, int index)
 {
     auto printer = std::make_shared<LocalPrinter>(QStringLiteral("10.0.0.%1").arg(index + 1));
-    if (spec.startsWith(QLatin1Char('K'))) {
+    if (code.startsWith(QLatin1Char('K'))) {
         printer->classification = PrinterClassification::kitchen;
-        for (const QString &id : spec.mid(1).split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        for (const QString &id : code.mid(1).split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
             printer->subCategoryIds.insert(id.toLongLong());
         }
     } else {
-        printer->printKitchenReceiptIfThisIsCashierPrinter = spec == QLatin1String("C+");
+        printer->printKitchenReceiptIfThisIsCashierPrinter = code == QLatin1String("C+");
     }
     return printer;
 }
@@ -133,20 +133,20 @@ class KitchenRoutingTest : public QObject
 
     FakeUsbPrinterFacility &facility() { return *m_services->usbFacility; }
 
-    // A USB printer per spec (as printerOf), attached and activated.
-    QList<std::shared_ptr<LocalUsbPrinter>> attachPrinters(const QStringList &specs)
+    // A USB printer per code (as printerOf reads it), attached and activated.
+    QList<std::shared_ptr<LocalUsbPrinter>> attachPrinters(const QStringList &codes)
     {
         QList<UsbPrinterDevice> devices;
-        for (int i = 0; i < specs.size(); ++i) {
-            devices.append(FakeUsbPrinterFacility::device(specs[i], QStringLiteral("0%1").arg(i), "1-1"));
+        for (int i = 0; i < codes.size(); ++i) {
+            devices.append(FakeUsbPrinterFacility::device(codes[i], QStringLiteral("0%1").arg(i), "1-1"));
         }
         facility().setDevices(devices);
         TestWait::waitFor(m_services->usb().scanForUSBPrinter(), 1s);
         QList<std::shared_ptr<LocalUsbPrinter>> out;
-        for (int i = 0; i < specs.size(); ++i) {
+        for (int i = 0; i < codes.size(); ++i) {
             m_services->usb().changePrinterActivationStatus(devices[i]);
             auto printer = m_services->usb().getPrinter(devices[i]);
-            const auto shape = printerOf(specs[i], i);
+            const auto shape = printerOf(codes[i], i);
             printer->classification = shape->classification;
             printer->subCategoryIds = shape->subCategoryIds;
             printer->printKitchenReceiptIfThisIsCashierPrinter
