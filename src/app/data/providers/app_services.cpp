@@ -5,6 +5,10 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/printing/founding_day_provider.h"
+#include "data/providers/restaurant/printing/printing_sync_provider.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/time/time_provider.h"
@@ -23,12 +27,16 @@ void registerAppServices(ServiceRegistry &registry)
     // KdsProviderCashierSide, NearPayProvider, PusherProvider,
     // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
     // its place in this list as it is built.
+    registry.add<FoundingDayProvider>();
     registry.add<TimeProvider>();
     registry.add<ApiReportProvider>();
     registry.add<ShorebirdProvider>();
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
+    registry.add<RestaurantPrintingProvider>();
+    registry.add<USBPrintersProvider>();
+    registry.add<PrintingSyncProvider>();
     registry.add<PusherProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
 }

@@ -1,0 +1,73 @@
+#include "data/providers/restaurant/printing/printing_periods.h"
+
+#include "logic/named_periods.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+using namespace std::chrono_literals;
+
+std::chrono::milliseconds PrintingPeriods::connectTimeout()
+{
+    return NamedPeriods::get(QStringLiteral("printerConnectTimeout"), 5s);
+}
+
+std::chrono::milliseconds PrintingPeriods::writeStallTimeout()
+{
+    return NamedPeriods::get(QStringLiteral("printerWriteStallTimeout"), 10s);
+}
+
+std::chrono::milliseconds PrintingPeriods::cutWaitPerThousandRows()
+{
+    return NamedPeriods::get(QStringLiteral("printerCutWaitPerThousandRows"), 1s);
+}
+
+std::chrono::milliseconds PrintingPeriods::cutWait(int imageRows)
+{
+    return std::chrono::milliseconds(cutWaitPerThousandRows().count() * std::max(imageRows, 0) / 1000);
+}
+
+std::chrono::milliseconds PrintingPeriods::afterPrintWait()
+{
+    return NamedPeriods::get(QStringLiteral("printerAfterPrintWait"), 300ms);
+}
+
+std::chrono::milliseconds PrintingPeriods::afterDrawerKickWait()
+{
+    return NamedPeriods::get(QStringLiteral("printerAfterDrawerKickWait"), 100ms);
+}
+
+std::chrono::milliseconds PrintingPeriods::queuePause()
+{
+    return NamedPeriods::get(QStringLiteral("printerQueuePause"), 2s);
+}
+
+std::chrono::milliseconds PrintingPeriods::probeTimeout()
+{
+    return NamedPeriods::get(QStringLiteral("printerProbeTimeout"), 1s);
+}
+
+std::chrono::milliseconds PrintingPeriods::scanSliceInterval()
+{
+    return NamedPeriods::get(QStringLiteral("printerScanSliceInterval"), 500ms);
+}
+
+std::chrono::milliseconds PrintingPeriods::usbPollInterval()
+{
+    return NamedPeriods::get(QStringLiteral("usbPrinterPollInterval"), 1s);
+}
+
+std::chrono::milliseconds PrintingPeriods::usbWriteStallTimeout()
+{
+    return NamedPeriods::get(QStringLiteral("usbPrinterWriteStallTimeout"), 10s);
+}
+
+QCoro::Task<void> PrintingPeriods::wait(std::chrono::milliseconds period)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(std::max(period, 0ms));
+    co_await timer;
+}

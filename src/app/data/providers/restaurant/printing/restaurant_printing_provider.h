@@ -1,0 +1,116 @@
+#pragma once
+
+#include "common_functionality_framework/main_api_controller.h"
+#include "data/models/kds_receipt_collection.h"
+#include "data/providers/restaurant/printing/kitchen_ticket_line.h"
+#include "data/providers/restaurant/printing/open_drawer_reasons.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BasePrinter;
+class KitchenBatch;
+class LocalPrinter;
+class PrintingSyncProvider;
+class USBPrintersProvider;
+
+// The print service: the station's network printers (stored per branch),
+// the subnet scan, the choice of cashier and kitchen printers, and the
+// delivery of printed pages and drawer kicks to them. Network jobs go
+// through the printers' queues (PrintingSyncProvider), USB jobs straight to
+// the device (USBPrintersProvider). Printing shows nothing on the screens;
+// a job that fails is logged and reported.
+class RestaurantPrintingProvider : public MainApiController
+{
+    Q_OBJECT
+
+public:
+    // One kitchen ticket to lay out: "New" or "Canceled" lines of a batch.
+    struct KitchenTicketRequest
+    {
+        bool areNewOrders = true;
+        QList<KitchenTicketLinePtr> lines;
+        std::shared_ptr<const KitchenBatch> batch;
+    };
+    // Lays a kitchen ticket out as a page image; none when it cannot.
+    using KitchenTicketRenderer = std::function<QCoro::Task<std::optional<QImage>>(KitchenTicketRequest)>;
+    // The same for a kitchen display's ticket.
+    using KdsTicketRenderer = std::function<QCoro::Task<std::optional<QImage>>(
+        bool areNewOrders, QList<KdsReceiptItem> lines, KdsReceiptCollection ticket)>;
+
+    explicit RestaurantPrintingProvider(QObject *parent = nullptr);
+    ~RestaurantPrintingProvider() override;
+
+    // Network printers added by hand or found by the scan on this station.
+    QList<std::shared_ptr<LocalPrinter>> printers;
+    // A second list, stored and read the same way.
+    QList<std::shared_ptr<LocalPrinter>> serverPrinters;
+    bool isScanning = false;
+
+    // After login: starts loading the receipt fonts, reads the stored lists.
+    QCoro::Task<void> init();
+    void addNewLocalPrinter(std::shared_ptr<LocalPrinter> printer);
+    // Removes that printer object.
+    void deleteLocalPrinter(const std::shared_ptr<LocalPrinter> &printer);
+    // Starts saving both lists; notifies listeners when asked to.
+    void saveAllPrinters(bool useNotifyListeners = true);
+    // At logout: the station's network printers leave memory (the stored
+    // list stays for the next login).
+    void clearLocalPrinters();
+
+    // Probes port 9100 of every other host of the station's /24, ten new
+    // probes every half second, and adds what answered as cashier printers.
+    QCoro::Task<void> scanNetworkForPrinters();
+
+    // `printers` then `serverPrinters`.
+    QList<std::shared_ptr<LocalPrinter>> allLocalNetworkPrinters() const;
+    // Activated printers classified cashier: attached USB printers first,
+    // then network printers.
+    QList<std::shared_ptr<BasePrinter>> cashierPrinters() const;
+
+    // Hands the page to every cashier printer, without waiting for one
+    // before the next. No image prints nothing.
+    QCoro::Task<void> printImageOnCashierPrintersAndUsbPrinter(std::optional<QImage> image);
+    // A card terminal's receipt (PNG) on the cashier printers; bytes that are
+    // not an image print nothing.
+    QCoro::Task<void> printNearPayReceipt(QByteArray png);
+    // Records the opening while a shift is open, then kicks the drawer of
+    // every cashier printer (behind its queued prints); completes once every
+    // kick is queued (network) or sent (USB).
+    QCoro::Task<void> senOpenDrawerCommands(
+        OpenDrawerReasons reason, std::optional<QString> notes = std::nullopt);
+
+    // Prints every batch not yet printed and marks it printed; the tickets
+    // render and print behind it. Kitchen lines that reach no printer are
+    // reported and raise the failure alert.
+    QCoro::Task<void> printKitchenReceipt(QList<std::shared_ptr<KitchenBatch>> orderBatches);
+    // A kitchen display's ticket on every cashier printer: a "New" ticket for
+    // its lines of zero or more, a "Canceled" one for the others.
+    QCoro::Task<void> printKitchenReceiptForKDS(KdsReceiptCollection ticket);
+
+    // The kitchen ticket layouts; until they are installed, tickets are
+    // reported as not laid out and print nothing.
+    void setKitchenTicketRenderer(KitchenTicketRenderer renderer);
+    void setKdsTicketRenderer(KdsTicketRenderer renderer);
+
+private:
+    QCoro::Task<void> _loadPrinters();
+    QCoro::Task<void> _savePrinters();
+    QCoro::Task<void> _printKitchenCollection(std::shared_ptr<KitchenBatch> batch);
+    void _printDocument(std::optional<QImage> image, std::shared_ptr<BasePrinter> printer);
+    QList<std::shared_ptr<BasePrinter>> _activatedPrinters() const;
+    QList<std::shared_ptr<BasePrinter>> _kitchenPrinters() const;
+    USBPrintersProvider &usbPrinters() const;
+    PrintingSyncProvider &printingSync() const;
+
+    KitchenTicketRenderer m_kitchenRenderer;
+    KdsTicketRenderer m_kdsRenderer;
+};
