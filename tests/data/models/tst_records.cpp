@@ -412,6 +412,27 @@ private slots:
         QCOMPARE(back.isDeleted, std::optional<bool>(false));
     }
 
+    void cardPaymentRowsFromAnotherStation()
+    {
+        const auto json = nlohmann::ordered_json::parse(
+            R"([{"id":9,"transaction_uuid":"t-9","customer_reference_number":"g-1","shift_server_id":null,"amount":12,"isDeleted":false}])",
+            nullptr, false);
+        RowList rows;
+        for (const auto &element : json) {
+            rows.append(RowMap::fromJson(element));
+        }
+        const QList<NearPayPayment> cards = await(NearPayPayment::fromMapList(rows));
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards.first().id, std::optional<qint64>(9));
+        QCOMPARE(cards.first().amount, std::optional<double>(12.0));
+        QCOMPARE(cards.first().shift_server_id, std::optional<QString>());
+        QCOMPARE(cards.first().isDeleted, std::optional<bool>(false));
+        // The plain form travels back the same way.
+        QCOMPARE(QString::fromStdString(cards.first().toMap().toJson().dump()),
+            QStringLiteral("{\"id\":9,\"transaction_uuid\":\"t-9\",\"customer_reference_number\":\"g-1\","
+                           "\"shift_server_id\":null,\"amount\":12.0,\"isDeleted\":false}"));
+    }
+
     void newRecordsStoreTheirDefaults_data()
     {
         QTest::addColumn<QString>("table");
@@ -939,6 +960,14 @@ private slots:
         QCOMPARE(
             stored(QStringLiteral("restaurantOrderCoupon"), wholeId, QStringLiteral("products")), QVariant());
         QVERIFY(!whole.isLimitedToProducts());
+
+        auto query = RestaurantOrderCoupon().select();
+        query.id().equals(id);
+        QCOMPARE(await(query.toJson()),
+            QStringLiteral(
+                "[{\"id\":%1,\"restaurantOrderId\":null,\"coupon_id\":null,\"coupon_code\":null,"
+                "\"value\":null,\"is_fixed_value\":false,\"products\":\"[12,40]\",\"isDeleted\":false}]")
+                .arg(id));
     }
 
     void enumerations()
