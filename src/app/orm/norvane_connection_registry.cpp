@@ -1,0 +1,155 @@
+#include "orm/norvane_connection_registry.h"
+
+#include "logic/error_tracking.h"
+#include "orm/db_connection.h"
+#include "orm/norvane_connection_ffi.h"
+#include "orm/norvane_model_provider.h"
+#include "orm/norvane_provider.h"
+#include "orm/norvane_table_base.h"
+
+#include <QObject>
+
+#include <coroutine>
+#include <vector>
+
+struct NorvaneConnectionRegistry::Gate
+{
+    enum class State { closed, opening, ready };
+    State state = State::closed;
+    std::shared_ptr<DbConnection> connection;
+    std::shared_ptr<const NorvaneModelProvider> model;
+    std::vector<std::coroutine_handle<>> waiters;
+    std::exception_ptr openError;
+};
+
+namespace {
+class GateAwaiter
+{
+public:
+    GateAwaiter(bool ready, std::vector<std::coroutine_handle<>> &waiters)
+        : m_ready(ready)
+        , m_waiters(waiters)
+    { }
+    bool await_ready() const noexcept { return m_ready; }
+    void await_suspend(std::coroutine_handle<> waiting) { m_waiters.push_back(waiting); }
+    void await_resume() const noexcept { }
+
+private:
+    bool m_ready;
+    std::vector<std::coroutine_handle<>> &m_waiters;
+};
+} // namespace
+
+NorvaneConnectionRegistry &NorvaneConnectionRegistry::instance()
+{
+    static NorvaneConnectionRegistry registry;
+    return registry;
+}
+
+NorvaneConnectionRegistry::NorvaneConnectionRegistry()
+    : m_wakeContext(std::make_unique<QObject>())
+{ }
+
+void NorvaneConnectionRegistry::wake(Gate &gate)
+{
+    if (gate.waiters.empty()) {
+        return;
+    }
+    // Resumed from the event loop, after the request that opened the
+    // database has gone on: its own statement stays first in line.
+    std::vector<std::coroutine_handle<>> waiting;
+    waiting.swap(gate.waiters);
+    QMetaObject::invokeMethod(
+        m_wakeContext.get(),
+        [waiting] {
+            for (auto handle : waiting) {
+                handle.resume();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<std::shared_ptr<DbConnection>> NorvaneConnectionRegistry::connectionFor(
+    std::shared_ptr<const NorvaneModelProvider> model)
+{
+    const QString name = model->databaseName();
+    std::shared_ptr<Gate> gate = m_gates[name];
+    if (!gate) {
+        gate = std::make_shared<Gate>();
+        m_gates[name] = gate;
+    }
+    // QCoro 0.8 moves from a non-const lvalue given to co_return: copy first.
+    if (gate->state == Gate::State::ready) {
+        std::shared_ptr<DbConnection> open = gate->connection;
+        co_return open;
+    }
+    if (gate->state == Gate::State::opening) {
+        co_await GateAwaiter(false, gate->waiters);
+        if (gate->state == Gate::State::ready) {
+            std::shared_ptr<DbConnection> open = gate->connection;
+            co_return open;
+        }
+        if (gate->openError) {
+            std::rethrow_exception(gate->openError);
+        }
+        throw DbError(QStringLiteral("the database %1 could not be opened").arg(name));
+    }
+
+    gate->state = Gate::State::opening;
+    gate->openError = nullptr;
+    std::shared_ptr<DbConnection> connection;
+    try {
+        NorvaneConnection description {name, model->password(), model->effectiveVersion()};
+        NorvaneConnectionFfi opener(std::move(description), model->databaseFolder());
+        connection = co_await opener.openDb();
+    } catch (...) {
+        // Nothing is stored: the next request tries again.
+        gate->state = Gate::State::closed;
+        gate->openError = std::current_exception();
+        wake(*gate);
+        throw;
+    }
+    gate->connection = connection;
+    gate->model = model;
+
+    std::exception_ptr initError;
+    try {
+        co_await model->initializeDB(connection);
+    } catch (const std::exception &e) {
+        initError = std::current_exception();
+        ErrorTracking::captureException(e, QStringLiteral("database initialisation of ") + name);
+    } catch (...) {
+        initError = std::current_exception();
+        ErrorTracking::captureUnknownException(QStringLiteral("database initialisation of ") + name);
+    }
+    // The connection stays stored: later requests do not initialise again.
+    gate->state = Gate::State::ready;
+    wake(*gate);
+    if (initError) {
+        std::rethrow_exception(initError);
+    }
+    co_return connection;
+}
+
+std::shared_ptr<DbConnection> NorvaneConnectionRegistry::openConnection(const QString &databaseName) const
+{
+    const auto it = m_gates.find(databaseName);
+    if (it == m_gates.end() || it->second->state != Gate::State::ready) {
+        return nullptr;
+    }
+    return it->second->connection;
+}
+
+void NorvaneConnectionRegistry::closeAll()
+{
+    for (auto &[name, gate] : m_gates) {
+        if (gate->model) {
+            for (const auto &table : gate->model->tables()) {
+                table->initialized = false;
+            }
+        }
+        gate->connection.reset();
+    }
+    m_gates.clear();
+    NorvaneProvider::openedBatch().clear();
+}
