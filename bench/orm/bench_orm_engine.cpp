@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+
 namespace {
 BenchEnvironment *environment = nullptr;
 
@@ -120,17 +122,36 @@ QCoro::Task<void> insertLoop(benchmark::State &state, NorvaneProvider db)
     }
 }
 
+// Argument 1: both connections run with synchronous=OFF, which takes the
+// disk's flush time (shared with whatever else the machine does) out of the
+// comparison and leaves the cost of the round trip itself.
+void applySynchronousSetting(benchmark::State &state, const NorvaneProvider &db)
+{
+    if (state.range(0) == 1) {
+        QCoro::waitFor(db.execSQL(QStringLiteral("PRAGMA synchronous=OFF")));
+    }
+}
+
+void applySynchronousSetting(benchmark::State &state, DirectDb &db)
+{
+    if (state.range(0) == 1) {
+        db.exec("PRAGMA synchronous=OFF");
+    }
+}
+
 void BM_Insert_Worker(benchmark::State &state)
 {
     const NorvaneProvider db = ensureProgramDatabase();
+    applySynchronousSetting(state, db);
     QCoro::waitFor(insertLoop(state, db));
 }
-BENCHMARK(BM_Insert_Worker)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Insert_Worker)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_Insert_Direct(benchmark::State &state)
 {
     DirectDb direct(environment->freshDirectPath(), key());
     ensureDirectDatabase(direct);
+    applySynchronousSetting(state, direct);
     sqlite3_stmt *insert = direct.prepare(insertSql);
     int i = 0;
     for (auto _ : state) {
@@ -143,7 +164,7 @@ void BM_Insert_Direct(benchmark::State &state)
     }
     sqlite3_finalize(insert);
 }
-BENCHMARK(BM_Insert_Direct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Insert_Direct)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // --- 1,000 inserts in one batch -------------------------------------------------------
 
@@ -169,14 +190,16 @@ QCoro::Task<void> batchLoop(benchmark::State &state, NorvaneProvider db)
 void BM_Batch1000_Worker(benchmark::State &state)
 {
     const NorvaneProvider db = ensureProgramDatabase();
+    applySynchronousSetting(state, db);
     QCoro::waitFor(batchLoop(state, db));
 }
-BENCHMARK(BM_Batch1000_Worker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch1000_Worker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Batch1000_Direct(benchmark::State &state)
 {
     DirectDb direct(environment->freshDirectPath(), key());
     ensureDirectDatabase(direct);
+    applySynchronousSetting(state, direct);
     sqlite3_stmt *insert = direct.prepare(insertSql);
     int i = 0;
     for (auto _ : state) {
@@ -192,7 +215,163 @@ void BM_Batch1000_Direct(benchmark::State &state)
     }
     sqlite3_finalize(insert);
 }
-BENCHMARK(BM_Batch1000_Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch1000_Direct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- the same work alternated in short rounds -----------------------------------------
+// The machine is shared, so its load drifts during a run. Each iteration here
+// runs a round of the worker's work and then the same round done directly,
+// and the counters give both mean times and their ratio.
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+void reportPair(benchmark::State &state, double workerTotal, double directTotal, double perIteration)
+{
+    const double rounds = double(state.iterations()) * perIteration;
+    state.counters["worker_us"] = workerTotal / rounds;
+    state.counters["direct_us"] = directTotal / rounds;
+    state.counters["ratio"] = workerTotal / directTotal;
+}
+
+constexpr int insertsPerRound = 20;
+
+QCoro::Task<void> pairedInsertLoop(benchmark::State &state, NorvaneProvider db, DirectDb *direct)
+{
+    sqlite3_stmt *insert = direct->prepare(insertSql);
+    double workerTotal = 0;
+    double directTotal = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const auto workerStart = Clock::now();
+        for (int n = 0; n < insertsPerRound; ++n) {
+            const RowMap values = withdrawalValues(++i);
+            if (!co_await db.insert(values)) {
+                state.SkipWithError("insert failed");
+            }
+        }
+        const auto directStart = Clock::now();
+        for (int n = 0; n < insertsPerRound; ++n) {
+            bindWithdrawal(insert, ++i);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+            }
+            sqlite3_reset(insert);
+        }
+        const auto end = Clock::now();
+        workerTotal += microseconds(directStart - workerStart);
+        directTotal += microseconds(end - directStart);
+    }
+    sqlite3_finalize(insert);
+    reportPair(state, workerTotal, directTotal, insertsPerRound);
+}
+
+void BM_InsertPaired(benchmark::State &state)
+{
+    const NorvaneProvider db = ensureProgramDatabase();
+    applySynchronousSetting(state, db);
+    DirectDb direct(environment->freshDirectPath(), key());
+    ensureDirectDatabase(direct);
+    applySynchronousSetting(state, direct);
+    QCoro::waitFor(pairedInsertLoop(state, db, &direct));
+}
+BENCHMARK(BM_InsertPaired)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+QCoro::Task<void> pairedBatchLoop(benchmark::State &state, NorvaneProvider db, DirectDb *direct)
+{
+    const QString sql = QString::fromLatin1(insertSql);
+    sqlite3_stmt *insert = direct->prepare(insertSql);
+    double workerTotal = 0;
+    double directTotal = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const auto workerStart = Clock::now();
+        QList<SqlStatement> statements;
+        statements.reserve(1000);
+        for (int n = 0; n < 1000; ++n) {
+            ++i;
+            statements.append(SqlStatement(
+                sql, {1, QStringLiteral("supplies"), QStringLiteral("note %1").arg(i), 12.5, 0, 15.0, 0}));
+        }
+        const BoolCommitResult result = co_await db.execSQLList(statements);
+        if (!result.success) {
+            state.SkipWithError("batch failed");
+        }
+        const auto directStart = Clock::now();
+        direct->exec("BEGIN");
+        for (int n = 0; n < 1000; ++n) {
+            bindWithdrawal(insert, ++i);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+            }
+            sqlite3_reset(insert);
+        }
+        direct->exec("COMMIT");
+        const auto end = Clock::now();
+        workerTotal += microseconds(directStart - workerStart);
+        directTotal += microseconds(end - directStart);
+    }
+    sqlite3_finalize(insert);
+    reportPair(state, workerTotal, directTotal, 1);
+}
+
+void BM_Batch1000Paired(benchmark::State &state)
+{
+    const NorvaneProvider db = ensureProgramDatabase();
+    applySynchronousSetting(state, db);
+    DirectDb direct(environment->freshDirectPath(), key());
+    ensureDirectDatabase(direct);
+    applySynchronousSetting(state, direct);
+    QCoro::waitFor(pairedBatchLoop(state, db, &direct));
+}
+BENCHMARK(BM_Batch1000Paired)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndInitialisePaired(benchmark::State &state)
+{
+    ensureProgramDatabase();
+    const QString path = environment->freshDirectPath();
+    {
+        DirectDb direct(path, key());
+        ensureDirectDatabase(direct);
+    }
+    const auto tables = MyDbModel().tables();
+    double workerTotal = 0;
+    double directTotal = 0;
+    for (auto _ : state) {
+        const auto workerStart = Clock::now();
+        NorvaneConnectionRegistry::instance().closeAll();
+        const NorvaneProvider db(std::make_shared<MyDbModel>());
+        benchmark::DoNotOptimize(QCoro::waitFor(db.execDataTable(QStringLiteral("SELECT 1"))));
+        const auto directStart = Clock::now();
+        {
+            DirectDb direct(path, key());
+            direct.exec("BEGIN");
+            sqlite3_stmt *version = direct.prepare("PRAGMA user_version");
+            sqlite3_step(version);
+            benchmark::DoNotOptimize(sqlite3_column_int(version, 0));
+            sqlite3_finalize(version);
+            direct.exec("COMMIT");
+            for (const auto &table : tables) {
+                const QByteArray sql
+                    = (QStringLiteral("PRAGMA table_info(`") + table->tableName + QStringLiteral("`)"))
+                          .toUtf8();
+                sqlite3_stmt *info = direct.prepare(sql.constData());
+                while (sqlite3_step(info) == SQLITE_ROW) {
+                    benchmark::DoNotOptimize(sqlite3_column_text(info, 1));
+                }
+                sqlite3_finalize(info);
+            }
+        }
+        const auto end = Clock::now();
+        workerTotal += microseconds(directStart - workerStart);
+        directTotal += microseconds(end - directStart);
+    }
+    reportPair(state, workerTotal, directTotal, 1);
+}
+BENCHMARK(BM_OpenAndInitialisePaired)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

@@ -19,24 +19,27 @@ template<typename R> class DbCall
 public:
     using Work = std::function<R(std::unique_ptr<DbSession> &session)>;
 
-    DbCall(DbWorker *worker, DbReplyPort *port, Work work)
+    DbCall(DbWorker *worker, DbReplyPort *port, Work work, bool read = false)
         : m_worker(worker)
         , m_port(port)
         , m_work(std::move(work))
+        , m_read(read)
     { }
 
     bool await_ready() const noexcept { return false; }
 
     void await_suspend(std::coroutine_handle<> waiting)
     {
-        m_worker->post([this, waiting](std::unique_ptr<DbSession> &session) {
-            try {
-                m_result.emplace(m_work(session));
-            } catch (...) {
-                m_error = std::current_exception();
-            }
-            m_port->deliver(waiting);
-        });
+        m_worker->post(
+            [this, waiting](std::unique_ptr<DbSession> &session) {
+                try {
+                    m_result.emplace(m_work(session));
+                } catch (...) {
+                    m_error = std::current_exception();
+                }
+                m_port->deliver(waiting);
+            },
+            m_read);
     }
 
     R await_resume()
@@ -51,6 +54,7 @@ private:
     DbWorker *m_worker;
     DbReplyPort *m_port;
     Work m_work;
+    bool m_read;
     std::optional<R> m_result;
     std::exception_ptr m_error;
 };

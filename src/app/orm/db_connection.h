@@ -24,16 +24,20 @@ public:
     const QString &databaseName() const { return m_databaseName; }
     const QString &path() const { return m_path; }
 
-    // Work on the open session; fails when the connection is not open.
-    template<typename R, typename F> DbCall<R> call(F work)
+    // Work on the open session; fails when the connection is not open. A
+    // read (a query our own code built, which changes nothing) may share a
+    // read transaction with the reads queued next to it.
+    template<typename R, typename F> DbCall<R> call(F work, bool read = false)
     {
         return DbCall<R>(
-            m_worker.get(), m_port.get(), [work = std::move(work)](std::unique_ptr<DbSession> &session) {
+            m_worker.get(), m_port.get(),
+            [work = std::move(work)](std::unique_ptr<DbSession> &session) {
                 if (!session) {
                     throw DbError(QStringLiteral("the database is not open"));
                 }
                 return work(*session);
-            });
+            },
+            read);
     }
 
     // Work that may open or replace the session.

@@ -123,6 +123,13 @@ void DbSession::fail(const QString &sql)
 
 DbSession::Statement DbSession::prepare(const QString &sql, QString *rest)
 {
+    // The statements of a batch often share one text: take the last one at once.
+    if (m_lastStatement && sql.constData() == m_lastSql.constData() && sql.size() == m_lastSql.size()) {
+        if (rest) {
+            rest->clear();
+        }
+        return Statement(this, m_lastStatement, true);
+    }
     const bool cacheable = isCacheable(sql);
     if (cacheable) {
         const auto it = m_cache.constFind(sql);
@@ -130,6 +137,8 @@ DbSession::Statement DbSession::prepare(const QString &sql, QString *rest)
             if (rest) {
                 rest->clear();
             }
+            m_lastSql = sql;
+            m_lastStatement = it.value();
             return Statement(this, it.value(), true);
         }
     }
@@ -157,8 +166,11 @@ DbSession::Statement DbSession::prepare(const QString &sql, QString *rest)
                 sqlite3_finalize(old);
             }
             m_cache.clear();
+            m_lastStatement = nullptr;
         }
         m_cache.insert(sql, statement);
+        m_lastSql = sql;
+        m_lastStatement = statement;
     }
     return Statement(this, statement, keep);
 }
@@ -169,8 +181,8 @@ void DbSession::release(sqlite3_stmt *statement, bool cached)
         sqlite3_finalize(statement);
         return;
     }
+    // Every use binds all of the statement's parameters again.
     sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
 }
 
 void DbSession::bind(sqlite3_stmt *statement, const QVariantList &args)
@@ -184,42 +196,57 @@ void DbSession::bind(sqlite3_stmt *statement, const QVariantList &args)
     }
     for (int i = 0; i < args.size(); ++i) {
         const QVariant &value = args.at(i);
+        const void *data = value.constData();
         const int slot = i + 1;
         int rc = SQLITE_OK;
-        if (!value.isValid() || value.isNull()) {
-            rc = sqlite3_bind_null(statement, slot);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool: rc = sqlite3_bind_int(statement, slot, value.toBool() ? 1 : 0); break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar: rc = sqlite3_bind_int64(statement, slot, value.toLongLong()); break;
-            case QMetaType::Double:
-            case QMetaType::Float: rc = sqlite3_bind_double(statement, slot, value.toDouble()); break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                rc = sqlite3_bind_blob(
-                    statement, slot, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDateTime:
-                rc = sqlite3_bind_int64(statement, slot, value.toDateTime().toMSecsSinceEpoch());
-                break;
-            default: {
-                const QByteArray text = value.toString().toUtf8();
-                rc = sqlite3_bind_text(
-                    statement, slot, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
+        // The common types are read in place, without a conversion.
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::Nullptr: rc = sqlite3_bind_null(statement, slot); break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(statement, slot, *static_cast<const bool *>(data) ? 1 : 0);
+            break;
+        case QMetaType::Int: rc = sqlite3_bind_int64(statement, slot, *static_cast<const int *>(data)); break;
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(statement, slot, *static_cast<const qlonglong *>(data));
+            break;
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar: rc = sqlite3_bind_int64(statement, slot, value.toLongLong()); break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(statement, slot, *static_cast<const double *>(data));
+            break;
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(statement, slot, *static_cast<const float *>(data));
+            break;
+        case QMetaType::QString: {
+            const QByteArray text = static_cast<const QString *>(data)->toUtf8();
+            rc = sqlite3_bind_text(
+                statement, slot, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const auto *bytes = static_cast<const QByteArray *>(data);
+            rc = sqlite3_bind_blob(
+                statement, slot, bytes->constData(), static_cast<int>(bytes->size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDateTime:
+            rc = sqlite3_bind_int64(
+                statement, slot, static_cast<const QDateTime *>(data)->toMSecsSinceEpoch());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(
+                statement, slot, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
         }
         if (rc != SQLITE_OK) {
             fail(QString::fromUtf8(sqlite3_sql(statement)));

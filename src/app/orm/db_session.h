@@ -51,4 +51,6 @@ private:
 
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_cache;
+    QString m_lastSql;
+    sqlite3_stmt *m_lastStatement = nullptr;
 };

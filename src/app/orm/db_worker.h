@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,15 +24,27 @@ public:
     DbWorker(const DbWorker &) = delete;
     DbWorker &operator=(const DbWorker &) = delete;
 
-    void post(Job job);
+    // A read job may share one read transaction with the reads queued right
+    // after it, so that the file is locked once for all of them.
+    void post(Job job, bool read = false);
 
 private:
     void run();
+    // After the queue runs dry the worker keeps looking for a short while
+    // before it sleeps: the next request of a caller that awaits each reply
+    // arrives within microseconds, and is then taken without a wake-up.
+    void waitBrieflyForWork();
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
+    struct Entry
+    {
+        Job job;
+        bool read;
+    };
+    std::deque<Entry> m_jobs;
+    std::atomic<int> m_pending {0};
     bool m_stopping = false;
-    bool m_idle = false;
+    bool m_sleeping = false;
     std::thread m_thread;
 };

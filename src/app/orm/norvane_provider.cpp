@@ -116,6 +116,20 @@ QCoro::Task<std::shared_ptr<DbConnection>> NorvaneProvider::dbOf(NorvaneProvider
     co_return connection;
 }
 
+std::shared_ptr<DbConnection> NorvaneProvider::readyConnection(bool checkTable) const
+{
+    std::shared_ptr<DbConnection> connection = m_boundConnection
+        ? m_boundConnection
+        : NorvaneConnectionRegistry::instance().openConnection(databaseName());
+    if (connection && checkTable && !m_tableName.isEmpty()) {
+        if (const auto reason = connection->unavailableReason(m_tableName)) {
+            NorvaneLog::write(*reason);
+            throw DbError(*reason);
+        }
+    }
+    return connection;
+}
+
 QCoro::Task<std::shared_ptr<DbConnection>> NorvaneProvider::tableConnection(NorvaneProvider self)
 {
     std::shared_ptr<DbConnection> connection = co_await dbOf(self);
@@ -133,14 +147,18 @@ QCoro::Task<std::shared_ptr<DbConnection>> NorvaneProvider::tableConnection(Norv
 QCoro::Task<RowList> NorvaneProvider::queryOf(
     NorvaneProvider self, QString sql, QVariantList args, bool table)
 {
-    std::shared_ptr<DbConnection> connection;
-    if (table) {
-        connection = co_await tableConnection(self);
-    } else {
-        connection = co_await dbOf(self);
+    std::shared_ptr<DbConnection> connection = self.readyConnection(table);
+    if (!connection) {
+        if (table) {
+            connection = co_await tableConnection(self);
+        } else {
+            connection = co_await dbOf(self);
+        }
     }
-    auto call
-        = connection->call<RowList>([sql, args](DbSession &session) { return session.query(sql, args); });
+    // Table queries are selects our own code built: they may share a read
+    // transaction with the reads next to them. Raw SQL runs on its own.
+    auto call = connection->call<RowList>(
+        [sql, args](DbSession &session) { return session.query(sql, args); }, table);
     RowList rows = co_await call;
     co_return rows;
 }
@@ -230,7 +248,10 @@ QCoro::Task<std::optional<qint64>> NorvaneProvider::insertOf(NorvaneProvider sel
                 + QLatin1Char(')');
         }
         const QVariantList args = values.values();
-        std::shared_ptr<DbConnection> connection = co_await tableConnection(self);
+        std::shared_ptr<DbConnection> connection = self.readyConnection(true);
+        if (!connection) {
+            connection = co_await tableConnection(self);
+        }
         auto call
             = connection->call<qint64>([sql, args](DbSession &session) { return session.insert(sql, args); });
         const qint64 id = co_await call;
@@ -263,7 +284,10 @@ QCoro::Task<std::optional<int>> NorvaneProvider::updateOf(NorvaneProvider self, 
         }
         const QString sql = QStringLiteral("UPDATE ") + self.m_tableName + QStringLiteral(" SET ")
             + assignments + QStringLiteral(" WHERE ") + self.m_whereStr;
-        std::shared_ptr<DbConnection> connection = co_await tableConnection(self);
+        std::shared_ptr<DbConnection> connection = self.readyConnection(true);
+        if (!connection) {
+            connection = co_await tableConnection(self);
+        }
         if (const auto batch = openedBatch().value(self.databaseName())) {
             batch->add(NorvaneBatch::Kind::update, SqlStatement(sql, args));
             co_return 0;
@@ -280,7 +304,10 @@ QCoro::Task<std::optional<int>> NorvaneProvider::updateOf(NorvaneProvider self, 
 QCoro::Task<BoolResult> NorvaneProvider::changeOf(NorvaneProvider self, SqlStatement statement, bool isDelete)
 {
     try {
-        std::shared_ptr<DbConnection> connection = co_await tableConnection(self);
+        std::shared_ptr<DbConnection> connection = self.readyConnection(true);
+        if (!connection) {
+            connection = co_await tableConnection(self);
+        }
         if (const auto batch = openedBatch().value(self.databaseName())) {
             batch->add(isDelete ? NorvaneBatch::Kind::remove : NorvaneBatch::Kind::update, statement);
             co_return BoolResult::ok(isDelete
@@ -335,7 +362,10 @@ QCoro::Task<BoolResult> NorvaneProvider::changesOf(
         co_return BoolResult::ok(QStringLiteral("0 items updated"));
     }
     try {
-        std::shared_ptr<DbConnection> connection = co_await tableConnection(self);
+        std::shared_ptr<DbConnection> connection = self.readyConnection(true);
+        if (!connection) {
+            connection = co_await tableConnection(self);
+        }
         if (const auto batch = openedBatch().value(self.databaseName())) {
             for (const auto &statement : statements) {
                 batch->add(NorvaneBatch::Kind::update, statement);

@@ -79,6 +79,9 @@ private:
     // caller may let the provider go while the operation runs.
     static QCoro::Task<std::shared_ptr<DbConnection>> dbOf(NorvaneProvider self);
     static QCoro::Task<std::shared_ptr<DbConnection>> tableConnection(NorvaneProvider self);
+    // The connection when it is open and ready (no waiting), else null.
+    // Throws DbError when the provider's table is out of use.
+    std::shared_ptr<DbConnection> readyConnection(bool checkTable) const;
     static QCoro::Task<RowList> queryOf(NorvaneProvider self, QString sql, QVariantList args, bool table);
     static QCoro::Task<std::optional<qint64>> insertOf(NorvaneProvider self, RowMap values);
     static QCoro::Task<std::optional<int>> updateOf(NorvaneProvider self, RowMap values);

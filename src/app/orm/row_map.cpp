@@ -53,6 +53,43 @@ nlohmann::ordered_json RowMap::toJson() const
     return out;
 }
 
+namespace {
+QVariant jsonToVariant(const nlohmann::ordered_json &value)
+{
+    switch (value.type()) {
+    case nlohmann::ordered_json::value_t::boolean: return QVariant(value.get<bool>());
+    case nlohmann::ordered_json::value_t::number_integer:
+        return QVariant(qlonglong(value.get<std::int64_t>()));
+    case nlohmann::ordered_json::value_t::number_unsigned:
+        return QVariant(qulonglong(value.get<std::uint64_t>()));
+    case nlohmann::ordered_json::value_t::number_float: return QVariant(value.get<double>());
+    case nlohmann::ordered_json::value_t::string:
+        return QVariant(QString::fromStdString(value.get<std::string>()));
+    case nlohmann::ordered_json::value_t::object: return QVariant::fromValue(RowMap::fromJson(value));
+    case nlohmann::ordered_json::value_t::array: {
+        QVariantList list;
+        for (const auto &element : value) {
+            list.append(jsonToVariant(element));
+        }
+        return list;
+    }
+    default: return QVariant();
+    }
+}
+} // namespace
+
+RowMap RowMap::fromJson(const nlohmann::ordered_json &object)
+{
+    RowMap row;
+    if (!object.is_object()) {
+        return row;
+    }
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        row.insert(QString::fromStdString(it.key()), jsonToVariant(it.value()));
+    }
+    return row;
+}
+
 nlohmann::ordered_json variantToJson(const QVariant &value)
 {
     if (!value.isValid() || value.isNull()) {

@@ -39,6 +39,10 @@ public:
     // The JSON object of the row, keys in order. Integers stay integers, reals
     // stay reals, date-times become ISO-8601 text, nested rows objects.
     nlohmann::ordered_json toJson() const;
+    // A row from a JSON object (for example a row map sent by another
+    // station): null is a null value, objects become nested rows, arrays
+    // lists. Anything but an object gives an empty row.
+    static RowMap fromJson(const nlohmann::ordered_json &object);
 
 private:
     QStringList m_keys;
