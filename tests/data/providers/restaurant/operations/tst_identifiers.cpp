@@ -24,9 +24,10 @@ struct OrderIdentifiersTestAccess
         return OrderIdentifiers::_createOrderUUID(isReturn, utc);
     }
     static QCoro::Task<QString> uniqueOrderUuid(
-        bool isReturn, const QDateTime &utc, OrderIdentifiers::InvoiceNumberInUse inUse)
+        bool isReturn, QDateTime utc, OrderIdentifiers::InvoiceNumberInUse inUse)
     {
-        return OrderIdentifiers::_createUniqueOrderUUID(isReturn, utc, std::move(inUse));
+        // The check lives in this frame while the draws run.
+        co_return co_await OrderIdentifiers::_createUniqueOrderUUID(isReturn, utc, inUse);
     }
     static QString twoDigits(qint64 value) { return OrderIdentifiers::_ensureTowDigits(value); }
     static QCoro::Task<QString> orderNumber() { return OrderIdentifiers::_createOrderNumber(); }

@@ -1,4 +1,14 @@
+#include "common_functionality_framework/service_registry.h"
+#include "data/providers/app_services.h"
+#include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_coupon_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_supplementary_option_controller.h"
 #include "data/providers/restaurant/operations/receipt_arithmetic.h"
+#include "data/providers/restaurant/restaurant_provider.h"
 
 #include <QList>
 #include <QTest>
@@ -70,39 +80,83 @@ struct Expected
     double giftUsed = 0;
 };
 
-RestaurantItemReceiptDetails unitOf(const LineSpec &line)
+Json productList(const std::vector<qint64> &ids)
 {
-    auto unit
-        = ReceiptArithmetic::lineUnit(line.price, line.originalPrice, std::nullopt, 15.0, line.tobaccoValue);
-    for (const auto &option : line.options) {
-        ReceiptArithmetic::addOption(unit, option.price, option.rate, option.quantity);
+    Json list = Json::array();
+    for (const qint64 id : ids) {
+        list.push_back(id);
     }
-    return unit;
+    return list;
 }
 
+// The scenario as an order held in memory: its row, line controllers with
+// their options and returned units, coupon controllers and deposits; for a
+// return, a return controller over update items of its lines.
 RestaurantOrderReceiptDetails evaluate(const Scenario &scenario)
 {
-    const ReceiptArithmetic::Terms terms {
-        scenario.vat, scenario.delivery, scenario.minimumTobacco, scenario.tobaccoPercentage, scenario.gift};
-    std::vector<ReceiptArithmetic::Coupon> coupons;
-    for (const auto &coupon : scenario.coupons) {
-        coupons.push_back({coupon.value, coupon.fixed, coupon.products});
-    }
-    const auto inCatalogue = [](qint64) { return true; };
-    std::vector<ReceiptArithmetic::Line> lines;
-    if (scenario.returned.isEmpty()) {
-        for (const auto &line : scenario.lines) {
-            const qint64 q
-                = scenario.ignoreReturns ? line.quantity : line.quantity - line.returnedAfterPayment;
-            lines.push_back({double(q), unitOf(line), line.tobacco, line.productId});
+    RestaurantOrder row;
+    row.vat_percentage = scenario.vat;
+    row.delivery_fees = scenario.delivery;
+    row.minimum_tobacco_price = scenario.minimumTobacco;
+    row.tobacco_tax_percentage = scenario.tobaccoPercentage;
+    row.gift_amount = scenario.gift;
+    auto order = std::make_shared<RestaurantOrderController>(row);
+    for (const auto &spec : scenario.lines) {
+        RestaurantOrderItem item;
+        item.product_id = spec.productId;
+        item.quantity = spec.quantity;
+        item.price = spec.price;
+        item.original_price = spec.originalPrice;
+        item.tax_value = 15.0;
+        item.has_tobacco_tax_enabled = spec.tobacco;
+        item.tobacco_tax_value = spec.tobaccoValue;
+        auto line = std::make_shared<RestaurantOrderItemController>(item);
+        for (const auto &optionSpec : spec.options) {
+            RestaurantOrderItemSupplementaryOption option;
+            option.price = optionSpec.price;
+            option.tax_value = optionSpec.rate;
+            option.quantity = optionSpec.quantity;
+            line->supplementaryOptions.append(
+                std::make_shared<RestaurantOrderSupplementaryOptionController>(option));
         }
-        return ReceiptArithmetic::orderTotals(terms, lines, coupons, scenario.deposits, {}, inCatalogue);
+        if (spec.returnedAfterPayment > 0) {
+            RestaurantOrderItemReturn returned;
+            returned.quantity = -spec.returnedAfterPayment;
+            returned.was_order_paid = true;
+            returned.sent_to_kitchen_at = QDateTime::currentDateTimeUtc();
+            line->decreases.append(std::make_shared<RestaurantOrderItemUpdateController>(returned, line));
+        }
+        order->items.append(line);
     }
-    for (const auto &item : scenario.returned) {
-        const LineSpec &line = scenario.lines[item.line];
-        lines.push_back({double(item.quantity), unitOf(line), line.tobacco, line.productId});
+    for (const auto &spec : scenario.coupons) {
+        RestaurantOrderCoupon coupon;
+        coupon.value = spec.value;
+        coupon.is_fixed_value = spec.fixed;
+        if (!spec.products.empty()) {
+            coupon.products = JsonText::dumpText(productList(spec.products));
+        }
+        order->coupons.append(std::make_shared<RestaurantOrderCouponController>(coupon));
     }
-    return ReceiptArithmetic::returnTotals(terms, lines, coupons, {}, inCatalogue);
+    if (scenario.deposits != 0) {
+        OrderInsurance deposit;
+        deposit.amount = scenario.deposits;
+        order->insurances.append(std::make_shared<RestaurantInsuranceController>(deposit));
+    }
+    if (scenario.returned.isEmpty()) {
+        return order->calculateReceipt(scenario.ignoreReturns);
+    }
+    RestaurantOrderReturn returnRow;
+    RestaurantOrderReturnController returnOrder(returnRow, order);
+    returnOrder.coupons = order->coupons;
+    for (const auto &spec : scenario.returned) {
+        RestaurantOrderItemReturn update;
+        update.quantity = spec.quantity;
+        const auto &line = order->items[spec.line];
+        auto controller = std::make_shared<RestaurantOrderItemUpdateController>(update, line);
+        line->decreases.append(controller);
+        returnOrder.addItem(controller);
+    }
+    return returnOrder.calculateReceipt();
 }
 
 } // namespace
@@ -114,7 +168,22 @@ class ReceiptArithmeticTest : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<ServiceRegistry> m_registry;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The products the cases name are in the catalogue; no settings.
+        m_registry = std::make_unique<ServiceRegistry>();
+        registerAppServices(*m_registry);
+        auto &restaurant = m_registry->read<RestaurantProvider>();
+        for (const qint64 id : {1, 3, 4, 7, 8}) {
+            restaurant.products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", id}})));
+        }
+    }
+
+    void cleanupTestCase() { m_registry.reset(); }
+
     void lineUnit()
     {
         // A line of 10 with one option of 2 taken twice, both at 15 %.
@@ -287,7 +356,8 @@ private Q_SLOTS:
     {
         const std::vector<ReceiptArithmetic::Line> lines {{1,
             ReceiptArithmetic::lineUnit(100.0, std::nullopt, std::nullopt, 15.0, std::nullopt), false, 7}};
-        const std::vector<ReceiptArithmetic::Coupon> coupons {{10, false, {7}}};
+        const std::vector<qint64> seven {7};
+        const std::vector<ReceiptArithmetic::Coupon> coupons {{10, false, seven}};
         const auto missing = ReceiptArithmetic::orderTotals(
             {.vatPercentage = 15}, lines, coupons, 0, {}, [](qint64) { return false; });
         QCOMPARE(missing.couponDiscount, 0.0);

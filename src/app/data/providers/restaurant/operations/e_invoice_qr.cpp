@@ -1,6 +1,9 @@
 #include "data/providers/restaurant/operations/e_invoice_qr.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_return.h"
+#include "data/providers/restaurant/operations/restaurant_order_receipt_details.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/money_format.h"
 
@@ -61,4 +64,16 @@ bool EInvoiceQr::isSecondStageActivated()
     const auto &settings
         = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
     return settings && settings->is_phase_two_compliance;
+}
+
+QString EInvoiceQr::createOrderQrCodeStringOld(const RestaurantOrderReceiptDetails &receipt,
+    const RestaurantOrder &order, const RestaurantOrderReturn *returnOrder)
+{
+    const auto &settings
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+    const QString seller = settings ? settings->ar_business_name.value_or(QString()) : QString();
+    const QString vatNumber = settings ? settings->tax_no.value_or(QString()) : QString();
+    const std::optional<QDateTime> time = returnOrder ? returnOrder->create_at : order.create_at;
+    return tlvString(
+        seller, vatNumber, time, receipt.amountToPay, receipt.vatAmount + receipt.tobaccoTaxAmount);
 }

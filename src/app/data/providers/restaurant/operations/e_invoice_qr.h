@@ -6,6 +6,10 @@
 
 #include <optional>
 
+class RestaurantOrder;
+class RestaurantOrderReturn;
+struct RestaurantOrderReceiptDetails;
+
 // The first-stage e-invoice QR string: five tag-length-value fields (seller
 // name, VAT number, local time stamp, invoice total, VAT total) in one byte
 // buffer, written as standard Base64.
@@ -25,10 +29,22 @@ public:
     // empty without a time.
     static QString localTimeStamp(const std::optional<QDateTime> &time);
 
+    // The string of an order, or of a return when its row is given (its
+    // creation time is then the stamp). The seller name and VAT number are
+    // the settings' at this moment.
+    static QString createOrderQrCodeStringOld(const RestaurantOrderReceiptDetails &receipt,
+        const RestaurantOrder &order, const RestaurantOrderReturn *returnOrder = nullptr);
+
     // The restaurant works with the second e-invoice stage (the back-end's QR
     // strings); false without settings.
     static bool isSecondStageActivated();
 };
+
+inline QString createOrderQrCodeStringOld(const RestaurantOrderReceiptDetails &receipt,
+    const RestaurantOrder &order, const RestaurantOrderReturn *returnOrder = nullptr)
+{
+    return EInvoiceQr::createOrderQrCodeStringOld(receipt, order, returnOrder);
+}
 
 inline bool isSecondStageActivated()
 {

@@ -5,6 +5,7 @@ namespace {
 struct Sources
 {
     OrderEnvironment::UserSource user;
+    OrderEnvironment::ShiftSource shift;
     OrderEnvironment::NumberSource shiftCounter;
     OrderEnvironment::NumberSource deviceOrder;
     qint64 runCounter = 0;
@@ -21,6 +22,12 @@ Sources &sources()
 std::optional<User> OrderEnvironment::loggedInUser()
 {
     const auto &source = sources().user;
+    return source ? source() : std::nullopt;
+}
+
+std::optional<Shift> OrderEnvironment::openShift()
+{
+    const auto &source = sources().shift;
     return source ? source() : std::nullopt;
 }
 
@@ -45,6 +52,11 @@ QCoro::Task<qint64> OrderEnvironment::deviceOrderInLocalNetwork()
 void OrderEnvironment::setUserSource(UserSource source)
 {
     sources().user = std::move(source);
+}
+
+void OrderEnvironment::setShiftSource(ShiftSource source)
+{
+    sources().shift = std::move(source);
 }
 
 void OrderEnvironment::setShiftCounterSource(NumberSource source)

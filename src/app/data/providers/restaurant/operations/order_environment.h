@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/models/shift.h"
 #include "data/models/user.h"
 
 #include <qcoro/qcorotask.h>
@@ -17,10 +18,13 @@ class OrderEnvironment
 {
 public:
     using UserSource = std::function<std::optional<User>()>;
+    using ShiftSource = std::function<std::optional<Shift>()>;
     using NumberSource = std::function<QCoro::Task<qint64>()>;
 
     // Nobody until a session service is plugged in.
     static std::optional<User> loggedInUser();
+    // The open shift; none until the shift service is plugged in.
+    static std::optional<Shift> openShift();
     // The shift's counter, advanced by one per call; until the shift service
     // is plugged in, a counter of this run that starts at 1.
     static QCoro::Task<qint64> shiftIncrementalNumber();
@@ -28,6 +32,7 @@ public:
     static QCoro::Task<qint64> deviceOrderInLocalNetwork();
 
     static void setUserSource(UserSource source);
+    static void setShiftSource(ShiftSource source);
     static void setShiftCounterSource(NumberSource source);
     static void setDeviceOrderSource(NumberSource source);
     // Back to the sources above.

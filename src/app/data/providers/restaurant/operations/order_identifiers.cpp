@@ -1,11 +1,14 @@
 #include "data/providers/restaurant/operations/order_identifiers.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_return.h"
 #include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_clock.h"
 #include "logic/error_tracking.h"
 #include "logic/version_one_uuid.h"
+#include "orm/norvane_provider.h"
 
 #include <QRandomGenerator>
 
@@ -79,7 +82,7 @@ QString OrderIdentifiers::_createOrderUUID(bool isReturn, const QDateTime &utc)
 }
 
 QCoro::Task<QString> OrderIdentifiers::_createUniqueOrderUUID(
-    bool isReturn, QDateTime utc, InvoiceNumberInUse inUse)
+    bool isReturn, QDateTime utc, const InvoiceNumberInUse &inUse)
 {
     QString number = _createOrderUUID(isReturn, utc);
     if (!inUse) {
@@ -94,6 +97,26 @@ QCoro::Task<QString> OrderIdentifiers::_createUniqueOrderUUID(
         number = _createOrderUUID(isReturn, utc);
     }
     co_return number;
+}
+
+QCoro::Task<bool> OrderIdentifiers::invoiceNumberInUse(QString number)
+{
+    // Deleted rows count too: a number once given stays taken.
+    const QVariantList args {number};
+    const QString orderSql = QStringLiteral("select id from restaurantOrder where uuid=? limit 1");
+    const RowList orders = co_await RestaurantOrder().manager()->execDataTable(orderSql, args);
+    if (!orders.isEmpty()) {
+        co_return true;
+    }
+    const QString returnSql = QStringLiteral("select id from restaurantOrderReturn where uuid=? limit 1");
+    const RowList returns = co_await RestaurantOrderReturn().manager()->execDataTable(returnSql, args);
+    co_return !returns.isEmpty();
+}
+
+QCoro::Task<QString> OrderIdentifiers::_createStationUniqueOrderUUID(bool isReturn, QDateTime utc)
+{
+    const InvoiceNumberInUse inDatabase = &OrderIdentifiers::invoiceNumberInUse;
+    co_return co_await _createUniqueOrderUUID(isReturn, utc, inDatabase);
 }
 
 QString OrderIdentifiers::createInsuranceUUID(bool isReturnInsurance)

@@ -41,9 +41,14 @@ private:
     static QString _ensureTowDigits(qint64 value);
     static QString _createOrderUUID(bool isReturn, const QDateTime &utc);
     // Draws again while the number drawn is already in use, so that no two
-    // orders or returns of the station share one.
+    // orders or returns of the station share one. The check is held by
+    // reference while the draws run.
     static QCoro::Task<QString> _createUniqueOrderUUID(
-        bool isReturn, QDateTime utc, InvoiceNumberInUse inUse);
+        bool isReturn, QDateTime utc, const InvoiceNumberInUse &inUse);
+    // An order or a return row (deleted ones included) holds the number.
+    static QCoro::Task<bool> invoiceNumberInUse(QString number);
+    // A station-unique invoice number, checked against the database.
+    static QCoro::Task<QString> _createStationUniqueOrderUUID(bool isReturn, QDateTime utc);
     static QString _createGlobalUUID();
     // The shift's next number, or the next of a shuffled pool of 1 to 399
     // when the station does not number incrementally; station k (k > 0)

@@ -43,8 +43,9 @@ public:
     {
         double value = 0; // percent, or riyals when fixed
         bool isFixed = false;
-        // Products the coupon is limited to; empty: the whole order.
-        std::vector<qint64> productIds;
+        // Products the coupon is limited to; empty: the whole order. Points
+        // into the coupon's own list, which must outlive the computation.
+        std::span<const qint64> productIds;
     };
 
     // The order row's terms.
