@@ -1,6 +1,13 @@
 #include "data/models/kds_receipt_collection.h"
 
+#include "common_functionality_framework/app_navigation_handler.h"
 #include "data/models/model_fields.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
+#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/restaurant_provider.h"
 
 #include <algorithm>
 
@@ -56,4 +63,59 @@ bool KdsReceiptCollection::isCompletedByKDS() const
 {
     return std::all_of(
         items.cbegin(), items.cend(), [](const KdsReceiptItem &item) { return item.isCompletedByKDS; });
+}
+
+KdsReceiptCollection KdsReceiptCollection::fromCollection(
+    const RestaurantOrderKitchenReceiptController &batch)
+{
+    KdsReceiptCollection out;
+    const auto &operation = batch.restaurantOrderKitchenOperation();
+    const auto order = batch.order();
+    const auto user = OrderEnvironment::loggedInUser();
+    if (user) {
+        out.membership_no = user->membership_no;
+        out.cashierName = user->fullName();
+    }
+    out.uuid = operation.uuid.value_or(QString());
+    out.sentToKitchenAt = operation.sent_to_kitchen_at;
+    for (const auto &line : batch.items()) {
+        out.items.append(KdsReceiptItem::fromItem(*line));
+    }
+    for (const auto &update : batch.updateItems()) {
+        out.items.append(KdsReceiptItem::fromUpdateItem(*update));
+    }
+    if (!order) {
+        return out;
+    }
+    const auto &row = order->restaurantOrder();
+    out.orderCreatedAt = row.create_at;
+    out.receiptNumber = row.uuid;
+    out.orderNumber = row.order_number;
+    out.deliveryDriverName = row.delivery_driver_name;
+    out.customerName = row.client_name;
+    if (const auto channel = order->salesChannel()) {
+        out.salesChannel = *channel;
+    }
+    if (row.table_id == 0) {
+        out.tableId = 0;
+        out.tableDivisionId = 0;
+    } else {
+        if (row.table_id) {
+            const auto &tables = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().tables;
+            for (const auto &table : tables) {
+                if (table && table->id == row.table_id) {
+                    out.tableId = table->id;
+                    out.tableNumber = table->disk_no;
+                    break;
+                }
+            }
+        }
+        out.tableDivisionId = row.table_division_id;
+    }
+    out.isOnlineOrder = row.online_order_id.has_value();
+    out.notesOnOrder = row.notes;
+    if (row.pager_number) {
+        out.pagerNumber = QString::number(*row.pager_number);
+    }
+    return out;
 }

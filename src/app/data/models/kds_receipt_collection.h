@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class RestaurantOrderKitchenReceiptController;
+
 // A kitchen ticket: one kitchen batch of an order, as it travels to the
 // kitchen displays and as they store it.
 class KdsReceiptCollection
@@ -34,6 +36,11 @@ public:
     // read leniently; a missing or null "items" gives no lines. Throws
     // JsonReadError on a value of the wrong kind anywhere in the ticket.
     static KdsReceiptCollection fromJson(const Json &object);
+    // The ticket of one kitchen batch as the order, the catalogue's tables
+    // and the session are now: the batch's new lines, then its quantity
+    // changes. A dine-in order without an identified table (table 0) reads
+    // table 0, division 0 and no number.
+    static KdsReceiptCollection fromCollection(const RestaurantOrderKitchenReceiptController &batch);
     Json toJson() const;
 
     // Every line is done (so also a ticket without lines).

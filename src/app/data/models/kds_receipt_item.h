@@ -5,6 +5,9 @@
 #include <QList>
 #include <QString>
 
+class RestaurantOrderItemController;
+class RestaurantOrderItemUpdateController;
+
 // A kitchen ticket line. A negative quantity takes units off an earlier send.
 class KdsReceiptItem
 {
@@ -27,5 +30,11 @@ public:
     // switches (a line without "isCompletedByKDS" fails); the add-ons a list
     // or null (null gives none).
     static KdsReceiptItem fromJson(const Json &object);
+    // A ticket line from an order line: its stored values, and the full
+    // price of one unit times its quantity (1 when absent).
+    static KdsReceiptItem fromItem(const RestaurantOrderItemController &line);
+    // A ticket line from a quantity change of a line: the line's values with
+    // the change's signed quantity, priced by its size.
+    static KdsReceiptItem fromUpdateItem(const RestaurantOrderItemUpdateController &updateItem);
     Json toJson() const;
 };

@@ -1,6 +1,7 @@
 #include "data/models/kds_receipt_supplementary_option.h"
 
 #include "data/models/model_fields.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_supplementary_option_controller.h"
 
 KdsReceiptSupplementaryOption KdsReceiptSupplementaryOption::fromJson(const Json &object)
 {
@@ -18,5 +19,15 @@ Json KdsReceiptSupplementaryOption::toJson() const
     out["supplementaryOptionId"] = ModelFields::value(supplementaryOptionId);
     out["productSupplementaryId"] = ModelFields::value(productSupplementaryId);
     out["quantity"] = ModelFields::value(quantity);
+    return out;
+}
+
+KdsReceiptSupplementaryOption KdsReceiptSupplementaryOption::fromSupplementaryOption(
+    const RestaurantOrderSupplementaryOptionController &option)
+{
+    KdsReceiptSupplementaryOption out;
+    out.supplementaryOptionId = option.supplementaryOptionId();
+    out.productSupplementaryId = option.productSupplementaryId();
+    out.quantity = option.quantity();
     return out;
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class RestaurantOrderSupplementaryOptionController;
+
 // An add-on of a kitchen ticket line.
 class KdsReceiptSupplementaryOption
 {
@@ -14,5 +16,8 @@ public:
 
     // Each value must be a number (truncated) or null.
     static KdsReceiptSupplementaryOption fromJson(const Json &object);
+    // From a line's chosen option: absent ids become 0, an absent quantity 1.
+    static KdsReceiptSupplementaryOption fromSupplementaryOption(
+        const RestaurantOrderSupplementaryOptionController &option);
     Json toJson() const;
 };

@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 
 // The catalogue service: what the back-end says about the restaurant, held
 // for the whole run. Lists hold shared objects so that a reload can merge
@@ -38,6 +39,9 @@ public:
     // station has put on orders since the product list was last loaded.
     QHash<qint64, qint64> productUsedQuantity;
     QHash<qint64, qint64> sizeUsedQuantity;
+    // Station switch: order numbers from the shift's counter (true or
+    // absent) or from a shuffled pool (false).
+    std::optional<bool> ordersNumbersAreIncremental;
 
     // Records a signed quantity of a stock-tracked product as used: on the
     // size's entry when a size is given, else on the product's; then notifies.
