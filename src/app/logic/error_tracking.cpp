@@ -32,6 +32,13 @@ public:
     {
         qInfo().noquote() << errorLevelText(record.level) + QLatin1Char(':') << record.message;
     }
+    // The debug log keeps nothing: a record that must reach the service is
+    // not delivered until a real client is installed.
+    QCoro::Task<bool> deliverLog(LogRecord record) override
+    {
+        captureLog(record);
+        co_return false;
+    }
 };
 
 struct TrackingState
@@ -103,6 +110,23 @@ void ErrorTracking::log(ErrorLevel level, const QString &message, nlohmann::orde
     record.time = AppClock::nowUtc();
     try {
         sink()->captureLog(record);
+    } catch (...) { }
+}
+
+QCoro::Task<bool> ErrorTracking::deliverLog(
+    ErrorLevel level, QString message, nlohmann::ordered_json attributes)
+{
+    LogRecord record;
+    record.level = level;
+    record.message = std::move(message);
+    record.attributes = std::move(attributes);
+    record.time = AppClock::nowUtc();
+    bool accepted = false;
+    try {
+        const std::shared_ptr<ErrorTrackingSink> target = sink();
+        accepted = co_await target->deliverLog(std::move(record));
     } catch (...) {
+        accepted = false;
     }
+    co_return accepted;
 }

@@ -17,5 +17,8 @@ public:
     static void captureUnknownException(const QString &context = {});
     static void captureEvent(ErrorEvent event);
     static void log(ErrorLevel level, const QString &message,
-                    nlohmann::ordered_json attributes = nlohmann::ordered_json::object());
+        nlohmann::ordered_json attributes = nlohmann::ordered_json::object());
+    // As log(), completing with whether the sink accepted the record; never throws.
+    static QCoro::Task<bool> deliverLog(ErrorLevel level, QString message,
+        nlohmann::ordered_json attributes = nlohmann::ordered_json::object());
 };

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <qcoro/qcorotask.h>
+
 enum class ErrorLevel { Trace, Debug, Info, Warning, Error, Fatal };
 
 QString errorLevelText(ErrorLevel level);
@@ -36,4 +38,14 @@ public:
     virtual ~ErrorTrackingSink() = default;
     virtual void captureEvent(const ErrorEvent &event) = 0;
     virtual void captureLog(const LogRecord &record) = 0;
+
+    // Hands the record over and completes with whether it was accepted: taken
+    // by the service, or kept where this sink keeps its records. Callers that
+    // must not lose a record keep it until this says true. A sink without
+    // feedback accepts what captureLog took.
+    virtual QCoro::Task<bool> deliverLog(LogRecord record)
+    {
+        captureLog(record);
+        co_return true;
+    }
 };

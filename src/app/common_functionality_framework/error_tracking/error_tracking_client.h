@@ -42,6 +42,8 @@ public:
     // without a stack trace gets the stack of the caller.
     void captureEvent(const ErrorEvent &event) override;
     void captureLog(const LogRecord &record) override;
+    // sendLog(): accepted once the service answered 2xx or the local log has it.
+    QCoro::Task<bool> deliverLog(LogRecord record) override { return sendLog(std::move(record)); }
 
     // True once the service accepted it (a 2xx answer) or, without a
     // service, once it is in the local log file.

@@ -1,7 +1,11 @@
 #include "data/providers/app_services.h"
 
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/api_report/api_report_provider.h"
+#include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/time/time_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
 {
@@ -16,5 +20,9 @@ void registerAppServices(ServiceRegistry &registry)
     // KdsProviderCashierSide, NearPayProvider, PusherProvider,
     // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
     // its place in this list as it is built.
+    registry.add<TimeProvider>();
+    registry.add<ApiReportProvider>();
+    registry.add<AppSettingsProvider>();
+    registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
 }

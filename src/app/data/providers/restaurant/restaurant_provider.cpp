@@ -108,7 +108,7 @@ QList<std::shared_ptr<T>> cachedList(const PreferenceItems &items, const QString
 } // namespace
 
 RestaurantProvider::RestaurantProvider(QObject *parent)
-    : QObject(parent)
+    : MainApiController(parent)
 { }
 
 RestaurantProvider::~RestaurantProvider() = default;
@@ -395,9 +395,4 @@ void RestaurantProvider::sendProductsSettingsToClientScreen()
 {
     const double vatRate = restaurantSettings ? restaurantSettings->vat_rate : 15.0;
     RestaurantProviderNeighbours::sendProductsDataToClient(products, supplementaryOptions, vatRate);
-}
-
-void RestaurantProvider::notifyListeners()
-{
-    Q_EMIT changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "data/models/app_settings_key.h"
 #include "data/models/category.h"
 #include "data/models/coupon.h"
@@ -39,7 +40,7 @@
 // logged-in branch's membership number, so the station starts with the last
 // known catalogue while the back-end cannot be reached. Beside it live the
 // station switches of the cashier settings.
-class RestaurantProvider : public QObject
+class RestaurantProvider : public MainApiController
 {
     Q_OBJECT
 
@@ -109,15 +110,10 @@ public:
     // customer display, if any.
     void sendProductsSettingsToClientScreen();
 
-    void notifyListeners();
-
     // The logged-in branch's membership number, or nothing. Until the session
     // service exists this is read from the source below.
     std::optional<QString> membershipNumber() const;
     static void setMembershipNumberSource(std::function<std::optional<QString>()> source);
-
-Q_SIGNALS:
-    void changed();
 
 private:
     std::optional<PrintProductsNamesMood> _printProductsNamesMood;

@@ -1,0 +1,29 @@
+#include "support/backend_host.h"
+
+#include "common_functionality_framework/api_config.h"
+#include "logic/runtime_settings.h"
+#include "support/fake_backend.h"
+
+ScopedBackendHost::ScopedBackendHost(const FakeBackend &backend)
+    : ScopedBackendHost(QStringLiteral("127.0.0.1:%1").arg(backend.port()))
+{ }
+
+ScopedBackendHost::ScopedBackendHost(const QString &hostAndPort)
+    : m_host(hostAndPort)
+{
+    RuntimeSettings::set(QStringLiteral("productionBackendHost"), m_host);
+    RuntimeSettings::set(QStringLiteral("sandboxBackendHost"), m_host);
+    resetApiConfig();
+}
+
+ScopedBackendHost::~ScopedBackendHost()
+{
+    RuntimeSettings::remove(QStringLiteral("productionBackendHost"));
+    RuntimeSettings::remove(QStringLiteral("sandboxBackendHost"));
+    resetApiConfig();
+}
+
+QString ScopedBackendHost::apiAddress(const QString &path) const
+{
+    return QStringLiteral("https://") + m_host + QStringLiteral("/api/v1/") + path;
+}
