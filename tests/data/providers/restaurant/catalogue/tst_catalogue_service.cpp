@@ -1,5 +1,6 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/app_services.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/catalogue_list_reader.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/restaurant_provider_neighbours.h"
@@ -69,9 +70,26 @@ class CatalogueServiceTest : public QObject
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<ScopedRecordingSink> m_sink;
     std::unique_ptr<ServiceRegistry> m_registry;
-    std::optional<QString> m_membership;
 
     RestaurantProvider &restaurant() { return m_registry->read<RestaurantProvider>(); }
+
+    // The logged-in staff member's branch; none logs the staff member out.
+    void setMembership(const std::optional<QString> &number)
+    {
+        auto &authorization = m_registry->read<AuthorizationProvider>();
+        if (!number) {
+            authorization.auth.reset();
+            return;
+        }
+        Auth auth;
+        auth.token = QStringLiteral("token-1");
+        User user;
+        user.id = 5;
+        user.membership_no = *number;
+        user.branch_id = 2;
+        auth.user = user;
+        authorization.auth = auth;
+    }
 
     void fillEveryList(RestaurantProvider &provider)
     {
@@ -101,16 +119,14 @@ private Q_SLOTS:
         m_folder = std::make_unique<TempDataFolder>();
         m_sink = std::make_unique<ScopedRecordingSink>();
         TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
-        m_membership = membership;
-        RestaurantProvider::setMembershipNumberSource([this] { return m_membership; });
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
+        setMembership(membership);
     }
 
     void cleanup()
     {
         m_registry.reset();
-        RestaurantProvider::setMembershipNumberSource({});
         RestaurantProviderNeighbours::reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
         m_sink.reset();
@@ -156,7 +172,7 @@ private Q_SLOTS:
         fillEveryList(source);
         TestWait::waitFor(source.saveRestaurantData(), 5s);
 
-        m_membership = QStringLiteral("OTHER");
+        setMembership(QStringLiteral("OTHER"));
         RestaurantProvider fresh;
         TestWait::waitFor(fresh.loadRestaurantData(), 5s);
         QVERIFY(fresh.products.isEmpty());
@@ -177,7 +193,7 @@ private Q_SLOTS:
         fillEveryList(source);
         TestWait::waitFor(source.saveRestaurantData(), 5s);
 
-        m_membership = absent ? std::nullopt : std::optional<QString>(QString());
+        setMembership(absent ? std::nullopt : std::optional<QString>(QString()));
         RestaurantProvider other;
         other.products = listOf<Product>("[{'id': 99}]");
         TestWait::waitFor(other.loadRestaurantData(), 5s);
