@@ -1,0 +1,66 @@
+#pragma once
+
+#include "orm/bool_result.h"
+#include "orm/row_map.h"
+#include "orm/table_base.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class NorvaneProvider;
+
+// The behaviour every record class shares, driven by the class's schema
+// (R::schema()). A record class derives from TableRecord<itself>, declares
+// one optional member per column and its holders, and is explicitly
+// instantiated in its own source file.
+template<typename R> class TableRecord : public TableBase
+{
+public:
+    // "id", every column in the table's order, then "isDeleted" when set.
+    // forQuery: truth values 1/0 and date-times as milliseconds; forJson:
+    // date-times as UTC text (it wins over forQuery for date-times).
+    RowMap toMap(bool forJson = false, bool forQuery = false) const override;
+    // The JSON text of toMap with forJson set.
+    QString toJson() const;
+    // Fills empty columns with their table defaults, and isDeleted with false.
+    void _setDefaultValues();
+
+    // A record from a row map, read leniently; soft-delete flag off.
+    static R fromMap(const RowMap &map);
+    // Records from row maps in order; with preload each one's child lists are
+    // read too (recursively), with preload or loadParents its parents.
+    static QCoro::Task<QList<R>> fromMapList(RowList maps, bool preload = false, bool loadParents = false);
+
+    // Inserts the row when id is empty or 0, else updates the row of the id.
+    // The row's id, or none when the insert failed or no row was updated.
+    // The record itself receives a new id, so it must outlive the save.
+    QCoro::Task<std::optional<qint64>> save();
+    // The row of an id, marked or not; with loadParents its parents too.
+    QCoro::Task<std::optional<R>> getById(std::optional<qint64> id, bool loadParents = false) const;
+    // Deletes the child rows first (through their builders), then marks the
+    // row, or removes it when hardDelete is set or it is already marked; all
+    // in one transaction.
+    QCoro::Task<BoolResult> delete_(bool hardDelete = false) const;
+
+    // The table's manager, shared by the records of the class.
+    const std::shared_ptr<NorvaneProvider> &manager() const;
+
+protected:
+    TableRecord() = default;
+    // For the record's constructor: the defaults of a new record.
+    void applyNewRecordDefaults();
+    // The parent of a foreign key (none when the key is empty).
+    template<typename P>
+    static QCoro::Task<std::optional<P>> parentOf(std::optional<qint64> key, bool loadParents);
+
+private:
+    static QCoro::Task<std::optional<R>> readById(
+        std::shared_ptr<NorvaneProvider> manager, std::optional<qint64> id, bool loadParents);
+    static QCoro::Task<QList<R>> readList(RowList maps, bool preload, bool loadParents);
+    static QCoro::Task<void> loadRelations(R &record, bool children, bool parents, bool passLoadParents);
+};
