@@ -5,6 +5,7 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shift/shift_provider.h"
 #include "data/providers/time/time_provider.h"
 
 void registerAppServices(ServiceRegistry &registry)
@@ -25,4 +26,5 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
+    registry.add<ShiftProvider>();
 }
