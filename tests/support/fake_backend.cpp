@@ -189,6 +189,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     RecordedRequest recorded;
     recorded.method = methodName(request.method());
     recorded.path = request.url().path(QUrl::FullyDecoded);
+    recorded.encodedPath = request.url().path(QUrl::FullyEncoded);
     recorded.query = request.query().queryItems(QUrl::FullyDecoded);
     recorded.headers = request.headers();
     recorded.body = request.body();

@@ -13,6 +13,7 @@ struct RecordedRequest
 {
     QByteArray method; // upper case: "GET", "POST", ...
     QString path; // decoded, without the query
+    QString encodedPath; // as sent, percent-encoding kept ("a%2Fb" stays apart from "a/b")
     QList<QPair<QString, QString>> query; // decoded items, in the order sent
     QList<QPair<QByteArray, QByteArray>> headers; // as sent
     QByteArray body;

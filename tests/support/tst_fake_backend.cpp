@@ -181,6 +181,16 @@ private Q_SLOTS:
         QCOMPARE(m_backend->requestCount(), 0);
     }
 
+    void encodedPathKeepsPercentEncoding()
+    {
+        m_backend->setReply("GET", "/api/codes/A/B C", FakeReply::empty(204));
+        const Answer answer = TestWait::waitFor(get(*m_nam, m_backend->url("/api/codes/A%2FB%20C")), 5s);
+        QCOMPARE(answer.status, 204);
+        const RecordedRequest r = m_backend->lastRequest();
+        QCOMPARE(r.path, QStringLiteral("/api/codes/A/B C"));
+        QCOMPARE(r.encodedPath, QStringLiteral("/api/codes/A%2FB%20C"));
+    }
+
     void routesAreMatched_data()
     {
         QTest::addColumn<QByteArray>("method");

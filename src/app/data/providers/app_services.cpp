@@ -10,6 +10,7 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
@@ -35,6 +36,7 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
     registry.add<RestaurantPrintingProvider>();
+    registry.add<ShiftProvider>();
     registry.add<USBPrintersProvider>();
     registry.add<PrintingSyncProvider>();
     registry.add<PusherProvider>();
