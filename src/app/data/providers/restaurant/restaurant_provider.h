@@ -74,9 +74,6 @@ public:
     // station has put on orders since the product list was last loaded.
     QHash<qint64, qint64> productUsedQuantity;
     QHash<qint64, qint64> sizeUsedQuantity;
-    // Station switch: order numbers from the shift's counter (true or
-    // absent) or from a shuffled pool (false).
-    std::optional<bool> ordersNumbersAreIncremental;
 
     // Station switches; absent counts as true (the first two) and as `all`.
     std::optional<bool> autoPrintCustomerReceipt;
