@@ -7,7 +7,10 @@
 #include "orm/norvane_provider.h"
 #include "orm/norvane_table_base.h"
 
+#include <QCoreApplication>
 #include <QObject>
+
+#include <openssl/crypto.h>
 
 #include <coroutine>
 #include <vector>
@@ -48,7 +51,20 @@ NorvaneConnectionRegistry &NorvaneConnectionRegistry::instance()
 
 NorvaneConnectionRegistry::NorvaneConnectionRegistry()
     : m_wakeContext(std::make_unique<QObject>())
-{ }
+{
+    // The encrypted files are closed through libcrypto, which tears itself
+    // down in an exit handler. Initialising it first puts that handler after
+    // this registry's destruction, so a connection still open at exit is
+    // closed while libcrypto is alive.
+    OPENSSL_init_crypto(0, nullptr);
+}
+
+namespace {
+void closeConnectionsAtApplicationEnd()
+{
+    NorvaneConnectionRegistry::instance().closeAll();
+}
+} // namespace
 
 void NorvaneConnectionRegistry::wake(Gate &gate)
 {
@@ -75,6 +91,13 @@ QCoro::Task<std::shared_ptr<DbConnection>> NorvaneConnectionRegistry::connection
     const QString name = model->databaseName();
     std::shared_ptr<Gate> gate = m_gates[name];
     if (!gate) {
+        // The files are closed with the application object, before any
+        // exit-time teardown of the libraries they depend on.
+        static bool closeAtEnd = false;
+        if (!closeAtEnd && QCoreApplication::instance()) {
+            closeAtEnd = true;
+            qAddPostRoutine(closeConnectionsAtApplicationEnd);
+        }
         gate = std::make_shared<Gate>();
         m_gates[name] = gate;
     }
