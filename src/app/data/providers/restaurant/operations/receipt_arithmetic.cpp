@@ -70,6 +70,57 @@ struct Sums
     double priceChange = 0;
 };
 
+// The lines' amounts with their coupons and tobacco fee. A return's amounts
+// are negative, so there every cap turns around: the larger of two negative
+// amounts is the one nearer to zero.
+Sums sumLines(std::span<const ReceiptArithmetic::Line> lines, const Setup &setup,
+    const ReceiptArithmetic::CatalogueCheck &isInCatalogue, bool isReturn)
+{
+    const auto nearerZero
+        = [isReturn](double a, double b) { return isReturn ? std::max(a, b) : std::min(a, b); };
+    const auto fartherFromZero
+        = [isReturn](double a, double b) { return isReturn ? std::min(a, b) : std::max(a, b); };
+    Sums sums;
+    for (const ReceiptArithmetic::Line &line : lines) {
+        const double q = line.quantity;
+        const double change = line.unit.unitOriginalPrice - line.unit.unitPrice;
+        if (!isReturn && change > 0) {
+            sums.priceChange += change * q;
+        }
+        const double amount = line.unit.unitNetWithOptions * q;
+        sums.subtotal += amount;
+        sums.net += amount;
+        double left = amount;
+        for (const ReceiptArithmetic::Coupon *coupon : setup.productCoupons) {
+            if (!couponMatches(*coupon, line, isInCatalogue)) {
+                continue;
+            }
+            const double d
+                = coupon->isFixed ? nearerZero(coupon->value * q, left) : coupon->value / 100 * left;
+            left -= d;
+            sums.discount += d;
+            sums.net -= d;
+        }
+        if (setup.orderPercentage > 0) {
+            const double d = setup.orderPercentage / 100 * left;
+            left -= d;
+            sums.discount += d;
+            sums.net -= d;
+        }
+        if (line.hasTobaccoTax) {
+            sums.tobacco += setup.percentageMode
+                ? fartherFromZero(q * setup.minimumTobacco, setup.tobaccoPercentage / 100 * left)
+                : line.unit.unitTobaccoWithOptions * q;
+        }
+    }
+    if (setup.orderFixed > 0) {
+        const double d = nearerZero(isReturn ? -setup.orderFixed : setup.orderFixed, sums.net);
+        sums.discount += d;
+        sums.net -= d;
+    }
+    return sums;
+}
+
 // The rounded parts of a receipt and the fix-up that makes subtotal less
 // discount plus VAT, tobacco fee and delivery fee equal the rounded total.
 struct Rounded
@@ -148,43 +199,7 @@ RestaurantOrderReceiptDetails ReceiptArithmetic::orderTotals(const Terms &terms,
 {
     const Setup setup = makeSetup(terms, coupons, fallbacks);
     const double delivery = terms.deliveryFees.value_or(0);
-    Sums sums;
-    for (const Line &line : lines) {
-        const double q = line.quantity;
-        const double change = line.unit.unitOriginalPrice - line.unit.unitPrice;
-        if (change > 0) {
-            sums.priceChange += change * q;
-        }
-        const double amount = line.unit.unitNetWithOptions * q;
-        sums.subtotal += amount;
-        sums.net += amount;
-        double left = amount;
-        for (const Coupon *coupon : setup.productCoupons) {
-            if (!couponMatches(*coupon, line, isInCatalogue)) {
-                continue;
-            }
-            const double d = coupon->isFixed ? std::min(coupon->value * q, left) : coupon->value / 100 * left;
-            left -= d;
-            sums.discount += d;
-            sums.net -= d;
-        }
-        if (setup.orderPercentage > 0) {
-            const double d = setup.orderPercentage / 100 * left;
-            left -= d;
-            sums.discount += d;
-            sums.net -= d;
-        }
-        if (line.hasTobaccoTax) {
-            sums.tobacco += setup.percentageMode
-                ? std::max(q * setup.minimumTobacco, setup.tobaccoPercentage / 100 * left)
-                : line.unit.unitTobaccoWithOptions * q;
-        }
-    }
-    if (setup.orderFixed > 0) {
-        const double d = std::min(setup.orderFixed, sums.net);
-        sums.discount += d;
-        sums.net -= d;
-    }
+    const Sums sums = sumLines(lines, setup, isInCatalogue, false);
     const double rate = terms.vatPercentage.value_or(0) / 100;
     const Rounded rounded = roundParts(sums, delivery, rate);
 
@@ -213,40 +228,7 @@ RestaurantOrderReceiptDetails ReceiptArithmetic::returnTotals(const Terms &origi
 {
     const Setup setup = makeSetup(originalOrder, coupons, fallbacks);
     const double delivery = -originalOrder.deliveryFees.value_or(0);
-    Sums sums;
-    for (const Line &item : items) {
-        const double q = item.quantity;
-        const double amount = item.unit.unitNetWithOptions * q;
-        sums.subtotal += amount;
-        sums.net += amount;
-        double left = amount;
-        for (const Coupon *coupon : setup.productCoupons) {
-            if (!couponMatches(*coupon, item, isInCatalogue)) {
-                continue;
-            }
-            // With negative amounts the larger one is the one nearer to zero.
-            const double d = coupon->isFixed ? std::max(coupon->value * q, left) : coupon->value / 100 * left;
-            left -= d;
-            sums.discount += d;
-            sums.net -= d;
-        }
-        if (setup.orderPercentage > 0) {
-            const double d = setup.orderPercentage / 100 * left;
-            left -= d;
-            sums.discount += d;
-            sums.net -= d;
-        }
-        if (item.hasTobaccoTax) {
-            sums.tobacco += setup.percentageMode
-                ? std::min(q * setup.minimumTobacco, setup.tobaccoPercentage / 100 * left)
-                : item.unit.unitTobaccoWithOptions * q;
-        }
-    }
-    if (setup.orderFixed > 0) {
-        const double d = std::max(-setup.orderFixed, sums.net);
-        sums.discount += d;
-        sums.net -= d;
-    }
+    Sums sums = sumLines(items, setup, isInCatalogue, true);
     if (sums.discount >= 0) {
         sums.discount *= -1;
     }
