@@ -13,6 +13,7 @@
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/runtime_settings.h"
+#include "model_json_checks.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -24,36 +25,8 @@
 Q_DECLARE_METATYPE(Json)
 
 namespace {
+using namespace ModelJsonChecks;
 const QString prefix = QStringLiteral("https://sandbox.example.test/public/");
-
-Json parse(const char *text)
-{
-    return JsonText::parse(QByteArrayView(text));
-}
-
-QStringList keysOf(const Json &object)
-{
-    QStringList keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys << QString::fromStdString(it.key());
-    }
-    return keys;
-}
-
-QStringList withBase(const QStringList &keys)
-{
-    return QStringList({"id", "membership_no", "created_at"}) + keys;
-}
-
-// Written, read back and written again: the same text, so every value and
-// the key order survive.
-template<class T> void checkRoundTrip(const Json &document, const QStringList &expectedKeys)
-{
-    const Json first = T::fromJson(document).toJson();
-    QCOMPARE(keysOf(first), expectedKeys);
-    const Json second = T::fromJson(first).toJson();
-    QCOMPARE(JsonText::dumpText(second), JsonText::dumpText(first));
-}
 
 void setSettings(RestaurantProvider &restaurant, const Json &document)
 {

@@ -18,6 +18,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/password_hash.h"
 #include "logic/runtime_settings.h"
+#include "model_json_checks.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -32,32 +33,7 @@ Q_DECLARE_METATYPE(Json)
 #define COMPARE_JSON(actual, expected) QCOMPARE(JsonText::dumpText(actual), JsonText::dumpText(expected))
 
 namespace {
-Json parse(const char *text)
-{
-    return JsonText::parse(QByteArrayView(text));
-}
-
-QStringList keysOf(const Json &object)
-{
-    QStringList keys;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        keys << QString::fromStdString(it.key());
-    }
-    return keys;
-}
-
-QStringList withBase(const QStringList &keys)
-{
-    return QStringList({"id", "membership_no", "created_at"}) + keys;
-}
-
-template<class T> void checkRoundTrip(const Json &document, const QStringList &expectedKeys)
-{
-    const Json first = T::fromJson(document).toJson();
-    QCOMPARE(keysOf(first), expectedKeys);
-    const Json second = T::fromJson(first).toJson();
-    QCOMPARE(JsonText::dumpText(second), JsonText::dumpText(first));
-}
+using namespace ModelJsonChecks;
 
 // Counts the diagnostic lines written while it lives.
 class WarningCounter
