@@ -53,8 +53,8 @@ ExchangeOutcome outcomeOf(QNetworkReply *reply)
     }
     const bool httpStatusError
         = (out.error >= QNetworkReply::ContentAccessDenied && out.error <= QNetworkReply::UnknownContentError)
-        || (out.error >= QNetworkReply::InternalServerError
-            && out.error <= QNetworkReply::UnknownServerError);
+        || (out.error >= QNetworkReply::InternalServerError && out.error <= QNetworkReply::UnknownServerError)
+        || out.error == QNetworkReply::ProtocolInvalidOperationError; // how Qt names a 400
     if (status.isValid() && (out.error == QNetworkReply::NoError || httpStatusError)) {
         // HTTP statuses that Qt turns into content or server "errors" are replies like any other.
         out.kind = ExchangeOutcome::Kind::Reply;

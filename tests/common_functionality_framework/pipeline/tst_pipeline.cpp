@@ -260,6 +260,14 @@ private Q_SLOTS:
         QTest::newRow("422 with text errors")
             << FakeReply::json({{"message", "Invalid"}, {"ar_message", "غير صالح"}, {"error", "bad"}}, 422)
             << false << 422 << 0 << QStringLiteral("Invalid") << QStringLiteral("غير صالح") << true << true;
+        // Qt reports these statuses as protocol failures; they are replies all the same.
+        QTest::newRow("400 with a message")
+            << FakeReply::json({{"message", "Shift already open"}, {"ar_message", "الوردية مفتوحة"}}, 400)
+            << false << 400 << 0 << QStringLiteral("Shift already open") << QStringLiteral("الوردية مفتوحة")
+            << true << true;
+        QTest::newRow("405 with a message")
+            << FakeReply::json({{"message", "Not allowed"}}, 405) << false << 405 << 0
+            << QStringLiteral("Not allowed") << QString() << true << true;
         QTest::newRow("500 with only a message")
             << FakeReply::json({{"message", "Server down"}}, 500) << false << 500 << 0
             << QStringLiteral("Server down") << QString() << true << true;
