@@ -377,6 +377,7 @@ private Q_SLOTS:
     void withoutALayoutNothingPrintsAndThatIsReported()
     {
         attachPrinters({"K"});
+        m_services->printing().setKitchenTicketRenderer(nullptr);
         auto batch = std::make_shared<TestBatch>(batchOf({"a:5"}));
         TestWait::waitFor(m_services->printing().printKitchenReceipt({batch}), 1s);
         QVERIFY(TestWait::waitUntil([&] { return !(*m_sink)->logs(ErrorLevel::Warning).isEmpty(); }, 1s));
