@@ -1,7 +1,7 @@
-# tavrix_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>])
+# tavrix_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [PORTS <ports...>])
 # One Qt Test executable per area, registered with CTest and run headless.
 function(tavrix_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;PORTS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE tavrix_test_support ${T_LIBS} tavrix_warnings)
   if(NOT T_TIMEOUT)
@@ -11,6 +11,12 @@ function(tavrix_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TAVRIX_TEST_CERT_DIR=${TAVRIX_TEST_CERT_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # Tests that listen on or probe a fixed port of the loopback addresses
+  # (PORTS 9100 65534) never run at the same time as another such test.
+  if(T_PORTS)
+    list(TRANSFORM T_PORTS PREPEND "loopback_port_")
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK "${T_PORTS}")
+  endif()
 endfunction()
 
 # tavrix_add_bench(NAME <name> SOURCES <files...> [LIBS <targets...>])
