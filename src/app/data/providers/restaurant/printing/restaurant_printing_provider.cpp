@@ -13,6 +13,8 @@
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/restaurant/printing/printing_periods.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
+#include "data/providers/restaurant/printing/templates/insurance_report_templates.h"
+#include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/synchronization/station_address_provider.h"
@@ -362,6 +364,47 @@ QCoro::Task<void> RestaurantPrintingProvider::printNearPayReceipt(QByteArray png
         co_return;
     }
     co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceReceipt(OrderInsurance deposit)
+{
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await InsuranceReportTemplates::newInsuranceReport(std::move(deposit));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceRefundReceipt(OrderInsuranceRefund refund)
+{
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await InsuranceReportTemplates::refundInsuranceReport(std::move(refund));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printShiftReceipt(Shift shift, ShiftEndingReport report)
+{
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await ShiftReportTemplates::shiftReport(std::move(shift), std::move(report));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printDeliveryReport(DeliveryWorker driver,
+    QList<std::shared_ptr<RestaurantOrderController>> orders, std::optional<Shift> shift)
+{
+    if (orders.isEmpty()) {
+        co_return;
+    }
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await ShiftReportTemplates::deliveryDriverReport(
+        std::move(driver), std::move(orders), std::move(shift));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
 }
 
 QCoro::Task<void> RestaurantPrintingProvider::senOpenDrawerCommands(
