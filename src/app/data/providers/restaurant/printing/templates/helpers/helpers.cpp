@@ -1,5 +1,7 @@
 #include "data/providers/restaurant/printing/templates/helpers/helpers.h"
 
+#include "common_functionality_framework/main_api_controller.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/printing/layout/page_renderer.h"
 #include "data/providers/restaurant/printing/layout/print_fonts.h"
 #include "data/providers/restaurant/printing/templates/helpers/money_text.h"
@@ -85,6 +87,15 @@ QString dateFormatter(const std::optional<QDateTime> &moment)
         return {};
     }
     return QLocale(QLocale::English).toString(moment->toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+std::optional<QString> getCashierName()
+{
+    const AuthorizationProvider *authorization = MainApiController::findService<AuthorizationProvider>();
+    if (!authorization || !authorization->auth || !authorization->auth->user) {
+        return std::nullopt;
+    }
+    return authorization->auth->user->fullName();
 }
 
 } // namespace PrintHelpers

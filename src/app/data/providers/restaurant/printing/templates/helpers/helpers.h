@@ -60,4 +60,8 @@ QByteArray riyalSvg();
 // for none.
 QString dateFormatter(const std::optional<QDateTime> &moment);
 
+// The logged-in staff member's full name (first name, a blank, last name)
+// from the session; none when nobody is logged in.
+std::optional<QString> getCashierName();
+
 } // namespace PrintHelpers
