@@ -13,7 +13,11 @@
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/restaurant/printing/printing_periods.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/printing/templates/insurance_report_templates.h"
+#include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
+#include "data/providers/restaurant/printing/templates/qr_image.h"
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -364,6 +368,30 @@ QCoro::Task<void> RestaurantPrintingProvider::printNearPayReceipt(QByteArray png
         co_return;
     }
     co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printRestaurantOrder(
+    std::shared_ptr<RestaurantOrderController> order,
+    std::shared_ptr<RestaurantOrderReturnController> restaurantOrderReturn)
+{
+    if (!order) {
+        co_return;
+    }
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image;
+    if (order->isPaid() || restaurantOrderReturn) {
+        try {
+            image = co_await OrderReceiptTemplates::orderFullReceiptWithQR(order, restaurantOrderReturn);
+        } catch (const QrCodeError &error) {
+            // Printing reports nothing to the cashier; the receipt is not printed.
+            ErrorTracking::captureException(error, QStringLiteral("laying out the customer receipt"));
+        }
+    } else {
+        image = co_await OrderReceiptTemplates::orderReceiptBeforePaying(order);
+    }
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
 }
 
 QCoro::Task<void> RestaurantPrintingProvider::printInsuranceReceipt(OrderInsurance deposit)

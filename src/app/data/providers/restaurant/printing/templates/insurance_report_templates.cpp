@@ -76,7 +76,13 @@ QCoro::Task<std::optional<QImage>> InsuranceReportTemplates::newInsuranceReport(
     if (deposit.restaurantOrderId) {
         order = co_await deposit.getRestaurantOrder();
     }
+    co_return co_await convertDocumentToImage(newInsuranceReportDocument(deposit, shift, items, order));
+}
 
+PrintDocument InsuranceReportTemplates::newInsuranceReportDocument(const OrderInsurance &deposit,
+    const std::optional<Shift> &shift, const QList<OrderInsuranceItem> &items,
+    const std::optional<RestaurantOrder> &order)
+{
     std::vector<Element> rows {CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Insurance Receipt"))};
     if (auto cashier = _cashierLine(shift)) {
         rows.push_back(*cashier);
@@ -102,12 +108,18 @@ QCoro::Task<std::optional<QImage>> InsuranceReportTemplates::newInsuranceReport(
         }
     }
     rows.push_back(CommonWidgets::endOfReceiptLabel(QStringLiteral("End Of Receipt")));
-    co_return co_await convertDocumentToImage(createReceipt(column(std::move(rows), CrossAxisAlignment::Center)));
+    return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }
 
 QCoro::Task<std::optional<QImage>> InsuranceReportTemplates::refundInsuranceReport(OrderInsuranceRefund refund)
 {
     const std::optional<Shift> shift = co_await refund.getShift();
+    co_return co_await convertDocumentToImage(refundInsuranceReportDocument(refund, shift));
+}
+
+PrintDocument InsuranceReportTemplates::refundInsuranceReportDocument(
+    const OrderInsuranceRefund &refund, const std::optional<Shift> &shift)
+{
     std::vector<Element> rows {
         CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Insurance Refund Receipt"))};
     if (auto cashier = _cashierLine(shift)) {
@@ -122,5 +134,5 @@ QCoro::Task<std::optional<QImage>> InsuranceReportTemplates::refundInsuranceRepo
     rows.push_back(
         _moneyField(QStringLiteral("المبلغ المسترد"), QStringLiteral("Refund amount"), refund.amount.value_or(0)));
     rows.push_back(CommonWidgets::endOfReceiptLabel(QStringLiteral("End Of Receipt")));
-    co_return co_await convertDocumentToImage(createReceipt(column(std::move(rows), CrossAxisAlignment::Center)));
+    return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }

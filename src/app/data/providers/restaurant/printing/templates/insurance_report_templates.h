@@ -3,6 +3,9 @@
 #include "data/models/order_insurance.h"
 #include "data/models/order_insurance_item.h"
 #include "data/models/order_insurance_refund.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/shift.h"
+#include "data/providers/restaurant/printing/layout/print_document.h"
 #include "data/providers/restaurant/printing/layout/print_layout.h"
 
 #include <QImage>
@@ -20,6 +23,13 @@ public:
     // be rendered.
     static QCoro::Task<std::optional<QImage>> newInsuranceReport(OrderInsurance deposit);
     static QCoro::Task<std::optional<QImage>> refundInsuranceReport(OrderInsuranceRefund refund);
+
+    // The pages, from what was read.
+    static PrintLayout::PrintDocument newInsuranceReportDocument(const OrderInsurance &deposit,
+        const std::optional<Shift> &shift, const QList<OrderInsuranceItem> &items,
+        const std::optional<RestaurantOrder> &order);
+    static PrintLayout::PrintDocument refundInsuranceReportDocument(
+        const OrderInsuranceRefund &refund, const std::optional<Shift> &shift);
 
 private:
     // "Cashier: " with the staff member's first name, when that staff member

@@ -201,6 +201,12 @@ Element OrdersReportTemplates::ordersStats(const QList<std::shared_ptr<Restauran
 QCoro::Task<std::optional<QImage>> OrdersReportTemplates::ordersReport(
     QList<std::shared_ptr<RestaurantOrderController>> orders)
 {
+    co_return co_await convertDocumentToImage(ordersReportDocument(orders));
+}
+
+PrintDocument OrdersReportTemplates::ordersReportDocument(
+    const QList<std::shared_ptr<RestaurantOrderController>> &orders)
+{
     std::vector<Element> rows {CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Orders Report"))};
     for (const Section &section : sections(orders)) {
         rows.push_back(_buildCategorySection(section));
@@ -208,5 +214,5 @@ QCoro::Task<std::optional<QImage>> OrdersReportTemplates::ordersReport(
     }
     rows.push_back(ordersStats(orders));
     rows.push_back(CommonWidgets::endOfReceiptLabel());
-    co_return co_await convertDocumentToImage(createReceipt(column(std::move(rows), CrossAxisAlignment::Center)));
+    return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/providers/restaurant/printing/layout/print_document.h"
 #include "data/providers/restaurant/printing/layout/print_layout.h"
 
 #include <QImage>
@@ -39,6 +40,8 @@ public:
     // cannot be rendered.
     static QCoro::Task<std::optional<QImage>> ordersReport(
         QList<std::shared_ptr<RestaurantOrderController>> orders);
+    static PrintLayout::PrintDocument ordersReportDocument(
+        const QList<std::shared_ptr<RestaurantOrderController>> &orders);
     // The sections of the report, in print order: each category in order of
     // first appearance, then the redeemed products when there are any.
     static QList<Section> sections(const QList<std::shared_ptr<RestaurantOrderController>> &orders);

@@ -202,6 +202,11 @@ Element ShiftReportTemplates::_titleLabel(const QString &title)
 
 QCoro::Task<std::optional<QImage>> ShiftReportTemplates::shiftReport(Shift shift, ShiftEndingReport report)
 {
+    co_return co_await convertDocumentToImage(shiftReportDocument(shift, report));
+}
+
+PrintDocument ShiftReportTemplates::shiftReportDocument(const Shift &shift, const ShiftEndingReport &report)
+{
     std::vector<Element> rows;
     // A divider, a section title and one row per entry with its total row.
     const auto methodSection = [&rows](const QString &title, const auto &amounts) {
@@ -294,8 +299,7 @@ QCoro::Task<std::optional<QImage>> ShiftReportTemplates::shiftReport(Shift shift
     }
     rows.push_back(_dataField(report.summaries.total, QStringLiteral("المجموع"), QStringLiteral("Total")));
     rows.push_back(CommonWidgets::endOfReceiptLabel());
-
-    co_return co_await convertDocumentToImage(createReceipt(column(std::move(rows), CrossAxisAlignment::Center)));
+    return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }
 
 Element ShiftReportTemplates::_statusField(const QString &count)
@@ -326,6 +330,12 @@ QCoro::Task<std::optional<QImage>> ShiftReportTemplates::deliveryDriverReport(De
     if (orders.isEmpty()) {
         co_return std::nullopt;
     }
+    co_return co_await convertDocumentToImage(deliveryDriverReportDocument(driver, orders, shift));
+}
+
+PrintDocument ShiftReportTemplates::deliveryDriverReportDocument(const DeliveryWorker &driver,
+    const QList<std::shared_ptr<RestaurantOrderController>> &orders, const std::optional<Shift> &shift)
+{
     QList<std::shared_ptr<RestaurantOrderController>> unpaid;
     QList<std::shared_ptr<RestaurantOrderController>> paid;
     for (const auto &order : orders) {
@@ -346,5 +356,5 @@ QCoro::Task<std::optional<QImage>> ShiftReportTemplates::deliveryDriverReport(De
     rows.push_back(divider(30, 2));
     rows.push_back(_deliveryReportSection(orders, QStringLiteral("Total")));
     rows.push_back(CommonWidgets::endOfReceiptLabel());
-    co_return co_await convertDocumentToImage(createReceipt(column(std::move(rows), CrossAxisAlignment::Center)));
+    return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }

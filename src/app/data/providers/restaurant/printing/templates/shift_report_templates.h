@@ -2,6 +2,7 @@
 
 #include "data/models/delivery_worker.h"
 #include "data/models/shift.h"
+#include "data/providers/restaurant/printing/layout/print_document.h"
 #include "data/providers/restaurant/printing/layout/print_layout.h"
 #include "data/providers/restaurant/printing/templates/shift_ending_report.h"
 
@@ -34,6 +35,11 @@ public:
     // The unpaid, paid and all orders of one driver; none for an empty list.
     static QCoro::Task<std::optional<QImage>> deliveryDriverReport(DeliveryWorker driver,
         QList<std::shared_ptr<RestaurantOrderController>> orders, std::optional<Shift> shift);
+
+    // The pages of the two, before rendering.
+    static PrintLayout::PrintDocument shiftReportDocument(const Shift &shift, const ShiftEndingReport &report);
+    static PrintLayout::PrintDocument deliveryDriverReportDocument(const DeliveryWorker &driver,
+        const QList<std::shared_ptr<RestaurantOrderController>> &orders, const std::optional<Shift> &shift);
 
 private:
     friend class OrdersReportTemplates;
