@@ -1,7 +1,11 @@
 #include "data/providers/restaurant/printing/printing_context.h"
 
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/drawer_record.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/shift/shift_provider.h"
+#include "logic/detached_task.h"
+#include "logic/error_tracking.h"
 
 namespace {
 class SessionContext final : public PrintingContext
@@ -15,8 +19,33 @@ public:
         }
         return authorization->auth->user->membership_no;
     }
-    std::optional<qint64> openShiftId() const override { return std::nullopt; }
-    void saveDrawerRecord(const DrawerOpening &) override { }
+    std::optional<qint64> openShiftId() const override
+    {
+        const ShiftProvider *shifts = MainApiController::findService<ShiftProvider>();
+        if (!shifts || !shifts->activeShift) {
+            return std::nullopt;
+        }
+        return shifts->activeShift->id;
+    }
+    void saveDrawerRecord(const DrawerOpening &opening) override
+    {
+        DrawerRecord record;
+        record.shiftId = opening.shiftId;
+        record.create_at = opening.createAt;
+        record.reason_index = opening.reasonIndex;
+        record.notes = opening.notes;
+        startDetached(saveRecord(std::move(record)), QStringLiteral("saving a drawer record"));
+    }
+
+private:
+    // The record lives in this frame until its save ends.
+    static QCoro::Task<void> saveRecord(DrawerRecord record)
+    {
+        if (!co_await record.save()) {
+            ErrorTracking::log(ErrorLevel::Error, QStringLiteral("A drawer record was not saved"),
+                {{"shiftId", record.shiftId.value_or(0)}, {"reason", record.reason_index.value_or(0)}});
+        }
+    }
 };
 
 std::shared_ptr<PrintingContext> &installed()

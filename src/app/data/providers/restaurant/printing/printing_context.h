@@ -18,8 +18,8 @@ struct DrawerOpening
 // What printing needs of services that other parts of the program own: the
 // staff session (whose branch scopes the stored printer settings) and the
 // shift (during which drawer openings are recorded). The default context
-// reads the branch from the session service; it knows no open shift until
-// the shift service provides one, so it records no drawer opening. Tests
+// reads the branch from the session service and the open shift from the
+// shift service, and saves drawer openings as drawer records. Tests may
 // install a context of their own.
 class PrintingContext
 {

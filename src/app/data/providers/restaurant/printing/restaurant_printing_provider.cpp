@@ -6,9 +6,11 @@
 #include "data/models/json_read_error.h"
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
+#include "data/providers/restaurant/printing/kds_print_item_interface.h"
 #include "data/providers/restaurant/printing/kitchen_batch.h"
 #include "data/providers/restaurant/printing/kitchen_routing.h"
 #include "data/providers/restaurant/printing/layout/print_fonts.h"
+#include "data/providers/restaurant/printing/order_kitchen_batch.h"
 #include "data/providers/restaurant/printing/ping_printer.h"
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/restaurant/printing/printing_periods.h"
@@ -18,6 +20,7 @@
 #include "data/providers/restaurant/printing/templates/insurance_report_templates.h"
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
 #include "data/providers/restaurant/printing/templates/qr_image.h"
+#include "data/providers/restaurant/printing/templates/receipts_templates.h"
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -114,6 +117,39 @@ QCoro::Task<std::optional<QImage>> noKitchenLayout(const char *what)
     co_return std::nullopt;
 }
 
+// The ticket templates, reading the lines as print items.
+QCoro::Task<std::optional<QImage>> layOutKitchenTicket(
+    RestaurantPrintingProvider::KitchenTicketRequest request)
+{
+    PrintItems items;
+    for (const auto &line : std::as_const(request.lines)) {
+        if (auto item = std::dynamic_pointer_cast<const RestaurantOrderItemPrintInterface>(line)) {
+            items.append(std::move(item));
+        }
+    }
+    std::shared_ptr<const RestaurantOrderController> order;
+    std::optional<QDateTime> sentToKitchenAt;
+    if (request.batch) {
+        sentToKitchenAt = request.batch->sentToKitchenAt();
+        if (const auto orderBatch = std::dynamic_pointer_cast<const OrderKitchenBatch>(request.batch)) {
+            order = orderBatch->order();
+        }
+    }
+    co_return co_await OrderReceiptTemplates::kitchenOrderItems(
+        request.areNewOrders, std::move(items), std::move(order), std::move(sentToKitchenAt));
+}
+
+QCoro::Task<std::optional<QImage>> layOutKdsTicket(
+    bool areNewOrders, QList<KdsReceiptItem> lines, KdsReceiptCollection ticket)
+{
+    PrintItems items;
+    for (KdsReceiptItem &line : lines) {
+        items.append(std::make_shared<KDSPrintItemInterface>(std::move(line)));
+    }
+    co_return co_await OrderReceiptTemplates::kitchenOrderItemsForKDS(
+        areNewOrders, std::move(items), std::move(ticket));
+}
+
 void reportUnroutedKitchenLines(const QList<KitchenTicketLinePtr> &lines, bool anyTargetPrinter,
     const std::optional<QDateTime> &sentToKitchenAt)
 {
@@ -141,6 +177,8 @@ void reportUnroutedKitchenLines(const QList<KitchenTicketLinePtr> &lines, bool a
 
 RestaurantPrintingProvider::RestaurantPrintingProvider(QObject *parent)
     : MainApiController(parent)
+    , m_kitchenRenderer(&layOutKitchenTicket)
+    , m_kdsRenderer(&layOutKdsTicket)
 { }
 
 RestaurantPrintingProvider::~RestaurantPrintingProvider() = default;
@@ -477,6 +515,25 @@ QCoro::Task<void> RestaurantPrintingProvider::printKitchenReceipt(
         batch->setSentToPrinter();
     }
     co_return;
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printKitchenReceipt(
+    std::shared_ptr<RestaurantOrderController> order)
+{
+    co_await printKitchenReceipt(OrderKitchenBatch::ofOrder(order));
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::testPrinter(std::shared_ptr<LocalPrinter> printer)
+{
+    if (!printer) {
+        co_return;
+    }
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> page = co_await ReceiptsTemplates::testReceiptImage();
+    if (!self) {
+        co_return;
+    }
+    _printDocument(std::move(page), std::move(printer));
 }
 
 QCoro::Task<void> RestaurantPrintingProvider::_printKitchenCollection(std::shared_ptr<KitchenBatch> batch)

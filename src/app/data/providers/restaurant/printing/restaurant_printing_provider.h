@@ -113,12 +113,18 @@ public:
     // render and print behind it. Kitchen lines that reach no printer are
     // reported and raise the failure alert.
     QCoro::Task<void> printKitchenReceipt(QList<std::shared_ptr<KitchenBatch>> orderBatches);
+    // The same for the kitchen batches of an order.
+    QCoro::Task<void> printKitchenReceipt(std::shared_ptr<RestaurantOrderController> order);
     // A kitchen display's ticket on every cashier printer: a "New" ticket for
     // its lines of zero or more, a "Canceled" one for the others.
     QCoro::Task<void> printKitchenReceiptForKDS(KdsReceiptCollection ticket);
 
-    // The kitchen ticket layouts; until they are installed, tickets are
-    // reported as not laid out and print nothing.
+    // The printer test page on that network printer only, whether or not it
+    // is saved or activated, through its queue.
+    QCoro::Task<void> testPrinter(std::shared_ptr<LocalPrinter> printer);
+
+    // The kitchen ticket layouts: the ticket templates unless replaced; a
+    // null layout reports the tickets as not laid out and prints nothing.
     void setKitchenTicketRenderer(KitchenTicketRenderer renderer);
     void setKdsTicketRenderer(KdsTicketRenderer renderer);
 

@@ -6,6 +6,7 @@
 #include "data/providers/restaurant/printing/print_failure.h"
 #include "data/providers/restaurant/printing/printer_job_queue.h"
 #include "data/providers/restaurant/printing/printing_context.h"
+#include "data/providers/restaurant/printing/templates/receipts_templates.h"
 #include "data/providers/restaurant/printing/usb_printer_facility.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/detached_task.h"
@@ -13,6 +14,7 @@
 #include "logic/json_text.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QSet>
 
 namespace {
@@ -271,6 +273,19 @@ QCoro::Task<std::optional<QString>> USBPrintersProvider::_printToConnectedUSBPri
         = [facility = m_facility, device, image, beep]() { return printJob(facility, device, image, beep); };
     auto queued = inDeviceOrder(device.uniqueId(), std::move(job));
     co_return co_await std::move(queued);
+}
+
+QCoro::Task<std::optional<QString>> USBPrintersProvider::testUsbPrinter(UsbPrinterDevice device)
+{
+    QPointer<USBPrintersProvider> self(this);
+    const std::optional<QImage> page = co_await ReceiptsTemplates::testReceiptImage();
+    if (!page) {
+        co_return QStringLiteral("the test page was not laid out");
+    }
+    if (!self) {
+        co_return QStringLiteral("the USB printers are gone");
+    }
+    co_return co_await _printToConnectedUSBPrinter(true, std::move(device), *page);
 }
 
 QCoro::Task<std::optional<QString>> USBPrintersProvider::sendOpenDrawerCommandOnLocalUSBPrinter(

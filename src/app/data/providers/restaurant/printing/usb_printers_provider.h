@@ -72,6 +72,9 @@ public:
     // One raw job holding the drawer kick.
     QCoro::Task<std::optional<QString>> sendOpenDrawerCommandOnLocalUSBPrinter(
         std::shared_ptr<const LocalUsbPrinter> printer);
+    // The printer test page on an attached device, always with the beep,
+    // whether or not the device is activated. None when the device took it.
+    QCoro::Task<std::optional<QString>> testUsbPrinter(UsbPrinterDevice device);
 
 private:
     QCoro::Task<void> _loadPrinters();
