@@ -522,11 +522,11 @@ private Q_SLOTS:
             keys.append(JsonText::toQString(it.key()));
         }
         QCOMPARE(keys, (QStringList {"shift_id", "uuid", "token", "user_id", "shift_report"}));
-        QCOMPARE(sent["shift_id"], Json("57"));
-        QCOMPARE(sent["uuid"], Json("5260109080507"));
-        QCOMPARE(sent["token"], Json("token-1"));
-        QCOMPARE(sent["user_id"], Json("5"));
-        QCOMPARE(sent["shift_report"]["estimated_cash"], Json(80.5));
+        QVERIFY(sent["shift_id"] == Json("57"));
+        QVERIFY(sent["uuid"] == Json("5260109080507"));
+        QVERIFY(sent["token"] == Json("token-1"));
+        QVERIFY(sent["user_id"] == Json("5"));
+        QVERIFY(sent["shift_report"]["estimated_cash"] == Json(80.5));
         const auto stored = storedShift(id);
         QCOMPARE(stored->status_index, std::optional<qint64>(3));
         QCOMPARE(stored->ended_at, m_clock->now());
