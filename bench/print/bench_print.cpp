@@ -2,12 +2,18 @@
 // into ESC/POS bytes. Run from the build tree:
 //   QT_QPA_PLATFORM=offscreen ./bench/print/bench_print [--ticket-png=FILE]
 // --ticket-png writes the 20-row page as PNG, the input of
-// compare_receiptline.sh.
+// compare_receiptline.sh; --kitchen-png the same for the kitchen ticket of
+// the ticket templates.
 
+#include "common_functionality_framework/service_registry.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
+#include "data/providers/restaurant/printing/kds_print_item_interface.h"
 #include "data/providers/restaurant/printing/layout/page_renderer.h"
 #include "data/providers/restaurant/printing/layout/print_fonts.h"
 #include "data/providers/restaurant/printing/templates/helpers/helpers.h"
+#include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
+#include "data/providers/restaurant/printing/templates/receipts_templates.h"
+#include "data/providers/restaurant/restaurant_provider.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -90,6 +96,82 @@ PrintDocument testPage()
     return createReceipt(column(lines));
 }
 
+// A catalogue of four products with one add-on each, held by the catalogue
+// service the ticket templates read.
+void fillCatalogue(RestaurantProvider &catalogue)
+{
+    static const char *arabic[] = {"شاورما دجاج", "برجر لحم مشوي", "بطاطس مقلية كبيرة", "عصير برتقال طازج"};
+    static const char *english[]
+        = {"Chicken shawarma", "Grilled beef burger", "Large french fries", "Fresh orange juice"};
+    for (int i = 0; i < 4; ++i) {
+        catalogue.products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", 100 + i},
+            {"category_id", 3}, {"ar_name", arabic[i]}, {"en_name", english[i]}, {"discounted_price", 10},
+            {"product_size", Json::array({{{"id", 200 + i}, {"ar_size", "كبير"}, {"en_size", "Large"}}})}})));
+        catalogue.supplementaryOptions.append(
+            std::make_shared<SupplementaryOption>(SupplementaryOption::fromJson(Json {{"id", 300 + i},
+                {"supplementary_option_id", 9}, {"product_id", 100 + i},
+                {"supplementary_option_name", "صوص حار"}, {"supplementary_option_en_name", "Hot sauce"}})));
+    }
+}
+
+KdsReceiptCollection kitchenTicket(int rows)
+{
+    KdsReceiptCollection ticket;
+    ticket.cashierName = QStringLiteral("محمد العتيبي");
+    ticket.orderNumber = QStringLiteral("42");
+    ticket.receiptNumber = QStringLiteral("7301260305140700");
+    ticket.sentToKitchenAt = QDateTime(QDate(2026, 3, 5), QTime(14, 7), Qt::UTC);
+    ticket.notesOnOrder = QStringLiteral("بدون بصل");
+    for (int i = 0; i < rows; ++i) {
+        KdsReceiptItem line;
+        line.productId = 100 + i % 4;
+        line.sizeId = i % 2 == 0 ? std::optional<qint64>(200 + i % 4) : std::nullopt;
+        line.quantity = i % 3 + 1;
+        KdsReceiptSupplementaryOption option;
+        option.supplementaryOptionId = 9;
+        option.productSupplementaryId = 300 + i % 4;
+        option.quantity = 1;
+        line.supplementaryOptions.append(option);
+        ticket.items.append(line);
+    }
+    return ticket;
+}
+
+PrintDocument templateKitchenTicket(const KdsReceiptCollection &ticket)
+{
+    PrintItems items;
+    for (const auto &line : ticket.items) {
+        items.append(std::make_shared<KDSPrintItemInterface>(line));
+    }
+    return OrderReceiptTemplates::kitchenOrderItemsForKDSDocument(true, items, ticket);
+}
+
+// The ticket templates' kitchen ticket of 20 lines: composing the page from
+// the print items, rendering it and converting it to printer bytes.
+void BM_KitchenTicketTemplate20(benchmark::State &state)
+{
+    const KdsReceiptCollection ticket = kitchenTicket(20);
+    int rows = 0;
+    for (auto _ : state) {
+        const QImage image = PageRenderer::render(templateKitchenTicket(ticket)).image;
+        const QByteArray bytes = EscPosEncoder::imageBlock(image);
+        benchmark::DoNotOptimize(bytes.constData());
+        rows = image.height();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_KitchenTicketTemplate20)->Unit(benchmark::kMillisecond);
+
+void BM_TestPageTemplate(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QImage image = PageRenderer::render(ReceiptsTemplates::testReceiptDocument()).image;
+        const QByteArray bytes = EscPosEncoder::imageBlock(image);
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK(BM_TestPageTemplate)->Unit(benchmark::kMillisecond);
+
 void BM_RenderTicket20(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -155,9 +237,15 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     PrintFonts::load();
+    ServiceRegistry registry;
+    registry.add<RestaurantProvider>();
+    fillCatalogue(registry.read<RestaurantProvider>());
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--ticket-png=", 13) == 0) {
             PageRenderer::render(ticket(20)).image.save(QString::fromLocal8Bit(argv[i] + 13), "PNG");
+        } else if (std::strncmp(argv[i], "--kitchen-png=", 14) == 0) {
+            PageRenderer::render(templateKitchenTicket(kitchenTicket(20)))
+                .image.save(QString::fromLocal8Bit(argv[i] + 14), "PNG");
         }
     }
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,7 @@
 #include "data/providers/restaurant/printing/printer_connection.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/restaurant/printing/templates/receipts_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -205,6 +206,39 @@ private Q_SLOTS:
         QVERIFY(connection.arrivalOf(cutAt) - connection.arrivalOf(cutAt - 1) >= 47);
         QVERIFY(connection.closedAtMs);
         QCOMPARE(printFailures(), 0);
+    }
+
+    void theTestPageGoesToThatPrinterOnly_data()
+    {
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("beep") << true;
+        QTest::newRow("no beep") << false;
+    }
+
+    void theTestPageGoesToThatPrinterOnly()
+    {
+        QFETCH(bool, beep);
+        FakeTcpPrinter tested;
+        QVERIFY(tested.listen(printerA));
+        FakeTcpPrinter other;
+        QVERIFY(other.listen(QHostAddress(QStringLiteral("127.0.0.3"))));
+        m_services->printing().addNewLocalPrinter(networkPrinter(QStringLiteral("127.0.0.3")));
+        // Neither saved nor activated: the test page still goes.
+        auto printer = networkPrinter(QStringLiteral("127.0.0.2"));
+        printer->activated = false;
+        printer->beepBeforePrint = beep;
+        const auto page = TestWait::waitFor(ReceiptsTemplates::testReceiptImage(), 5s);
+        QVERIFY(page);
+
+        TestWait::waitFor(m_services->printing().testPrinter(printer), 5s);
+        QVERIFY(tested.waitForClosedConnections(1, 5s));
+        QCOMPARE(tested.connections().size(), 1);
+        const QByteArray expected = EscPosEncoder::initialise()
+            + (beep ? EscPosEncoder::beep() : QByteArray()) + EscPosEncoder::cancelKanjiMode()
+            + EscPosEncoder::imageBlock(*page) + EscPosEncoder::feedAndCut();
+        QCOMPARE(tested.connections().first().bytes(), expected);
+        QTest::qWait(100);
+        QVERIFY(other.connections().isEmpty());
     }
 
     void jobsToOnePrinterTakeTurnsWhileAnotherPrinterPrintsAlongside()

@@ -10,7 +10,11 @@
 namespace {
 QCoro::Task<void> saveMark(std::shared_ptr<RestaurantOrderKitchenReceiptController> batch)
 {
-    if (!co_await batch->setSentToPrinter()) {
+    // The task is made in its own statement: GCC 12 mishandles it as a
+    // temporary inside the condition.
+    auto saving = batch->setSentToPrinter();
+    const bool saved = co_await std::move(saving);
+    if (!saved) {
         ErrorTracking::log(
             ErrorLevel::Warning, QStringLiteral("The printed mark of a kitchen batch was not saved"));
     }

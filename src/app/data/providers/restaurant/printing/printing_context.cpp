@@ -41,7 +41,11 @@ private:
     // The record lives in this frame until its save ends.
     static QCoro::Task<void> saveRecord(DrawerRecord record)
     {
-        if (!co_await record.save()) {
+        // The task is made in its own statement: GCC 12 mishandles it as a
+        // temporary inside the condition.
+        auto saving = record.save();
+        const std::optional<qint64> id = co_await std::move(saving);
+        if (!id) {
             ErrorTracking::log(ErrorLevel::Error, QStringLiteral("A drawer record was not saved"),
                 {{"shiftId", record.shiftId.value_or(0)}, {"reason", record.reason_index.value_or(0)}});
         }

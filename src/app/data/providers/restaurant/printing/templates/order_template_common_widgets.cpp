@@ -154,8 +154,10 @@ Element OrderTemplateCommonWidgets::_itemName(
     const RestaurantOrderItemPrintInterface &item, double fontSize, bool useArabic)
 {
     const QString name = orEmpty(useArabic ? item.arabicName() : item.englishName());
-    // The name may wrap inside its cell; the size name follows it.
-    std::vector<Element> parts {flexible(createText(name, {Alignment::topLeft(), fontSize}))};
+    // The name may wrap inside its cell, and is only as wide as its text so
+    // that the size name follows it.
+    std::vector<Element> parts {flexible(
+        padding({0, 0.5, 0, 0.5}, PrintLayout::text(name, TextStyle(fontSize), TextDirection::RightToLeft)))};
     if (item.size()) {
         parts.push_back(horizontalSpace(15));
         parts.push_back(createText(orEmpty(useArabic ? item.arabicSizeName() : item.englishSizeName()),
