@@ -31,9 +31,9 @@ void setUpCatalogue()
     registry = std::make_unique<ServiceRegistry>();
     registerAppServices(*registry);
     RestaurantProvider &catalogue = registry->read<RestaurantProvider>();
-    catalogue.restaurantSettings = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(
-        Json {{"vat_rate", 15}, {"tax_no", "300000000000003"}, {"ar_business_name", "مطعم البيت"},
-            {"address", "الرياض، حي العليا"}, {"footer_text", "شكرا لزيارتكم"}, {"phone_number", "0110000000"}}));
+    catalogue.restaurantSettings = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json {
+        {"vat_rate", 15}, {"tax_no", "300000000000003"}, {"ar_business_name", "مطعم البيت"},
+        {"address", "الرياض، حي العليا"}, {"footer_text", "شكرا لزيارتكم"}, {"phone_number", "0110000000"}}));
     const QStringList arabic {QStringLiteral("شاورما دجاج"), QStringLiteral("برجر لحم مشوي"),
         QStringLiteral("بطاطس مقلية كبيرة"), QStringLiteral("عصير برتقال طازج")};
     const QStringList english {QStringLiteral("Chicken shawarma"), QStringLiteral("Grilled beef burger"),
@@ -69,8 +69,9 @@ std::shared_ptr<RestaurantOrderController> fortyLineOrder()
     row.is_paid = true;
     row.is_take_out = true;
     row.client_name = QStringLiteral("Sara");
-    row.qr_first_stage = QStringLiteral("AQ/Yhdi32LfYudmFINin2YTYqNmK2KoCDzMwMDAwMDAwMDAwMDAwMwMXMjAyNi0wMy0wNVQxNzowNzowMC4wMDAE"
-                                        "BjU3My4wMAUFNzQuNzU=");
+    row.qr_first_stage = QStringLiteral(
+        "AQ/Yhdi32LfYudmFINin2YTYqNmK2KoCDzMwMDAwMDAwMDAwMDAwMwMXMjAyNi0wMy0wNVQxNzowNzowMC4wMDAE"
+        "BjU3My4wMAUFNzQuNzU=");
     QList<std::shared_ptr<RestaurantOrderItem>> items;
     for (int i = 0; i < 40; ++i) {
         auto item = std::make_shared<RestaurantOrderItem>();
@@ -135,7 +136,8 @@ void BM_ShiftReport30RowsToPrinterBytes(benchmark::State &state)
     const ShiftEndingReport report = thirtyRowReport();
     qint64 rows = 0;
     for (auto _ : state) {
-        const QImage image = PageRenderer::render(ShiftReportTemplates::shiftReportDocument(shift, report)).image;
+        const QImage image
+            = PageRenderer::render(ShiftReportTemplates::shiftReportDocument(shift, report)).image;
         const QByteArray bytes = EscPosEncoder::imageBlock(image);
         benchmark::DoNotOptimize(bytes.constData());
         rows = image.height();

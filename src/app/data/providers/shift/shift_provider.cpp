@@ -422,8 +422,8 @@ Json ShiftProvider::_paymentsDetailsJson(const AmountsByKey<PaymentMethod> &amou
 {
     Json out = Json::array();
     for (const auto &[method, amount] : amounts.entries()) {
-        out.push_back(Json {{"payment_id", JsonText::toStd(QString::number(method->id.value_or(0)))},
-            {"amount", amount}});
+        out.push_back(Json {
+            {"payment_id", JsonText::toStd(QString::number(method->id.value_or(0)))}, {"amount", amount}});
     }
     return out;
 }
@@ -443,9 +443,8 @@ Json ShiftProvider::_shiftReportJson(const ShiftEndingReport &report)
     const auto isoText = [](const std::optional<QDateTime> &moment) {
         return JsonText::toStd(moment ? IsoDateTime::format(*moment) : QString());
     };
-    const auto optionalAmount = [](const std::optional<double> &amount) {
-        return amount ? Json(*amount) : Json();
-    };
+    const auto optionalAmount
+        = [](const std::optional<double> &amount) { return amount ? Json(*amount) : Json(); };
     Json out = Json::object();
     out["started_at"] = isoText(report.startedAt);
     out["ended_at"] = isoText(report.endedAt);

@@ -65,7 +65,8 @@ QCoro::Task<ShiftEndingReport> ShiftProviderNeighbours::endShiftReport(const Shi
     co_return co_await ShiftReportTemplates::createEndShiftReport(shift);
 }
 
-QCoro::Task<void> ShiftProviderNeighbours::printShiftReceipt(const Shift &shift, const ShiftEndingReport &report)
+QCoro::Task<void> ShiftProviderNeighbours::printShiftReceipt(
+    const Shift &shift, const ShiftEndingReport &report)
 {
     const auto link = links().printShiftReceipt;
     if (link) {

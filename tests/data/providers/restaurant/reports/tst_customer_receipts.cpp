@@ -218,8 +218,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<PaymentMethod>>("payments");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        QTest::newRow("cash 50 on 42") << QList {ShiftFixture::payWith(1, 1, 50, 8)}
-                                       << QStringList {"Cash", "Paid", "50", "Remaining", "8"} << QStringList {};
+        QTest::newRow("cash 50 on 42")
+            << QList {ShiftFixture::payWith(1, 1, 50, 8)}
+            << QStringList {"Cash", "Paid", "50", "Remaining", "8"} << QStringList {};
         QTest::newRow("one card payment: the method only")
             << QList {ShiftFixture::payWith(2, 2, 42)} << QStringList {"Card"}
             << QStringList {"Paid", "Remaining"};
@@ -233,8 +234,8 @@ private Q_SLOTS:
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
         f->setSettings(Json {{"vat_rate", 0}, {"tax_no", "300000000000003"}});
-        f->restaurant().products.append(std::make_shared<Product>(Product::fromJson(
-            Json {{"id", 60}, {"category_id", 3}, {"en_name", "Meal"}, {"discounted_price", 42}, {"final_price", 42}})));
+        f->restaurant().products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", 60},
+            {"category_id", 3}, {"en_name", "Meal"}, {"discounted_price", 42}, {"final_price", 42}})));
         const auto order = f->newOrder();
         QVERIFY(await(Access::addItem(order, f->product(60), 1)));
         QVERIFY(await(Access::sendToKitchen(order)));
@@ -262,8 +263,8 @@ private Q_SLOTS:
         QTest::newRow("deposits are not part of the total")
             << 120.0 << 20.0 << 13.04 << 15.0 << QStringList {"100", "المجموع مع الضريبة", "15%"}
             << QStringList {"120"};
-        QTest::newRow("a rate with a fraction") << 50.0 << 0.0 << 6.52 << 15.5 << QStringList {"15.5%", "50"}
-                                                << QStringList {"15.50%"};
+        QTest::newRow("a rate with a fraction")
+            << 50.0 << 0.0 << 6.52 << 15.5 << QStringList {"15.5%", "50"} << QStringList {"15.50%"};
         QTest::newRow("no VAT: no VAT row, plain total")
             << 30.0 << 0.0 << 0.0 << 0.0 << QStringList {"المجموع", "30"}
             << QStringList {"VAT", "المجموع مع الضريبة"};
@@ -348,7 +349,8 @@ private Q_SLOTS:
         QTest::newRow("not found") << "/logo.png" << FakeReply::empty(404) << false;
         QTest::newRow("not an image") << "/logo.png" << FakeReply::bytes("<html>", "text/html") << false;
         QTest::newRow("too large") << "/logo.png"
-                                   << FakeReply::bytes(QByteArray(3 * 1024 * 1024, 'x'), "image/png") << false;
+                                   << FakeReply::bytes(QByteArray(3 * 1024 * 1024, 'x'), "image/png")
+                                   << false;
         QTest::newRow("no answer") << "/logo.png" << FakeReply::silence() << false;
     }
     void theRestaurantLogoIsFetchedOrLeftOut()
@@ -362,8 +364,8 @@ private Q_SLOTS:
         const auto order = paidPlatter();
         const auto without = await(OrderReceiptTemplates::orderFullReceiptWithQR(order));
         QVERIFY(without);
-        f->setSettings(Json {{"vat_rate", 15}, {"ar_business_name", "مطعم البيت"}, {"tax_no", "300000000000003"},
-            {"image", JsonText::toStd(backend.url(path).toString())}});
+        f->setSettings(Json {{"vat_rate", 15}, {"ar_business_name", "مطعم البيت"},
+            {"tax_no", "300000000000003"}, {"image", JsonText::toStd(backend.url(path).toString())}});
         const auto with = await(OrderReceiptTemplates::orderFullReceiptWithQR(order));
         QVERIFY(with);
         // The logo at its own 30 pt and the 15-pt gap under it, or nothing.
@@ -378,9 +380,8 @@ private Q_SLOTS:
 
     void onlyWebAddressesAreFetched()
     {
-        for (const QString &address :
-            {QStringLiteral("file:///etc/passwd"), QStringLiteral("qrc:/assets/images/logo.png"),
-                QStringLiteral("not an address")}) {
+        for (const QString &address : {QStringLiteral("file:///etc/passwd"),
+                 QStringLiteral("qrc:/assets/images/logo.png"), QStringLiteral("not an address")}) {
             QCOMPARE(await(RestaurantLogoLoader::fetch(address)), std::optional<QImage>());
         }
     }

@@ -154,7 +154,8 @@ private Q_SLOTS:
             (QStringList {"عدد الطلبات", "Orders count", "1", "Total", "المجموع", "23"}));
 
         // Nothing at all for an empty list.
-        QCOMPARE(await(ShiftReportTemplates::deliveryDriverReport(driver, {}, shift)), std::optional<QImage>());
+        QCOMPARE(
+            await(ShiftReportTemplates::deliveryDriverReport(driver, {}, shift)), std::optional<QImage>());
     }
 
     void theShiftReportRows_data()
@@ -165,14 +166,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("deficit") << true << -5.0 << false
-                                 << QStringList {"العجز النقدي", "Cash deficit", "Register at the End of Shift"}
+                                 << QStringList {"العجز النقدي", "Cash deficit",
+                                        "Register at the End of Shift"}
                                  << QStringList {"Cash Surplus", "** Not Closed Yet **", "Insurance Total"};
         QTest::newRow("exact count") << true << 0.0 << true
                                      << QStringList {"الفائض النقدي", "Cash Surplus", "Insurance Total"}
                                      << QStringList {"Cash deficit"};
-        QTest::newRow("running shift") << false << 0.0 << false
-                                       << QStringList {"** Not Closed Yet **", "Cash Surplus"}
-                                       << QStringList {"Register at the End of Shift"};
+        QTest::newRow("running shift")
+            << false << 0.0 << false << QStringList {"** Not Closed Yet **", "Cash Surplus"}
+            << QStringList {"Register at the End of Shift"};
     }
     void theShiftReportRows()
     {
@@ -193,8 +195,8 @@ private Q_SLOTS:
         const QStringList texts = textsOf(ShiftReportTemplates::shiftReportDocument(shift, report));
         // No payments: "Payments" with its total row only, no optional section.
         QCOMPARE(after(texts, QStringLiteral("Payments"), 3), (QStringList {"المجموع", "Total", "0"}));
-        for (const QString &title : QStringList {"Refunded Orders", "Delivery Orders", "Online Orders",
-                 "Insurance Refunds"}) {
+        for (const QString &title :
+            QStringList {"Refunded Orders", "Delivery Orders", "Online Orders", "Insurance Refunds"}) {
             QVERIFY2(!texts.contains(title), qPrintable(title));
         }
         QVERIFY(texts.contains(QStringLiteral("User: Sara")));
@@ -239,8 +241,8 @@ private Q_SLOTS:
             order = RestaurantOrder();
             order->uuid = QStringLiteral("INV-77");
         }
-        const QStringList texts
-            = textsOf(InsuranceReportTemplates::newInsuranceReportDocument(deposit, f->shift(), items, order));
+        const QStringList texts = textsOf(
+            InsuranceReportTemplates::newInsuranceReportDocument(deposit, f->shift(), items, order));
         QCOMPARE(texts.contains(QStringLiteral("Cashier: Sara")), loggedIn == 7);
         QCOMPARE(after(texts, QStringLiteral("Insurance number"), 1), QStringList {"5260109000"});
         QCOMPARE(after(texts, QStringLiteral("Customer's name"), 1), QStringList {"Omar"});

@@ -3,9 +3,9 @@
 #include "data/models/auth.h"
 #include "data/models/shift.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
 #include "data/providers/restaurant/printing/fakes/fake_usb_printer_facility.h"
 #include "data/providers/restaurant/printing/fakes/test_printing_context.h"
-#include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
 #include "data/providers/restaurant/printing/templates/payments_sum.h"
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
@@ -235,7 +235,8 @@ private Q_SLOTS:
 
         ServiceRegistry &registry = *ServiceRegistry::current();
         auto facility = std::make_shared<FakeUsbPrinterFacility>();
-        registry.add<USBPrintersProvider>([facility] { return std::make_unique<USBPrintersProvider>(facility); });
+        registry.add<USBPrintersProvider>(
+            [facility] { return std::make_unique<USBPrintersProvider>(facility); });
         const auto device = FakeUsbPrinterFacility::device("Counter", QStringLiteral("04b8"), "1-1");
         facility->setDevices({device});
         await(registry.read<USBPrintersProvider>().scanForUSBPrinter());
@@ -262,29 +263,32 @@ private Q_SLOTS:
         QCOMPARE(backend.requests("POST", QStringLiteral("/api/v1/endShift")).size(), 1);
         const Json body = backend.requests("POST", QStringLiteral("/api/v1/endShift")).first().json();
         const auto iso = [](const QDateTime &moment) { return JsonText::toStd(IsoDateTime::format(moment)); };
-        const Json expected = {{"shift_id", "501"}, {"uuid", "shift-uuid-1"}, {"token", "token-at-start"},
-            {"user_id", "7"},
-            {"shift_report",
-                {{"started_at", iso(*f->shift().start_at)}, {"ended_at", iso(end)}, {"withdrawal_amount", 50.0},
-                    {"start_drawer_amount", 200.0}, {"end_drawer_amount", 280.0}, {"estimated_cash", 283.5},
-                    {"cash_surplus", -3.5},
-                    {"payments",
-                        {{"insurance", 50.0}, {"orders", 253.0}, {"total", 218.0},
-                            {"details",
-                                Json::array({{{"payment_id", "1"}, {"amount", 165.0}},
-                                    {{"payment_id", "2"}, {"amount", 53.0}}})}}},
-                    {"online_orders", {{"online_orders", 23.0}, {"return_online_orders", 11.5}, {"total", 11.5}}},
-                    {"return_orders_payments",
-                        {{"total", 11.5}, {"details", Json::array({{{"payment_id", "1"}, {"amount", 11.5}}})}}},
-                    {"refund_insurance_payments",
-                        {{"total", 20.0}, {"details", Json::array({{{"payment_id", "1"}, {"amount", 20.0}}})}}},
-                    {"delivery_apps",
-                        {{"total", 115.0},
-                            {"details", Json::array({{{"sales_channel_id", "5"}, {"amount", 115.0}}})}}},
-                    {"return_delivery_apps", {{"total", 0.0}, {"details", Json::array()}}},
-                    {"shift_summary",
-                        {{"orders", 241.5}, {"online_orders", 11.5}, {"insurance", 30.0}, {"withdrawal", 50.0},
-                            {"total", 233.0}}}}}};
+        const Json expected
+            = {{"shift_id", "501"}, {"uuid", "shift-uuid-1"}, {"token", "token-at-start"}, {"user_id", "7"},
+                {"shift_report",
+                    {{"started_at", iso(*f->shift().start_at)}, {"ended_at", iso(end)},
+                        {"withdrawal_amount", 50.0}, {"start_drawer_amount", 200.0},
+                        {"end_drawer_amount", 280.0}, {"estimated_cash", 283.5}, {"cash_surplus", -3.5},
+                        {"payments",
+                            {{"insurance", 50.0}, {"orders", 253.0}, {"total", 218.0},
+                                {"details",
+                                    Json::array({{{"payment_id", "1"}, {"amount", 165.0}},
+                                        {{"payment_id", "2"}, {"amount", 53.0}}})}}},
+                        {"online_orders",
+                            {{"online_orders", 23.0}, {"return_online_orders", 11.5}, {"total", 11.5}}},
+                        {"return_orders_payments",
+                            {{"total", 11.5},
+                                {"details", Json::array({{{"payment_id", "1"}, {"amount", 11.5}}})}}},
+                        {"refund_insurance_payments",
+                            {{"total", 20.0},
+                                {"details", Json::array({{{"payment_id", "1"}, {"amount", 20.0}}})}}},
+                        {"delivery_apps",
+                            {{"total", 115.0},
+                                {"details", Json::array({{{"sales_channel_id", "5"}, {"amount", 115.0}}})}}},
+                        {"return_delivery_apps", {{"total", 0.0}, {"details", Json::array()}}},
+                        {"shift_summary",
+                            {{"orders", 241.5}, {"online_orders", 11.5}, {"insurance", 30.0},
+                                {"withdrawal", 50.0}, {"total", 233.0}}}}}};
         // Keys, their order and nesting, and every value.
         QCOMPARE(JsonText::toQString(body.dump()), JsonText::toQString(expected.dump()));
 

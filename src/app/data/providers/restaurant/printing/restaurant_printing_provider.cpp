@@ -6,6 +6,8 @@
 #include "data/models/json_read_error.h"
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/printing/kds_print_item_interface.h"
 #include "data/providers/restaurant/printing/kitchen_batch.h"
 #include "data/providers/restaurant/printing/kitchen_routing.h"
@@ -15,8 +17,6 @@
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/restaurant/printing/printing_periods.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
-#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
-#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/printing/templates/insurance_report_templates.h"
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
 #include "data/providers/restaurant/printing/templates/qr_image.h"
@@ -453,7 +453,8 @@ QCoro::Task<void> RestaurantPrintingProvider::printInsuranceRefundReceipt(OrderI
 QCoro::Task<void> RestaurantPrintingProvider::printShiftReceipt(Shift shift, ShiftEndingReport report)
 {
     QPointer<RestaurantPrintingProvider> self(this);
-    std::optional<QImage> image = co_await ShiftReportTemplates::shiftReport(std::move(shift), std::move(report));
+    std::optional<QImage> image
+        = co_await ShiftReportTemplates::shiftReport(std::move(shift), std::move(report));
     if (self) {
         co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
     }

@@ -56,7 +56,8 @@ bool nonEmpty(const std::optional<QString> &text)
 QString percentText(double rate)
 {
     QString text = QString::number(rate, 'f', 6);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
+    while (text.contains(QLatin1Char('.'))
+        && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.')))) {
         text.chop(1);
     }
     return text + QLatin1Char('%');
@@ -112,11 +113,13 @@ Element OrderTemplateCommonWidgets::_finalReceiptItem(const FinalReceiptItem &it
     const TextOptions title {Alignment::centerLeft(), 24};
     Element titles;
     if (item.useColumn) {
-        std::vector<Element> lines {createText(item.englishTitle, title), createText(item.arabicTitle, title)};
+        std::vector<Element> lines {
+            createText(item.englishTitle, title), createText(item.arabicTitle, title)};
         if (item.extraText) {
             lines.push_back(createText(*item.extraText, title));
         }
-        titles = column(std::move(lines), FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min));
+        titles = column(std::move(lines),
+            FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min));
     } else {
         std::vector<Element> cells {
             createText(item.englishTitle, title), horizontalSpace(5), createText(item.arabicTitle, title)};
@@ -124,7 +127,8 @@ Element OrderTemplateCommonWidgets::_finalReceiptItem(const FinalReceiptItem &it
             cells.push_back(horizontalSpace(5));
             cells.push_back(createText(*item.extraText, title));
         }
-        titles = row(std::move(cells), FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Center, MainAxisSize::Min));
+        titles = row(std::move(cells),
+            FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Center, MainAxisSize::Min));
     }
     // A zero prints as a positive zero.
     const double amount = item.amount == 0 ? 0.0 : item.amount;
@@ -141,31 +145,42 @@ Element OrderTemplateCommonWidgets::summarySection(const RestaurantOrderReceiptD
             rows.push_back(verticalSpace(gapAfter));
         }
     };
-    add({.amount = totals.subtotal, .arabicTitle = QStringLiteral("المجموع الفرعي"),
+    add({.amount = totals.subtotal,
+        .arabicTitle = QStringLiteral("المجموع الفرعي"),
         .englishTitle = QStringLiteral("Subtotal")});
     const double discount = totals.couponDiscount + totals.priceChangeDiscount;
     if (discount != 0) {
-        add({.amount = discount, .arabicTitle = QStringLiteral("الخصم"), .englishTitle = QStringLiteral("Discount")});
+        add({.amount = discount,
+            .arabicTitle = QStringLiteral("الخصم"),
+            .englishTitle = QStringLiteral("Discount")});
     }
     if (totals.deliveryFees != 0) {
-        add({.amount = totals.deliveryFees, .arabicTitle = QStringLiteral("رسوم التوصيل"),
+        add({.amount = totals.deliveryFees,
+            .arabicTitle = QStringLiteral("رسوم التوصيل"),
             .englishTitle = QStringLiteral("Delivery fees")});
     }
     if (totals.tobaccoTaxAmount != 0) {
         rows.push_back(verticalSpace(5));
-        add({.amount = totals.tobaccoTaxAmount, .arabicTitle = QStringLiteral("100% رسوم تقديم التبغ"),
-                .englishTitle = QStringLiteral("Tobacco Service Fee 100%"), .useColumn = true},
+        add({.amount = totals.tobaccoTaxAmount,
+                .arabicTitle = QStringLiteral("100% رسوم تقديم التبغ"),
+                .englishTitle = QStringLiteral("Tobacco Service Fee 100%"),
+                .useColumn = true},
             10);
     }
     if (totals.vatAmount != 0) {
-        add({.amount = totals.vatAmount, .arabicTitle = QStringLiteral("ضريبة القيمة المضافة"),
-            .englishTitle = QStringLiteral("VAT"), .extraText = percentText(totals.vatPercentage)});
+        add({.amount = totals.vatAmount,
+            .arabicTitle = QStringLiteral("ضريبة القيمة المضافة"),
+            .englishTitle = QStringLiteral("VAT"),
+            .extraText = percentText(totals.vatPercentage)});
     }
     if (totals.giftUsed != 0) {
-        add({.amount = totals.giftUsed, .arabicTitle = QStringLiteral("هدية"), .englishTitle = QStringLiteral("Gift")});
+        add({.amount = totals.giftUsed,
+            .arabicTitle = QStringLiteral("هدية"),
+            .englishTitle = QStringLiteral("Gift")});
     }
     add({.amount = totals.amountToPay - totals.insuranceTotal,
-            .arabicTitle = totals.vatAmount > 0 ? QStringLiteral("المجموع مع الضريبة") : QStringLiteral("المجموع"),
+            .arabicTitle
+            = totals.vatAmount > 0 ? QStringLiteral("المجموع مع الضريبة") : QStringLiteral("المجموع"),
             .englishTitle = QStringLiteral("Total")},
         0);
     return column(std::move(rows), CrossAxisAlignment::Start);
@@ -266,7 +281,8 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
         title = isCreditNote ? QStringLiteral("إشعار دائن للفاتورة الضريبية المبسطة")
                              : QStringLiteral("فاتورة ضريبية مبسطة");
     } else {
-        title = isCreditNote ? QStringLiteral("إشعار دائن | Credit Note") : QStringLiteral("فاتورة بيع | INVOICE");
+        title = isCreditNote ? QStringLiteral("إشعار دائن | Credit Note")
+                             : QStringLiteral("فاتورة بيع | INVOICE");
     }
 
     std::vector<Element> rows;
@@ -293,8 +309,8 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
     }
     rows.push_back(verticalSpace(5));
     if (showOrderNumber) {
-        rows.push_back(OrderTemplateCommonWidgets::orderNumberBox(
-            row.online_order_id.has_value(), nonEmpty(row.order_number) ? *row.order_number : QStringLiteral(" ")));
+        rows.push_back(OrderTemplateCommonWidgets::orderNumberBox(row.online_order_id.has_value(),
+            nonEmpty(row.order_number) ? *row.order_number : QStringLiteral(" ")));
     }
     rows.push_back(verticalSpace(20));
     if (isCreditNote) {
@@ -304,10 +320,10 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
     rows.push_back(_receiptNumberLabel(QStringLiteral("Invoice Number"), orEmpty(row.uuid)));
 
     // Dates and order type on the left, the people on the right.
-    std::vector<Element> left {createText(dateFormatter(isCreditNote
-                                                  ? restaurantOrderReturn->restaurantOrderReturn().create_at
-                                                  : row.create_at),
-        {Alignment::centerLeft(), 20})};
+    std::vector<Element> left {
+        createText(dateFormatter(isCreditNote ? restaurantOrderReturn->restaurantOrderReturn().create_at
+                                              : row.create_at),
+            {Alignment::centerLeft(), 20})};
     if (!isCreditNote && row.table_id) {
         left.push_back(createText(dateFormatter(row.completed_at), {Alignment::centerLeft(), 20}));
     }
@@ -329,7 +345,8 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
     std::vector<Element> right;
     const auto person = [&right](const QString &label, const std::optional<QString> &value) {
         if (nonEmpty(value)) {
-            right.push_back(fitBox(createText(label + *value, {Alignment::centerRight(), 20}), Alignment::centerRight()));
+            right.push_back(
+                fitBox(createText(label + *value, {Alignment::centerRight(), 20}), Alignment::centerRight()));
         }
     };
     if (showTobaccoLicence) {
@@ -340,7 +357,8 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
     person(QStringLiteral("اسم الكاشير: "), getCashierName());
     person(QStringLiteral("اسم السائق: "), row.delivery_driver_name);
     rows.push_back(PrintLayout::row(
-        {column(std::move(left), FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min)),
+        {column(std::move(left),
+             FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min)),
             flexible(column(std::move(right),
                 FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::End, MainAxisSize::Min)))},
         FlexOptions(MainAxisAlignment::SpaceBetween, CrossAxisAlignment::Start)));
@@ -362,11 +380,11 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
         rows.push_back(createText(*settings.phone_number, {Alignment::center(), 21}));
     }
     rows.push_back(verticalSpace(10));
-    rows.push_back(PrintLayout::row(
-        {createText(QStringLiteral("Powered by"), {Alignment::center(), 24, true}),
-            padding({1, 0, 1, 0}, rasterImage(tavrixLogoImage(), ImageOptions(24, 24))),
-            createText(QStringLiteral("Tavrix"), {Alignment::center(), 24, true})},
-        FlexOptions(MainAxisAlignment::Center, CrossAxisAlignment::Center, MainAxisSize::Min)));
+    rows.push_back(
+        PrintLayout::row({createText(QStringLiteral("Powered by"), {Alignment::center(), 24, true}),
+                             padding({1, 0, 1, 0}, rasterImage(tavrixLogoImage(), ImageOptions(24, 24))),
+                             createText(QStringLiteral("Tavrix"), {Alignment::center(), 24, true})},
+            FlexOptions(MainAxisAlignment::Center, CrossAxisAlignment::Center, MainAxisSize::Min)));
     return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }
 
@@ -392,7 +410,8 @@ Element OrderReceiptTemplates::_paidOrRemainingAmountLabel(
     const QString &arabicTitle, const QString &englishTitle, double amount)
 {
     return row({sizedBox(100, std::nullopt, createText(englishTitle, {Alignment::centerLeft(), 20})),
-                   horizontalSpace(10), sizedBox(100, std::nullopt, createText(arabicTitle, {Alignment::centerLeft(), 20})),
+                   horizontalSpace(10),
+                   sizedBox(100, std::nullopt, createText(arabicTitle, {Alignment::centerLeft(), 20})),
                    horizontalSpace(20), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 30)},
         FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Center, MainAxisSize::Min));
 }
@@ -401,19 +420,21 @@ Element OrderReceiptTemplates::_paymentMethodLabel(const QString &arabicName, co
     std::optional<double> paidAmount, std::optional<double> remainingAmount)
 {
     const TextOptions text {Alignment::centerLeft(), 24};
-    std::vector<Element> lines {row({createText(QStringLiteral("+"), {Alignment::centerLeft(), 20}),
-                                        horizontalSpace(10), createText(englishName, text), horizontalSpace(20),
-                                        createText(arabicName, text)},
-        FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Center, MainAxisSize::Min))};
+    std::vector<Element> lines {
+        row({createText(QStringLiteral("+"), {Alignment::centerLeft(), 20}), horizontalSpace(10),
+                createText(englishName, text), horizontalSpace(20), createText(arabicName, text)},
+            FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Center, MainAxisSize::Min))};
     if (paidAmount) {
         lines.push_back(padding({20, 0, 0, 0},
             _paidOrRemainingAmountLabel(QStringLiteral("المدفوع"), QStringLiteral("Paid"), *paidAmount)));
     }
     if (remainingAmount) {
         lines.push_back(padding({20, 0, 0, 0},
-            _paidOrRemainingAmountLabel(QStringLiteral("المتبقي"), QStringLiteral("Remaining"), *remainingAmount)));
+            _paidOrRemainingAmountLabel(
+                QStringLiteral("المتبقي"), QStringLiteral("Remaining"), *remainingAmount)));
     }
-    return column(std::move(lines), FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min));
+    return column(std::move(lines),
+        FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min));
 }
 
 std::optional<Element> OrderReceiptTemplates::_paymentMethodLabelForReceipt(
@@ -447,8 +468,9 @@ std::optional<Element> OrderReceiptTemplates::_paymentMethodLabelForReceipt(
 
 Element OrderReceiptTemplates::_paymentSectionHeader()
 {
-    return row({createText(QStringLiteral("Payment method"), {Alignment::centerLeft(), 24}), horizontalSpace(10),
-                   createText(QStringLiteral("طريقة الدفع"), {Alignment::centerLeft(), 24})},
+    return row(
+        {createText(QStringLiteral("Payment method"), {Alignment::centerLeft(), 24}), horizontalSpace(10),
+            createText(QStringLiteral("طريقة الدفع"), {Alignment::centerLeft(), 24})},
         FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Center, MainAxisSize::Min));
 }
 
@@ -479,8 +501,8 @@ Element OrderReceiptTemplates::_paymentSection(
             lines.push_back(_paymentMethodLabel(QStringLiteral("الهدايا"), QStringLiteral("Gift")));
         }
         if (redeemed) {
-            lines.push_back(
-                _paymentMethodLabel(QStringLiteral("استبدال نقاط الولاء"), QStringLiteral("Redeem loyalty points")));
+            lines.push_back(_paymentMethodLabel(
+                QStringLiteral("استبدال نقاط الولاء"), QStringLiteral("Redeem loyalty points")));
         }
         for (const auto &payment : payments) {
             if (auto line = _paymentMethodLabelForReceipt(*payment, payments.size())) {
@@ -492,6 +514,7 @@ Element OrderReceiptTemplates::_paymentSection(
         column({verticalSpace(10), _paymentSectionHeader(), verticalSpace(5),
                    padding({20, 0, 0, 0},
                        column(std::move(lines),
-                           FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min)))},
+                           FlexOptions(
+                               MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min)))},
             FlexOptions(MainAxisAlignment::Start, CrossAxisAlignment::Start, MainAxisSize::Min)));
 }

@@ -22,7 +22,8 @@ std::optional<Element> InsuranceReportTemplates::_cashierLine(const std::optiona
     if (!user.id || user.id != shift->user_id) {
         return std::nullopt;
     }
-    return createText(QStringLiteral("Cashier: ") + user.first_name.value_or(QString()), {Alignment::center(), 26});
+    return createText(
+        QStringLiteral("Cashier: ") + user.first_name.value_or(QString()), {Alignment::center(), 26});
 }
 
 Element InsuranceReportTemplates::_dataField(const QString &arabic, const QString &english, Element value)
@@ -42,22 +43,23 @@ Element InsuranceReportTemplates::_dataStringField(
 
 Element InsuranceReportTemplates::_moneyField(const QString &arabic, const QString &english, double amount)
 {
-    return _dataField(
-        arabic, english, align(Alignment::centerLeft(), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 28)));
+    return _dataField(arabic, english,
+        align(Alignment::centerLeft(), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 28)));
 }
 
 Element InsuranceReportTemplates::_createInsuranceItemLabel(const OrderInsuranceItem &item)
 {
-    std::vector<Element> cells {
-        createText(item.quantity ? QString::number(*item.quantity) : QString(), {Alignment::centerLeft(), 24}),
+    std::vector<Element> cells {createText(item.quantity ? QString::number(*item.quantity) : QString(),
+                                    {Alignment::centerLeft(), 24}),
         horizontalSpace(40)};
     const auto *catalogue = MainApiController::findService<RestaurantProvider>();
     if (catalogue && item.pot_id) {
         for (const auto &pot : catalogue->insurancePots) {
             if (pot && pot->id == item.pot_id) {
-                cells.push_back(expanded(column({createText(pot->ar_name.value_or(QString()), {Alignment::centerLeft(), 24}),
-                                                    createText(pot->en_name.value_or(QString()), {Alignment::centerLeft(), 24})},
-                    CrossAxisAlignment::Start)));
+                cells.push_back(expanded(
+                    column({createText(pot->ar_name.value_or(QString()), {Alignment::centerLeft(), 24}),
+                               createText(pot->en_name.value_or(QString()), {Alignment::centerLeft(), 24})},
+                        CrossAxisAlignment::Start)));
                 break;
             }
         }
@@ -83,23 +85,25 @@ PrintDocument InsuranceReportTemplates::newInsuranceReportDocument(const OrderIn
     const std::optional<Shift> &shift, const QList<OrderInsuranceItem> &items,
     const std::optional<RestaurantOrder> &order)
 {
-    std::vector<Element> rows {CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Insurance Receipt"))};
+    std::vector<Element> rows {
+        CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Insurance Receipt"))};
     if (auto cashier = _cashierLine(shift)) {
         rows.push_back(*cashier);
     }
     rows.push_back(divider(30, 2));
     rows.push_back(ShiftReportTemplates::_titleLabel(QStringLiteral("Insurance's Information")));
-    rows.push_back(
-        _dataStringField(QStringLiteral("رقم التأمين"), QStringLiteral("Insurance number"), deposit.insurance_number));
+    rows.push_back(_dataStringField(
+        QStringLiteral("رقم التأمين"), QStringLiteral("Insurance number"), deposit.insurance_number));
     if (order) {
-        rows.push_back(_dataStringField(QStringLiteral("رقم الطلب"), QStringLiteral("Order number"), order->uuid));
+        rows.push_back(
+            _dataStringField(QStringLiteral("رقم الطلب"), QStringLiteral("Order number"), order->uuid));
     }
-    rows.push_back(
-        _dataStringField(QStringLiteral("اسم العميل"), QStringLiteral("Customer's name"), deposit.customer_name));
+    rows.push_back(_dataStringField(
+        QStringLiteral("اسم العميل"), QStringLiteral("Customer's name"), deposit.customer_name));
     rows.push_back(_dataStringField(
         QStringLiteral("رقم العميل"), QStringLiteral("Customer's phone"), deposit.customer_phone_number));
-    rows.push_back(
-        _moneyField(QStringLiteral("قيمة التأمين"), QStringLiteral("Insurance amount"), deposit.amount.value_or(0)));
+    rows.push_back(_moneyField(
+        QStringLiteral("قيمة التأمين"), QStringLiteral("Insurance amount"), deposit.amount.value_or(0)));
     if (!items.isEmpty()) {
         rows.push_back(divider(30, 2));
         rows.push_back(ShiftReportTemplates::_titleLabel(QStringLiteral("Insurance Items")));
@@ -111,7 +115,8 @@ PrintDocument InsuranceReportTemplates::newInsuranceReportDocument(const OrderIn
     return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }
 
-QCoro::Task<std::optional<QImage>> InsuranceReportTemplates::refundInsuranceReport(OrderInsuranceRefund refund)
+QCoro::Task<std::optional<QImage>> InsuranceReportTemplates::refundInsuranceReport(
+    OrderInsuranceRefund refund)
 {
     const std::optional<Shift> shift = co_await refund.getShift();
     co_return co_await convertDocumentToImage(refundInsuranceReportDocument(refund, shift));
@@ -127,12 +132,12 @@ PrintDocument InsuranceReportTemplates::refundInsuranceReportDocument(
     }
     rows.push_back(divider(30, 2));
     rows.push_back(ShiftReportTemplates::_titleLabel(QStringLiteral("Refund's Information")));
+    rows.push_back(_dataStringField(QStringLiteral("رقم استرداد التأمين"), QStringLiteral("Refund's number"),
+        refund.refund_insurance_number));
     rows.push_back(_dataStringField(
-        QStringLiteral("رقم استرداد التأمين"), QStringLiteral("Refund's number"), refund.refund_insurance_number));
-    rows.push_back(
-        _dataStringField(QStringLiteral("رقم التأمين"), QStringLiteral("Insurance number"), refund.insurance_uuid));
-    rows.push_back(
-        _moneyField(QStringLiteral("المبلغ المسترد"), QStringLiteral("Refund amount"), refund.amount.value_or(0)));
+        QStringLiteral("رقم التأمين"), QStringLiteral("Insurance number"), refund.insurance_uuid));
+    rows.push_back(_moneyField(
+        QStringLiteral("المبلغ المسترد"), QStringLiteral("Refund amount"), refund.amount.value_or(0)));
     rows.push_back(CommonWidgets::endOfReceiptLabel(QStringLiteral("End Of Receipt")));
     return createReceipt(column(std::move(rows), CrossAxisAlignment::Center));
 }

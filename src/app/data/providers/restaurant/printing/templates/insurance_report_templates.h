@@ -39,5 +39,6 @@ private:
     static PrintLayout::Element _dataStringField(
         const QString &arabic, const QString &english, const std::optional<QString> &value);
     static PrintLayout::Element _moneyField(const QString &arabic, const QString &english, double amount);
-    static PrintLayout::Element _dataField(const QString &arabic, const QString &english, PrintLayout::Element value);
+    static PrintLayout::Element _dataField(
+        const QString &arabic, const QString &english, PrintLayout::Element value);
 };

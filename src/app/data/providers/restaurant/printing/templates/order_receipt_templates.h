@@ -50,9 +50,11 @@ public:
         std::shared_ptr<const RestaurantOrderReturnController> restaurantOrderReturn = nullptr);
 
     // The pages of the two, before rendering.
-    static PrintLayout::PrintDocument orderReceiptBeforePayingDocument(const RestaurantOrderController &order);
+    static PrintLayout::PrintDocument orderReceiptBeforePayingDocument(
+        const RestaurantOrderController &order);
     static PrintLayout::PrintDocument orderFullReceiptWithQRDocument(const RestaurantOrderController &order,
-        const RestaurantOrderReturnController *restaurantOrderReturn, const std::optional<QImage> &restaurantLogo);
+        const RestaurantOrderReturnController *restaurantOrderReturn,
+        const std::optional<QImage> &restaurantLogo);
 
     // The product logo under "Powered by", read once.
     static QByteArray tavrixLogoImage();
@@ -65,7 +67,8 @@ private:
     static std::optional<PrintLayout::Element> _paymentMethodLabelForReceipt(
         const RestaurantPaymentOperationController &payment, qsizetype paymentsCount);
     static PrintLayout::Element _paymentMethodLabel(const QString &arabicName, const QString &englishName,
-        std::optional<double> paidAmount = std::nullopt, std::optional<double> remainingAmount = std::nullopt);
+        std::optional<double> paidAmount = std::nullopt,
+        std::optional<double> remainingAmount = std::nullopt);
     static PrintLayout::Element _paidOrRemainingAmountLabel(
         const QString &arabicTitle, const QString &englishTitle, double amount);
 

@@ -105,8 +105,8 @@ QList<OrdersReportTemplates::Section> OrdersReportTemplates::sections(
     QList<std::pair<std::optional<qint64>, Lines>> categories;
     for (const auto &line : regular) {
         const auto categoryId = line->restaurantOrderItem().category_id;
-        auto found = std::find_if(
-            categories.begin(), categories.end(), [&](const auto &entry) { return entry.first == categoryId; });
+        auto found = std::find_if(categories.begin(), categories.end(),
+            [&](const auto &entry) { return entry.first == categoryId; });
         if (found == categories.end()) {
             categories.append({categoryId, Lines {line}});
         } else {
@@ -127,7 +127,8 @@ Element OrdersReportTemplates::_itemBuilder(double amount, const QString &name, 
 {
     return row({expanded(createText(name, {Alignment::centerLeft(), 28}), 3),
         expanded(createText(quantity, {Alignment::centerLeft(), 28}), 2),
-        expanded(align(Alignment::centerLeft(), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 28, true)),
+        expanded(
+            align(Alignment::centerLeft(), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 28, true)),
             2)});
 }
 
@@ -141,12 +142,14 @@ Element OrdersReportTemplates::_buildCategorySection(const Section &section)
     for (const ProductRow &product : section.rows) {
         rows.push_back(_itemBuilder(product.amount, product.name, QString::number(product.quantity)));
     }
-    rows.push_back(_itemBuilder(section.netAmount, QStringLiteral("Total"), QString::number(section.netQuantity)));
+    rows.push_back(
+        _itemBuilder(section.netAmount, QStringLiteral("Total"), QString::number(section.netQuantity)));
     rows.push_back(verticalSpace(5));
     return column(std::move(rows), CrossAxisAlignment::Start);
 }
 
-Element OrdersReportTemplates::_statusField(const QString &english, const QString &arabic, const QString &value)
+Element OrdersReportTemplates::_statusField(
+    const QString &english, const QString &arabic, const QString &value)
 {
     return row({expanded(column({createText(arabic, {Alignment::centerLeft(), 28}),
                                     createText(english, {Alignment::centerLeft(), 28})},
@@ -179,22 +182,23 @@ Element OrdersReportTemplates::ordersStats(const QList<std::shared_ptr<Restauran
         paid += order->isPaid() ? 1 : 0;
         cancelled += order->isCanceled() ? 1 : 0;
     }
-    std::vector<Element> rows {
-        _statusField(QStringLiteral("Orders count"), QStringLiteral("اجمالي عدد الطلبات"), QString::number(count)),
+    std::vector<Element> rows {_statusField(QStringLiteral("Orders count"),
+                                   QStringLiteral("اجمالي عدد الطلبات"), QString::number(count)),
         verticalSpace(5),
         _statusField(QStringLiteral("Dine-in"), QStringLiteral("طلبات محلية"), QString::number(dineIn)),
         verticalSpace(5),
         _statusField(QStringLiteral("Takeaway"), QStringLiteral("طلبات سفري"), QString::number(takeaway))};
     if (online > 0) {
         rows.push_back(verticalSpace(5));
-        rows.push_back(_statusField(
-            QStringLiteral("Online Orders count"), QStringLiteral("عدد الطلبات الأونلاين"), QString::number(online)));
+        rows.push_back(_statusField(QStringLiteral("Online Orders count"),
+            QStringLiteral("عدد الطلبات الأونلاين"), QString::number(online)));
     }
     rows.push_back(verticalSpace(5));
-    rows.push_back(_statusField(QStringLiteral("Paid"), QStringLiteral("الطلبات المدفوعة"), QString::number(paid)));
-    rows.push_back(verticalSpace(5));
     rows.push_back(
-        _statusField(QStringLiteral("Canceled"), QStringLiteral("الطلبات الملغية"), QString::number(cancelled)));
+        _statusField(QStringLiteral("Paid"), QStringLiteral("الطلبات المدفوعة"), QString::number(paid)));
+    rows.push_back(verticalSpace(5));
+    rows.push_back(_statusField(
+        QStringLiteral("Canceled"), QStringLiteral("الطلبات الملغية"), QString::number(cancelled)));
     return column(std::move(rows), CrossAxisAlignment::Start);
 }
 
@@ -207,7 +211,8 @@ QCoro::Task<std::optional<QImage>> OrdersReportTemplates::ordersReport(
 PrintDocument OrdersReportTemplates::ordersReportDocument(
     const QList<std::shared_ptr<RestaurantOrderController>> &orders)
 {
-    std::vector<Element> rows {CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Orders Report"))};
+    std::vector<Element> rows {
+        CommonWidgets::shiftAndOrdersSummaryReceiptHeader(QStringLiteral("Orders Report"))};
     for (const Section &section : sections(orders)) {
         rows.push_back(_buildCategorySection(section));
         rows.push_back(divider(30, 1.5));

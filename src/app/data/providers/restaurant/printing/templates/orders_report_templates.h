@@ -52,5 +52,6 @@ private:
         const QString &title, const QList<std::shared_ptr<RestaurantOrderItemController>> &lines);
     static PrintLayout::Element _buildCategorySection(const Section &section);
     static PrintLayout::Element _itemBuilder(double amount, const QString &name, const QString &quantity);
-    static PrintLayout::Element _statusField(const QString &english, const QString &arabic, const QString &value);
+    static PrintLayout::Element _statusField(
+        const QString &english, const QString &arabic, const QString &value);
 };

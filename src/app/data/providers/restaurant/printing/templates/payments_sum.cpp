@@ -41,8 +41,8 @@ AmountsByKey<PaymentMethod> paymentsSum(
         }
         const RestaurantOrderPayment &row = payment->restaurantOrderPayment();
         if (row.payment_id) {
-            auto found = std::find_if(
-                byId.begin(), byId.end(), [&row](const auto &entry) { return entry.first == *row.payment_id; });
+            auto found = std::find_if(byId.begin(), byId.end(),
+                [&row](const auto &entry) { return entry.first == *row.payment_id; });
             if (found == byId.end()) {
                 byId.append({*row.payment_id, row.price.value_or(0)});
             } else {

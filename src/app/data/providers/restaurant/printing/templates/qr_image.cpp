@@ -12,8 +12,8 @@ QImage qrModuleImage(const QString &text)
     const QByteArray bytes = text.toUtf8();
     errno = 0;
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
-            QR_ECLEVEL_H),
+        QRcode_encodeData(
+            int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0, QR_ECLEVEL_H),
         &QRcode_free);
     if (!code) {
         if (errno == ERANGE) {

@@ -114,9 +114,10 @@ void logFailure(const QUrl &url, const QString &why)
 {
     // The address without query or credentials: it may carry a signature.
     ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("The restaurant logo was left out of the receipt"),
-        Json {{"address", JsonText::toStd(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo
-                                                       | QUrl::RemoveFragment)
-                                            .toString())},
+        Json {
+            {"address",
+                JsonText::toStd(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
+                                    .toString())},
             {"reason", JsonText::toStd(why)}});
 }
 

@@ -4,12 +4,12 @@
 #include "data/models/order_insurance_refund.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_payment.h"
+#include "data/models/user.h"
 #include "data/models/withdrawal.h"
+#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
-#include "data/models/user.h"
-#include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/printing/templates/common_widgets.h"
 #include "data/providers/restaurant/printing/templates/helpers/helpers.h"
 #include "data/providers/restaurant/printing/templates/payments_sum.h"
@@ -149,8 +149,9 @@ QCoro::Task<ShiftEndingReport> ShiftReportTemplates::createEndShiftReport(Shift 
         if (!refund.loadedRestaurantOrderPayments) {
             continue;
         }
-        report.refundPaymentsByMethod.addAll(paymentsSum(paymentControllers(refund.loadedRestaurantOrderPayments),
-            [&refundsCash](double value) { refundsCash += value; }));
+        report.refundPaymentsByMethod.addAll(
+            paymentsSum(paymentControllers(refund.loadedRestaurantOrderPayments),
+                [&refundsCash](double value) { refundsCash += value; }));
     }
     const double refunded = report.refundPaymentsByMethod.sum();
 
@@ -190,7 +191,8 @@ Element ShiftReportTemplates::_dataField(double amount, const QString &firstLine
                                     createText(secondLine, {Alignment::centerLeft(), 26})},
                              CrossAxisAlignment::Start),
                     3),
-        expanded(align(Alignment::centerLeft(), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 28, true)),
+        expanded(
+            align(Alignment::centerLeft(), moneyAmountWithRiyalIcon(amount == 0 ? 0.0 : amount, 28, true)),
             1)});
 }
 
@@ -198,7 +200,6 @@ Element ShiftReportTemplates::_titleLabel(const QString &title)
 {
     return createText(title, {Alignment::center(), 32});
 }
-
 
 QCoro::Task<std::optional<QImage>> ShiftReportTemplates::shiftReport(Shift shift, ShiftEndingReport report)
 {
@@ -213,7 +214,8 @@ PrintDocument ShiftReportTemplates::shiftReportDocument(const Shift &shift, cons
         rows.push_back(divider(30, 2));
         rows.push_back(_titleLabel(title));
         for (const auto &[key, amount] : amounts.entries()) {
-            rows.push_back(_dataField(amount, key->ar_name.value_or(QString()), key->en_name.value_or(QString())));
+            rows.push_back(
+                _dataField(amount, key->ar_name.value_or(QString()), key->en_name.value_or(QString())));
         }
         rows.push_back(_dataField(amounts.sum(), QStringLiteral("المجموع"), QStringLiteral("Total")));
     };
@@ -249,9 +251,10 @@ PrintDocument ShiftReportTemplates::shiftReportDocument(const Shift &shift, cons
         rows.push_back(_titleLabel(QStringLiteral("Online Orders")));
         rows.push_back(_dataField(
             report.onlineOrdersAmount, QStringLiteral("مجموع الطلبات الأونلاين"), QStringLiteral("Online")));
-        rows.push_back(_dataField(report.returnOnlineOrdersAmount, QStringLiteral("مجموع المرجع من الطلبات الأونلاين"),
-            QStringLiteral("Online Refund Total")));
-        rows.push_back(_dataField(report.onlineOrdersTotal, QStringLiteral("المجموع"), QStringLiteral("Total")));
+        rows.push_back(_dataField(report.returnOnlineOrdersAmount,
+            QStringLiteral("مجموع المرجع من الطلبات الأونلاين"), QStringLiteral("Online Refund Total")));
+        rows.push_back(
+            _dataField(report.onlineOrdersTotal, QStringLiteral("المجموع"), QStringLiteral("Total")));
     }
     if (!report.refundPaymentsByMethod.isEmpty()) {
         methodSection(QStringLiteral("Insurance Refunds"), report.refundPaymentsByMethod);
@@ -260,13 +263,13 @@ PrintDocument ShiftReportTemplates::shiftReportDocument(const Shift &shift, cons
     rows.push_back(divider(30, 2));
     rows.push_back(_titleLabel(QStringLiteral("Register")));
     if (report.startedAt) {
-        rows.push_back(_dataField(report.startDrawerAmount.value_or(0), QStringLiteral("العهدة عند بداية الوردية"),
-            QStringLiteral("Register at the Start of Shift")));
+        rows.push_back(_dataField(report.startDrawerAmount.value_or(0),
+            QStringLiteral("العهدة عند بداية الوردية"), QStringLiteral("Register at the Start of Shift")));
         rows.push_back(verticalSpace(5));
     }
     if (report.endedAt) {
-        rows.push_back(_dataField(report.endDrawerAmount.value_or(0), QStringLiteral("العهدة عند نهاية الوردية"),
-            QStringLiteral("Register at the End of Shift")));
+        rows.push_back(_dataField(report.endDrawerAmount.value_or(0),
+            QStringLiteral("العهدة عند نهاية الوردية"), QStringLiteral("Register at the End of Shift")));
         rows.push_back(verticalSpace(5));
     }
     if (report.withdrawalAmount != 0) {
@@ -287,15 +290,16 @@ PrintDocument ShiftReportTemplates::shiftReportDocument(const Shift &shift, cons
 
     rows.push_back(divider(30, 2));
     rows.push_back(_titleLabel(QStringLiteral("Shift Summary")));
-    rows.push_back(_dataField(report.summaries.orders, QStringLiteral("مجموع الطلبات"), QStringLiteral("Orders Total")));
+    rows.push_back(
+        _dataField(report.summaries.orders, QStringLiteral("مجموع الطلبات"), QStringLiteral("Orders Total")));
     rows.push_back(_dataField(
         report.summaries.onlineOrders, QStringLiteral("مجموع الأونلاين"), QStringLiteral("Online Total")));
-    rows.push_back(
-        _dataField(report.summaries.withdrawal, QStringLiteral("مجموع السحب"), QStringLiteral("Withdrawal Total")));
+    rows.push_back(_dataField(
+        report.summaries.withdrawal, QStringLiteral("مجموع السحب"), QStringLiteral("Withdrawal Total")));
     const RestaurantSettings *restaurant = settings();
     if (restaurant && restaurant->insurance) {
-        rows.push_back(
-            _dataField(report.summaries.insurance, QStringLiteral("مجموع التأمين"), QStringLiteral("Insurance Total")));
+        rows.push_back(_dataField(
+            report.summaries.insurance, QStringLiteral("مجموع التأمين"), QStringLiteral("Insurance Total")));
     }
     rows.push_back(_dataField(report.summaries.total, QStringLiteral("المجموع"), QStringLiteral("Total")));
     rows.push_back(CommonWidgets::endOfReceiptLabel());
@@ -304,11 +308,12 @@ PrintDocument ShiftReportTemplates::shiftReportDocument(const Shift &shift, cons
 
 Element ShiftReportTemplates::_statusField(const QString &count)
 {
-    return row({expanded(column({createText(QStringLiteral("عدد الطلبات"), {Alignment::centerLeft(), 28}),
-                                    createText(QStringLiteral("Orders count"), {Alignment::centerLeft(), 28})},
-                             CrossAxisAlignment::Start),
-                    3),
-        expanded(createText(count, {Alignment::centerLeft(), 24}), 1)});
+    return row(
+        {expanded(column({createText(QStringLiteral("عدد الطلبات"), {Alignment::centerLeft(), 28}),
+                             createText(QStringLiteral("Orders count"), {Alignment::centerLeft(), 28})},
+                      CrossAxisAlignment::Start),
+             3),
+            expanded(createText(count, {Alignment::centerLeft(), 24}), 1)});
 }
 
 Element ShiftReportTemplates::_deliveryReportSection(
@@ -318,8 +323,9 @@ Element ShiftReportTemplates::_deliveryReportSection(
     for (const auto &order : orders) {
         amount += order->calculateReceipt().amountToPay;
     }
-    return column({_titleLabel(title), verticalSpace(3), _statusField(QString::number(orders.size())),
-                      verticalSpace(5), _dataField(amount, QStringLiteral("Total"), QStringLiteral("المجموع"))},
+    return column(
+        {_titleLabel(title), verticalSpace(3), _statusField(QString::number(orders.size())), verticalSpace(5),
+            _dataField(amount, QStringLiteral("Total"), QStringLiteral("المجموع"))},
         CrossAxisAlignment::Center);
 }
 

@@ -37,7 +37,8 @@ public:
         QList<std::shared_ptr<RestaurantOrderController>> orders, std::optional<Shift> shift);
 
     // The pages of the two, before rendering.
-    static PrintLayout::PrintDocument shiftReportDocument(const Shift &shift, const ShiftEndingReport &report);
+    static PrintLayout::PrintDocument shiftReportDocument(
+        const Shift &shift, const ShiftEndingReport &report);
     static PrintLayout::PrintDocument deliveryDriverReportDocument(const DeliveryWorker &driver,
         const QList<std::shared_ptr<RestaurantOrderController>> &orders, const std::optional<Shift> &shift);
 
@@ -47,7 +48,8 @@ private:
 
     // Two label lines, start-aligned, 26 pt, in the left three quarters; the
     // amount in bold 28 pt in the right quarter.
-    static PrintLayout::Element _dataField(double amount, const QString &firstLine, const QString &secondLine);
+    static PrintLayout::Element _dataField(
+        double amount, const QString &firstLine, const QString &secondLine);
     // A section title, centred, 32 pt.
     static PrintLayout::Element _titleLabel(const QString &title);
     // "عدد الطلبات" above "Orders count", with the count.

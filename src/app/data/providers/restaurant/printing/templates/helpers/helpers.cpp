@@ -8,9 +8,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QMutex>
 #include <QPair>
-#include <QLocale>
 
 namespace PrintHelpers {
 
