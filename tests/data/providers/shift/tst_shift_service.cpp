@@ -129,14 +129,16 @@ class ShiftServiceTest : public QObject
             "POST", api("createShift"), FakeReply::json({{"id", id.toStdString()}, {"shift_number", "A12"}}));
     }
 
-    // The shift report a finished report part would give; here a fixed one.
-    void plugInTheReport(QList<Json> *printed = nullptr)
+    // A fixed shift report in place of the one read from the database.
+    void plugInTheReport(QList<ShiftEndingReport> *printed = nullptr)
     {
-        ShiftProviderNeighbours::setEndShiftReport([](const Shift &) -> QCoro::Task<Json> {
-            co_return parse("{'started_at': '', 'withdrawal_amount': 0, 'estimated_cash': 80.5}");
+        ShiftProviderNeighbours::setEndShiftReport([](const Shift &) -> QCoro::Task<ShiftEndingReport> {
+            ShiftEndingReport report;
+            report.estimatedCash = 80.5;
+            co_return report;
         });
         ShiftProviderNeighbours::setPrintShiftReceipt(
-            [printed](const Shift &, const Json &report) -> QCoro::Task<void> {
+            [printed](const Shift &, const ShiftEndingReport &report) -> QCoro::Task<void> {
                 if (printed) {
                     printed->append(report);
                 }
@@ -499,7 +501,7 @@ private Q_SLOTS:
 
     void aConfirmedEndSavesTheShiftAndPrints()
     {
-        QList<Json> printed;
+        QList<ShiftEndingReport> printed;
         plugInTheReport(&printed);
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
@@ -511,10 +513,20 @@ private Q_SLOTS:
         QCOMPARE(await(shifts().endShift(80.5)), std::nullopt);
         QVERIFY(!shifts().activeShift);
         QCOMPARE(printed.size(), 1);
-        QCOMPARE(m_backend->lastRequest().body,
-            QByteArray(
-                "{\"shift_id\":\"57\",\"uuid\":\"5260109080507\",\"token\":\"token-1\",\"user_id\":\"5\","
-                "\"shift_report\":{\"started_at\":\"\",\"withdrawal_amount\":0,\"estimated_cash\":80.5}}"));
+        QCOMPARE(printed.first().estimatedCash, 80.5);
+        // The shift's own token, not the session's current one; the report's
+        // keys are checked with the report.
+        const Json sent = m_backend->lastRequest().json();
+        QStringList keys;
+        for (auto it = sent.begin(); it != sent.end(); ++it) {
+            keys.append(JsonText::toQString(it.key()));
+        }
+        QCOMPARE(keys, (QStringList {"shift_id", "uuid", "token", "user_id", "shift_report"}));
+        QVERIFY(sent["shift_id"] == Json("57"));
+        QVERIFY(sent["uuid"] == Json("5260109080507"));
+        QVERIFY(sent["token"] == Json("token-1"));
+        QVERIFY(sent["user_id"] == Json("5"));
+        QVERIFY(sent["shift_report"]["estimated_cash"] == Json(80.5));
         const auto stored = storedShift(id);
         QCOMPARE(stored->status_index, std::optional<qint64>(3));
         QCOMPARE(stored->ended_at, m_clock->now());
@@ -534,7 +546,7 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         ShortPeriods shorter;
         shorter.set(QStringLiteral("endShiftTimeout"), 300ms);
-        QList<Json> printed;
+        QList<ShiftEndingReport> printed;
         plugInTheReport(&printed);
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
@@ -559,11 +571,10 @@ private Q_SLOTS:
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
         m_backend->clear();
-        // No report part plugged in, then one that fails.
-        QVERIFY(await(shifts().endShift(70)));
-        ShiftProviderNeighbours::setEndShiftReport([](const Shift &) -> QCoro::Task<Json> {
+        // A report that cannot be computed.
+        ShiftProviderNeighbours::setEndShiftReport([](const Shift &) -> QCoro::Task<ShiftEndingReport> {
             throw std::runtime_error("database gone");
-            co_return Json();
+            co_return ShiftEndingReport();
         });
         QVERIFY(await(shifts().endShift(70)));
         QCOMPARE(m_backend->requestCount(), 0);

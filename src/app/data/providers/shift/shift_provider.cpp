@@ -361,7 +361,7 @@ QCoro::Task<std::optional<QString>> ShiftProvider::endShift(double endDrawerAmou
     const Shift ending = *activeShift;
     QPointer<ShiftProvider> self(this);
 
-    std::optional<Json> report;
+    std::optional<ShiftEndingReport> report;
     QString reportFailure = QStringLiteral("Failed to prepare the shift report");
     try {
         report = co_await ShiftProviderNeighbours::endShiftReport(ending);
@@ -401,18 +401,72 @@ QCoro::Task<std::optional<QString>> ShiftProvider::endShift(double endDrawerAmou
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> ShiftProvider::_sendEndShift(const Shift &shift, const Json &shiftReport)
+QCoro::Task<std::optional<QString>> ShiftProvider::_sendEndShift(
+    const Shift &shift, const ShiftEndingReport &report)
 {
     Json body = Json::object();
     body["shift_id"] = shift.server_id ? Json(JsonText::toStd(*shift.server_id)) : Json();
     body["uuid"] = shift.uuid ? Json(JsonText::toStd(*shift.uuid)) : Json();
     body["token"] = shift.token ? Json(JsonText::toStd(*shift.token)) : Json();
     body["user_id"] = shift.user_id ? Json(*shift.user_id) : Json();
-    body["shift_report"] = shiftReport;
+    body["shift_report"] = _shiftReportJson(report);
     const ApiResponse response
         = co_await callApiEndPoint(endShiftEndPoint, HttpMethod::POST, body, endShiftTimeout());
     if (!response.success) {
         co_return handlingErrorFromApiResponse(response);
     }
     co_return std::nullopt;
+}
+
+Json ShiftProvider::_paymentsDetailsJson(const AmountsByKey<PaymentMethod> &amounts)
+{
+    Json out = Json::array();
+    for (const auto &[method, amount] : amounts.entries()) {
+        out.push_back(Json {
+            {"payment_id", JsonText::toStd(QString::number(method->id.value_or(0)))}, {"amount", amount}});
+    }
+    return out;
+}
+
+Json ShiftProvider::_salesChannelDetailsJson(const AmountsByKey<SalesChannel> &amounts)
+{
+    Json out = Json::array();
+    for (const auto &[channel, amount] : amounts.entries()) {
+        out.push_back(Json {{"sales_channel_id", JsonText::toStd(QString::number(channel->id.value_or(0)))},
+            {"amount", amount}});
+    }
+    return out;
+}
+
+Json ShiftProvider::_shiftReportJson(const ShiftEndingReport &report)
+{
+    const auto isoText = [](const std::optional<QDateTime> &moment) {
+        return JsonText::toStd(moment ? IsoDateTime::format(*moment) : QString());
+    };
+    const auto optionalAmount
+        = [](const std::optional<double> &amount) { return amount ? Json(*amount) : Json(); };
+    Json out = Json::object();
+    out["started_at"] = isoText(report.startedAt);
+    out["ended_at"] = isoText(report.endedAt);
+    out["withdrawal_amount"] = report.withdrawalAmount;
+    out["start_drawer_amount"] = optionalAmount(report.startDrawerAmount);
+    out["end_drawer_amount"] = optionalAmount(report.endDrawerAmount);
+    out["estimated_cash"] = report.estimatedCash;
+    out["cash_surplus"] = report.cashSurplus;
+    out["payments"] = Json {{"insurance", report.insuranceAmount}, {"orders", report.ordersTotal},
+        {"total", report.paymentsByMethod.sum()}, {"details", _paymentsDetailsJson(report.paymentsByMethod)}};
+    out["online_orders"] = Json {{"online_orders", report.onlineOrdersAmount},
+        {"return_online_orders", report.returnOnlineOrdersAmount}, {"total", report.onlineOrdersTotal}};
+    out["return_orders_payments"] = Json {{"total", report.returnPaymentsByMethod.sum()},
+        {"details", _paymentsDetailsJson(report.returnPaymentsByMethod)}};
+    out["refund_insurance_payments"] = Json {{"total", report.refundPaymentsByMethod.sum()},
+        {"details", _paymentsDetailsJson(report.refundPaymentsByMethod)}};
+    out["delivery_apps"] = Json {{"total", report.deliveryApps.sumOfDeliveryOrders()},
+        {"details", _salesChannelDetailsJson(report.deliveryApps.deliveryOrders)}};
+    out["return_delivery_apps"] = Json {{"total", report.deliveryApps.sumOfReturnDeliveryOrders()},
+        {"details", _salesChannelDetailsJson(report.deliveryApps.returnDeliveryOrders)}};
+    out["shift_summary"] = Json {{"orders", report.summaries.orders},
+        {"online_orders", report.summaries.onlineOrders}, {"insurance", report.summaries.insurance},
+        {"withdrawal", report.summaries.withdrawal}, {"total", report.summaries.total}};
+    return out;
 }

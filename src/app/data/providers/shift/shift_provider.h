@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/models/shift.h"
+#include "data/providers/restaurant/printing/templates/shift_ending_report.h"
 #include "data/providers/shift/shift_status.h"
 
 #include <QDateTime>
@@ -70,7 +71,13 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<std::optional<QString>> _sendStartShift(Shift &shift);
-    QCoro::Task<std::optional<QString>> _sendEndShift(const Shift &shift, const Json &shiftReport);
+    QCoro::Task<std::optional<QString>> _sendEndShift(const Shift &shift, const ShiftEndingReport &report);
+    // The "shift_report" object of the end request.
+    static Json _shiftReportJson(const ShiftEndingReport &report);
+    // One {"payment_id", "amount"} per method, in the map's order.
+    static Json _paymentsDetailsJson(const AmountsByKey<PaymentMethod> &amounts);
+    // One {"sales_channel_id", "amount"} per channel, in the map's order.
+    static Json _salesChannelDetailsJson(const AmountsByKey<SalesChannel> &amounts);
     void _setShiftIncrementalNumber(qint64 value);
     QString _shiftNumberKey() const;
     // Reverts an end that was not confirmed and saves the row.

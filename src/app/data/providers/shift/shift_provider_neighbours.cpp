@@ -1,6 +1,10 @@
 #include "data/providers/shift/shift_provider_neighbours.h"
 
+#include "common_functionality_framework/main_api_controller.h"
 #include "data/models/shift.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/restaurant/printing/templates/payments_sum.h"
+#include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 
 namespace {
 
@@ -42,25 +46,34 @@ void ShiftProviderNeighbours::reset()
 QCoro::Task<double> ShiftProviderNeighbours::ordersCash(const Shift &shift)
 {
     const auto link = links().ordersCash;
-    if (!link) {
+    if (link) {
+        co_return co_await link(shift);
+    }
+    if (!shift.id) {
         co_return 0.0;
     }
-    co_return co_await link(shift);
+    const auto orders = co_await ShiftReportTemplates::loadOrdersOfShift(*shift.id);
+    co_return ordersCashInRegister(orders);
 }
 
-QCoro::Task<std::optional<Json>> ShiftProviderNeighbours::endShiftReport(const Shift &shift)
+QCoro::Task<ShiftEndingReport> ShiftProviderNeighbours::endShiftReport(const Shift &shift)
 {
     const auto link = links().endShiftReport;
-    if (!link) {
-        co_return std::nullopt;
+    if (link) {
+        co_return co_await link(shift);
     }
-    co_return co_await link(shift);
+    co_return co_await ShiftReportTemplates::createEndShiftReport(shift);
 }
 
-QCoro::Task<void> ShiftProviderNeighbours::printShiftReceipt(const Shift &shift, const Json &report)
+QCoro::Task<void> ShiftProviderNeighbours::printShiftReceipt(
+    const Shift &shift, const ShiftEndingReport &report)
 {
     const auto link = links().printShiftReceipt;
     if (link) {
         co_await link(shift, report);
+        co_return;
+    }
+    if (auto *printing = MainApiController::findService<RestaurantPrintingProvider>()) {
+        co_await printing->printShiftReceipt(shift, report);
     }
 }

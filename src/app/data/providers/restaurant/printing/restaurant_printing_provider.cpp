@@ -6,6 +6,8 @@
 #include "data/models/json_read_error.h"
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/printing/kds_print_item_interface.h"
 #include "data/providers/restaurant/printing/kitchen_batch.h"
 #include "data/providers/restaurant/printing/kitchen_routing.h"
@@ -15,8 +17,11 @@
 #include "data/providers/restaurant/printing/printing_context.h"
 #include "data/providers/restaurant/printing/printing_periods.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
+#include "data/providers/restaurant/printing/templates/insurance_report_templates.h"
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
+#include "data/providers/restaurant/printing/templates/qr_image.h"
 #include "data/providers/restaurant/printing/templates/receipts_templates.h"
+#include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/synchronization/station_address_provider.h"
@@ -401,6 +406,72 @@ QCoro::Task<void> RestaurantPrintingProvider::printNearPayReceipt(QByteArray png
         co_return;
     }
     co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printRestaurantOrder(
+    std::shared_ptr<RestaurantOrderController> order,
+    std::shared_ptr<RestaurantOrderReturnController> restaurantOrderReturn)
+{
+    if (!order) {
+        co_return;
+    }
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image;
+    if (order->isPaid() || restaurantOrderReturn) {
+        try {
+            image = co_await OrderReceiptTemplates::orderFullReceiptWithQR(order, restaurantOrderReturn);
+        } catch (const QrCodeError &error) {
+            // Printing reports nothing to the cashier; the receipt is not printed.
+            ErrorTracking::captureException(error, QStringLiteral("laying out the customer receipt"));
+        }
+    } else {
+        image = co_await OrderReceiptTemplates::orderReceiptBeforePaying(order);
+    }
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceReceipt(OrderInsurance deposit)
+{
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await InsuranceReportTemplates::newInsuranceReport(std::move(deposit));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceRefundReceipt(OrderInsuranceRefund refund)
+{
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await InsuranceReportTemplates::refundInsuranceReport(std::move(refund));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printShiftReceipt(Shift shift, ShiftEndingReport report)
+{
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image
+        = co_await ShiftReportTemplates::shiftReport(std::move(shift), std::move(report));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printDeliveryReport(DeliveryWorker driver,
+    QList<std::shared_ptr<RestaurantOrderController>> orders, std::optional<Shift> shift)
+{
+    if (orders.isEmpty()) {
+        co_return;
+    }
+    QPointer<RestaurantPrintingProvider> self(this);
+    std::optional<QImage> image = co_await ShiftReportTemplates::deliveryDriverReport(
+        std::move(driver), std::move(orders), std::move(shift));
+    if (self) {
+        co_await printImageOnCashierPrintersAndUsbPrinter(std::move(image));
+    }
 }
 
 QCoro::Task<void> RestaurantPrintingProvider::senOpenDrawerCommands(

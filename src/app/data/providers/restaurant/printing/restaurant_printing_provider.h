@@ -1,7 +1,11 @@
 #pragma once
 
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/delivery_worker.h"
 #include "data/models/kds_receipt_collection.h"
+#include "data/models/order_insurance.h"
+#include "data/models/order_insurance_refund.h"
+#include "data/models/shift.h"
 #include "data/providers/restaurant/printing/kitchen_ticket_line.h"
 #include "data/providers/restaurant/printing/open_drawer_reasons.h"
 
@@ -21,7 +25,9 @@ class KitchenBatch;
 class LocalPrinter;
 class PrintingSyncProvider;
 class RestaurantOrderController;
+class RestaurantOrderReturnController;
 class USBPrintersProvider;
+struct ShiftEndingReport;
 
 // The print service: the station's network printers (stored per branch),
 // the subnet scan, the choice of cashier and kitchen printers, and the
@@ -83,6 +89,20 @@ public:
     // A card terminal's receipt (PNG) on the cashier printers; bytes that are
     // not an image print nothing.
     QCoro::Task<void> printNearPayReceipt(QByteArray png);
+    // Customer documents and reports, each rendered and handed to every
+    // cashier printer; a document that cannot be rendered prints nothing.
+    // A paid order, or any call with a return, prints the tax invoice (the
+    // credit note of that return); any other order its bill before payment.
+    QCoro::Task<void> printRestaurantOrder(std::shared_ptr<RestaurantOrderController> order,
+        std::shared_ptr<RestaurantOrderReturnController> restaurantOrderReturn = nullptr);
+    QCoro::Task<void> printInsuranceReceipt(OrderInsurance deposit);
+    QCoro::Task<void> printInsuranceRefundReceipt(OrderInsuranceRefund refund);
+    // Completes once the report is rendered; the printing goes on.
+    QCoro::Task<void> printShiftReceipt(Shift shift, ShiftEndingReport report);
+    // Nothing at all for an empty order list.
+    QCoro::Task<void> printDeliveryReport(DeliveryWorker driver,
+        QList<std::shared_ptr<RestaurantOrderController>> orders, std::optional<Shift> shift);
+
     // Records the opening while a shift is open, then kicks the drawer of
     // every cashier printer (behind its queued prints); completes once every
     // kick is queued (network) or sent (USB).

@@ -57,6 +57,24 @@ qint64 RestaurantOrderItemController::returnedItemsQuantity() const
     return returned < 0 ? -returned : returned;
 }
 
+qint64 RestaurantOrderItemController::quantityWithoutReturns() const
+{
+    qint64 total = _item.quantity.value_or(1);
+    for (const auto &addition : additions) {
+        total += addition->quantity();
+    }
+    return total;
+}
+
+qint64 RestaurantOrderItemController::quantityOfAllReturns() const
+{
+    qint64 total = 0;
+    for (const auto &decrease : decreases) {
+        total += decrease->quantity();
+    }
+    return total;
+}
+
 std::shared_ptr<Product> RestaurantOrderItemController::product() const
 {
     return _item.product_id ? _findProduct(*_item.product_id) : nullptr;

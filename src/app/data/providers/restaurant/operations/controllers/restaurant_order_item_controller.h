@@ -48,6 +48,10 @@ public:
     qint64 quantity() const;
     // The units taken back after payment, as a positive number.
     qint64 returnedItemsQuantity() const;
+    // For the orders report: the row's quantity with every addition, and the
+    // sum of every decrease (0 or negative), whether before or after payment.
+    qint64 quantityWithoutReturns() const;
+    qint64 quantityOfAllReturns() const;
     bool isGiftItem() const { return _item.gift_id.has_value(); }
     bool isWeightItem() const { return _item.weight_in_grams.has_value(); }
     bool hasSize() const { return _item.size_id.has_value(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/models/sales_channel.h"
+#include "data/providers/restaurant/operations/restaurant_order_receipt_details.h"
 #include "data/providers/restaurant/printing/layout/print_layout.h"
 #include "data/providers/restaurant/printing/restaurant_order_item_print_interface.h"
 
@@ -60,11 +61,25 @@ public:
         bool valueBold = false;
         double valueFontSize = 26;
     };
+    // The totals block of the customer receipts.
+    static PrintLayout::Element summarySection(const RestaurantOrderReceiptDetails &totals);
+
     // A weight of 1000 g or more in kilograms ("1kg", "1.5kg", "1.25kg"),
     // a smaller one in grams ("999g").
     static QString weightText(qint64 grams);
 
 private:
+    struct FinalReceiptItem
+    {
+        double amount = 0;
+        QString arabicTitle = {};
+        QString englishTitle = {};
+        std::optional<QString> extraText = std::nullopt;
+        bool useColumn = false;
+    };
+    // One totals row: the titles (side by side, or stacked) and the amount.
+    static PrintLayout::Element _finalReceiptItem(const FinalReceiptItem &item);
+
     // The receipts built on these blocks use the header lines as well.
     friend class OrderReceiptTemplates;
 

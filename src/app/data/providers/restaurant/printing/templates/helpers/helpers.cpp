@@ -7,7 +7,10 @@
 #include "data/providers/restaurant/printing/templates/helpers/money_text.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
+#include <QPair>
 
 namespace PrintHelpers {
 
@@ -53,12 +56,26 @@ Element divider(double height, double thickness)
 
 double riyalLineHeight(double fontSize, bool bold)
 {
+    // Reading the face (a compressed web font) costs far more than a page's
+    // layout, and receipts ask for a few sizes only: measure each once.
+    static QMutex mutex;
+    static QHash<QPair<double, bool>, double> measured;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto found = measured.constFind({fontSize, bold}); found != measured.constEnd()) {
+            return *found;
+        }
+    }
     const QRawFont font = PrintFonts::tajawal(fontSize + 5, bold);
     if (!font.isValid()) {
-        // Without the face, a typical line of that size.
+        // Without the face, a typical line of that size (not kept: the face
+        // may still be loading).
         return (fontSize + 5) * 1.2;
     }
-    return font.ascent() + font.descent();
+    const double height = font.ascent() + font.descent();
+    QMutexLocker lock(&mutex);
+    measured.insert({fontSize, bold}, height);
+    return height;
 }
 
 QByteArray riyalSvg()
