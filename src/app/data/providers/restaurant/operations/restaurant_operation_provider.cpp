@@ -253,8 +253,10 @@ QCoro::Task<QList<RestaurantOperationProvider::Order>> RestaurantOperationProvid
     if (!shift.id) {
         co_return orders;
     }
-    const QList<RestaurantOrder> rows
-        = co_await RestaurantOrder().select().shiftId().equals(*shift.id).toList(true);
+    // The query object outlives the read it runs.
+    auto query = RestaurantOrder().select();
+    query.shiftId().equals(*shift.id);
+    const QList<RestaurantOrder> rows = co_await query.toList(true);
     for (const RestaurantOrder &row : rows) {
         orders.append(RestaurantOrderController::loadFromOldOrder(row));
     }
@@ -264,32 +266,30 @@ QCoro::Task<QList<RestaurantOperationProvider::Order>> RestaurantOperationProvid
 QCoro::Task<void> RestaurantOperationProvider::_fixOrdersUuid()
 {
     QPointer<RestaurantOperationProvider> self(this);
-    QList<RestaurantOrder> rows = co_await RestaurantOrder().select().uuid().isNull().toList();
-    bool first = true;
-    for (RestaurantOrder &row : rows) {
-        if (!self) {
-            co_return;
-        }
-        if (!first) {
+    auto query = RestaurantOrder().select();
+    query.uuid().isNull();
+    const QList<RestaurantOrder> rows = co_await query.toList();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
             // One second apart, so that no two repaired numbers share a second.
             QTimer pause;
             pause.setSingleShot(true);
             pause.start(NamedPeriods::get(QStringLiteral("invoiceNumberRepairPause"), 1s));
             co_await pause;
-            if (!self) {
-                co_return;
-            }
         }
-        first = false;
+        if (!self) {
+            co_return;
+        }
+        auto row = std::make_shared<RestaurantOrder>(rows.at(i));
         const QString number = OrderIdentifiers::_createOrderUUID(false, TimeProvider::currentUTCMoment());
-        row.uuid = number;
+        row->uuid = number;
         // The held order gets the number too: its next save writes its whole row.
         for (const Order &order : std::as_const(shiftOrders)) {
-            if (order->_order.id == row.id) {
+            if (order->_order.id == row->id) {
                 order->_order.uuid = number;
             }
         }
-        co_await row.save();
+        co_await row->save();
     }
 }
 
@@ -375,7 +375,11 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::decreaseItemQua
         co_return text("Invalid change quantity");
     }
     QPointer<RestaurantOperationProvider> self(this);
-    if (!line || !order || !co_await order->_decreaseItemQuantity(count, line) || !self) {
+    if (!line || !order) {
+        co_return text("decrease quantity failed");
+    }
+    const bool decreased = co_await order->_decreaseItemQuantity(count, line);
+    if (!decreased || !self) {
         co_return text("decrease quantity failed");
     }
     sendOrdersToClientScreen();
@@ -485,7 +489,11 @@ void RestaurantOperationProvider::sendOrdersToClientScreen()
 
 RestaurantOperationProvider::Result RestaurantOperationProvider::_changeOrderTable(Order order, Table table)
 {
-    if (!order || !co_await order->changeTable(std::move(table))) {
+    if (!order) {
+        co_return text("Failed to change table on order");
+    }
+    const bool changed = co_await order->changeTable(std::move(table));
+    if (!changed) {
         co_return text("Failed to change table on order");
     }
     co_return done;
@@ -1198,7 +1206,11 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addPhoneNumberA
     std::optional<QString> customerName, Order order, QString phoneNumber)
 {
     QPointer<RestaurantOperationProvider> self(this);
-    if (!order || !co_await order->_addPhoneNumberCustomerName(phoneNumber, customerName) || !self) {
+    if (!order) {
+        co_return text("Failed to add phone number and name");
+    }
+    const bool added = co_await order->_addPhoneNumberCustomerName(phoneNumber, customerName);
+    if (!added || !self) {
         co_return text("Failed to add phone number and name");
     }
     if (order->isPaid()) {
@@ -1229,7 +1241,11 @@ QCoro::Task<void> RestaurantOperationProvider::onAddPhoneNumberOnOrderFromClient
 RestaurantOperationProvider::Result RestaurantOperationProvider::addPagerNumberOnOrder(
     qint64 pagerNumber, Order order)
 {
-    if (!order || !co_await order->_addPagerNumber(pagerNumber)) {
+    if (!order) {
+        co_return text("Failed to add pager number");
+    }
+    const bool added = co_await order->_addPagerNumber(pagerNumber);
+    if (!added) {
         co_return text("Failed to add pager number");
     }
     co_return done;
@@ -1240,7 +1256,11 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addNotes(QStrin
     if (order && order->isPaid()) {
         co_return text("Order is paid");
     }
-    if (!order || !co_await order->_addNotes(std::move(notes))) {
+    if (!order) {
+        co_return text("Failed to add notes");
+    }
+    const bool added = co_await order->_addNotes(std::move(notes));
+    if (!added) {
         co_return text("Failed to add notes");
     }
     co_return done;
@@ -1251,7 +1271,11 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::clearNotes(Orde
     if (order && order->isPaid()) {
         co_return text("Order is paid");
     }
-    if (!order || !co_await order->_clearNotes()) {
+    if (!order) {
+        co_return text("Failed to add notes");
+    }
+    const bool cleared = co_await order->_clearNotes();
+    if (!cleared) {
         co_return text("Failed to add notes");
     }
     co_return done;
