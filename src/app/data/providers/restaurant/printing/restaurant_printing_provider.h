@@ -93,9 +93,9 @@ public:
     // cashier printer; a document that cannot be rendered prints nothing.
     // A paid order, or any call with a return, prints the tax invoice (the
     // credit note of that return); any other order its bill before payment.
-    QCoro::Task<void> printRestaurantOrder(std::shared_ptr<RestaurantOrderController> order,
+    virtual QCoro::Task<void> printRestaurantOrder(std::shared_ptr<RestaurantOrderController> order,
         std::shared_ptr<RestaurantOrderReturnController> restaurantOrderReturn = nullptr);
-    QCoro::Task<void> printInsuranceReceipt(OrderInsurance deposit);
+    virtual QCoro::Task<void> printInsuranceReceipt(OrderInsurance deposit);
     QCoro::Task<void> printInsuranceRefundReceipt(OrderInsuranceRefund refund);
     // Completes once the report is rendered; the printing goes on.
     QCoro::Task<void> printShiftReceipt(Shift shift, ShiftEndingReport report);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "../operations/order_fixture.h"
+
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/kds/kds_provider_cashier_side.h"
+#include "data/providers/restaurant/operations/online_orders_alert_provider.h"
+#include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/restaurant/sync/restaurant_sync_provider.h"
+#include "data/providers/shift/shift_provider.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
+#include "support/backend_host.h"
+#include "support/fake_backend.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// What the neighbours of the order service were asked to do, in order:
+// "upload:<order id>", "print:<order id>", "credit:<order id>/<return id>",
+// "deposit:<id>", "mirror:<order id or none>", "paid-display:<order id>",
+// "kds", "publish:<tables json>", "drawer:<reason index>",
+// "customer-data:<count>", "withdrawal:<id>".
+struct NeighbourCalls
+{
+    QStringList events;
+    // An upload marks the order uploaded (as the back-end's acceptance does).
+    bool uploadsSucceed = true;
+
+    QStringList matching(const QString &prefix) const;
+    qsizetype indexOf(const QString &event) const { return events.indexOf(event); }
+};
+
+// A station with the order service and every neighbour replaced by a
+// recording double, a fake back-end, the real session and shift services
+// (staff member 7 logged in, the fixture's shift open) and a clock.
+class ServiceFixture : public OrderFixture
+{
+public:
+    ServiceFixture();
+    ~ServiceFixture();
+
+    RestaurantOperationProvider &operations();
+    TablesProvider &tables();
+    RestaurantOnlineOrdersOperationProvider &online();
+    OnlineOrdersAlertProvider &alerts();
+    ShiftProvider &shifts();
+    LocalSynchronizationProvider &network();
+
+    FakeBackend &backend() { return *m_backend; }
+    NeighbourCalls &calls() { return *m_calls; }
+
+    using Order = RestaurantOperationProvider::Order;
+    // A new active takeaway order through the service (or dine-in on a table).
+    Order createOrder(std::optional<Table> table = std::nullopt);
+    std::optional<QString> add(const Order &order, qint64 productId, qint64 quantity = 1,
+        std::optional<qint64> sizeId = std::nullopt);
+    static PaymentMethod cash(double given = 100);
+    static PaymentMethod card();
+    // Lets detached work (prints, uploads, saves) run for a moment.
+    static void settle(int ms = 50);
+    // The kitchen batches of the order marked printed.
+    static int printedBatches(const RestaurantOrderController &order);
+
+    // Replaces the settings with the test ones plus these keys.
+    void setSettingsWith(const Json &extra);
+
+private:
+    std::shared_ptr<NeighbourCalls> m_calls;
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<ScopedBackendHost> m_host;
+};
