@@ -5,11 +5,13 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/insurance/insurance_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/time/time_provider.h"
@@ -35,10 +37,12 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
     registry.add<RestaurantProvider>();
+    registry.add<RestaurantSyncProvider>();
     registry.add<RestaurantPrintingProvider>();
     registry.add<ShiftProvider>();
     registry.add<USBPrintersProvider>();
     registry.add<PrintingSyncProvider>();
     registry.add<PusherProvider>();
+    registry.add<InsuranceProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
 }

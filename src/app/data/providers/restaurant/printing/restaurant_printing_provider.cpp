@@ -6,6 +6,8 @@
 #include "data/models/json_read_error.h"
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
+#include "data/models/order_insurance.h"
+#include "data/models/order_insurance_refund.h"
 #include "data/providers/restaurant/printing/kitchen_batch.h"
 #include "data/providers/restaurant/printing/kitchen_routing.h"
 #include "data/providers/restaurant/printing/layout/print_fonts.h"
@@ -472,4 +474,19 @@ QCoro::Task<void> RestaurantPrintingProvider::printKitchenReceiptForKDS(KdsRecei
             _printDocument(image, printer);
         }
     }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceReceipt(OrderInsurance deposit)
+{
+    ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("No receipt layout for deposits is installed"),
+        {{"depositId", deposit.id ? Json(*deposit.id) : Json()}});
+    co_return;
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceRefundReceipt(OrderInsuranceRefund refund)
+{
+    ErrorTracking::log(ErrorLevel::Warning,
+        QStringLiteral("No receipt layout for deposit refunds is installed"),
+        {{"refundId", refund.id ? Json(*refund.id) : Json()}});
+    co_return;
 }

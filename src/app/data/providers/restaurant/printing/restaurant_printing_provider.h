@@ -17,6 +17,8 @@
 #include <optional>
 
 class BasePrinter;
+class OrderInsurance;
+class OrderInsuranceRefund;
 class KitchenBatch;
 class LocalPrinter;
 class PrintingSyncProvider;
@@ -95,6 +97,11 @@ public:
     // A kitchen display's ticket on every cashier printer: a "New" ticket for
     // its lines of zero or more, a "Canceled" one for the others.
     QCoro::Task<void> printKitchenReceiptForKDS(KdsReceiptCollection ticket);
+
+    // Deposit and deposit refund receipts on the cashier printers. No
+    // receipt layout exists for them yet: each is reported and prints nothing.
+    QCoro::Task<void> printInsuranceReceipt(OrderInsurance deposit);
+    QCoro::Task<void> printInsuranceRefundReceipt(OrderInsuranceRefund refund);
 
     // The kitchen ticket layouts; until they are installed, tickets are
     // reported as not laid out and print nothing.
