@@ -490,14 +490,22 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerData(
     QStringList keys;
     for (const auto &order : std::as_const(orders)) {
         if (const auto id = order->restaurantOrder().id) {
-            const QString key = recordKey("order", *id);
-            while (m_inFlight.contains(key)) {
-                co_await qCoro(this, &RestaurantSyncProvider::uploadEnded);
-                if (!self) {
-                    co_return std::nullopt;
-                }
+            keys.append(recordKey("order", *id));
+        }
+    }
+    // Taken together once none of them is in flight.
+    auto anyInFlight = [this, &keys] {
+        for (const QString &key : std::as_const(keys)) {
+            if (m_inFlight.contains(key)) {
+                return true;
             }
-            keys.append(key);
+        }
+        return false;
+    };
+    while (anyInFlight()) {
+        co_await qCoro(this, &RestaurantSyncProvider::uploadEnded);
+        if (!self) {
+            co_return std::nullopt;
         }
     }
     InFlight inFlight(this, keys);
