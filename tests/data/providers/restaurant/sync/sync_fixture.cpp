@@ -6,6 +6,7 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "orm/norvane_connection_registry.h"
 
+#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <stdexcept>
@@ -41,6 +42,9 @@ SyncFixture::~SyncFixture()
     QTest::qWait(30);
     held.clear();
     m_registry.reset();
+    // Kept-alive TLS connections to this fake back-end end with it.
+    DataNotifierParent::networkAccess().clearConnectionCache();
+    QTest::qWait(10);
     m_host.reset();
     m_backend.reset();
     TestWait::waitFor(PreferencesFileStore::close(), 5s);
