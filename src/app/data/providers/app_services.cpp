@@ -11,6 +11,7 @@
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/operations/tables_provider.h"
+#include "data/providers/restaurant/insurance/insurance_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
@@ -56,5 +57,6 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<CashierSideForClientScreenProvider>();
     registry.add<KdsProviderCashierSide>();
     registry.add<PusherProvider>();
+    registry.add<InsuranceProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
 }

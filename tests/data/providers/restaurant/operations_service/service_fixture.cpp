@@ -37,15 +37,13 @@ public:
         m_calls->events.append(QStringLiteral("customer-data:") + QString::number(orders.size()));
         co_return std::nullopt;
     }
-    QCoro::Task<void> sendOneWithdrawalToServer(Withdrawal withdrawal) override
+    void sendOneWithdrawalToServer(Withdrawal withdrawal) override
     {
         m_calls->events.append(QStringLiteral("withdrawal:") + QString::number(withdrawal.id.value_or(0)));
-        co_return;
     }
-    QCoro::Task<void> sendAllInsuranceRecords() override
+    void sendAllInsuranceRecords() override
     {
         m_calls->events.append(QStringLiteral("deposits-upload"));
-        co_return;
     }
 
 private:

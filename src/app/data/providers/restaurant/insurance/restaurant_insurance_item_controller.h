@@ -2,7 +2,10 @@
 
 #include "data/models/order_insurance_item.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
+#include <optional>
 
 // One kind of returnable item on a deposit and its count, over its row.
 class RestaurantInsuranceItemController
@@ -17,6 +20,11 @@ private:
     friend class InsuranceProvider;
 
     static std::shared_ptr<RestaurantInsuranceItemController> _loadFromOldOItem(OrderInsuranceItem row);
+    // A saved item row of a deposit; none when it could not be saved.
+    static QCoro::Task<std::shared_ptr<RestaurantInsuranceItemController>> _createNewInsuranceItem(
+        std::optional<qint64> potId, std::optional<qint64> insuranceId, qint64 quantity);
+    // True when the row was deleted.
+    QCoro::Task<bool> _deleteItem();
 
     OrderInsuranceItem _insuranceItem;
 };

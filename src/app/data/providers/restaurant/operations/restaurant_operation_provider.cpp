@@ -931,7 +931,7 @@ QCoro::Task<void> RestaurantOperationProvider::_syncOrdersWithServer(Order order
 {
     co_await uploads().sendOneOrderToServer(order);
     if (!order->insurances.isEmpty() && ServiceRegistry::current()) {
-        startDetached(uploads().sendAllInsuranceRecords(), QStringLiteral("deposit upload"));
+        uploads().sendAllInsuranceRecords();
     }
 }
 
@@ -1193,7 +1193,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addExpenditure(
     if (!co_await row.save() || !self) {
         co_return text("Failed to save withdrawal");
     }
-    startDetached(uploads().sendOneWithdrawalToServer(row), QStringLiteral("withdrawal upload"));
+    uploads().sendOneWithdrawalToServer(row);
     if (!paymentMethod || paymentMethod->type == 1) {
         startDrawerKick(OpenDrawerReasons::cashExpenditureWithdrawal);
     }

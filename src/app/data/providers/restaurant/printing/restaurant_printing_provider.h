@@ -21,6 +21,8 @@
 #include <optional>
 
 class BasePrinter;
+class OrderInsurance;
+class OrderInsuranceRefund;
 class KitchenBatch;
 class LocalPrinter;
 class PrintingSyncProvider;

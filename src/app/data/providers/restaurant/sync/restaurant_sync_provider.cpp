@@ -1,19 +1,125 @@
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 
+#include "common_functionality_framework/api_controller_helpers.h"
+#include "data/models/insurance.h"
+#include "data/models/restaurant_order.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/sync/upload_documents.h"
+#include "data/providers/time/time_provider.h"
+#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
+#include "logic/named_periods.h"
+#include "logic/task_queue.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
+
+#include <utility>
+
+using namespace std::chrono_literals;
 
 namespace {
 
-const QString notAvailable = QStringLiteral("The upload to the back-end is not available in this build");
-
-void logNothingUploaded(const QString &what, Json attributes = Json::object())
+std::chrono::milliseconds sendOrderDataTimeout()
 {
-    ErrorTracking::log(ErrorLevel::Info,
-        notAvailable + QStringLiteral(": ") + what + QStringLiteral(" not uploaded"), std::move(attributes));
+    return NamedPeriods::get(QStringLiteral("sendOrderDataTimeout"), 50s);
+}
+
+std::chrono::milliseconds ordersQueueDelay()
+{
+    return NamedPeriods::get(QStringLiteral("ordersUploadQueueDelay"), 1s);
+}
+
+std::chrono::milliseconds uploadQueueDelay()
+{
+    return NamedPeriods::get(QStringLiteral("uploadQueueDelay"), 2s);
+}
+
+QString recordKey(const char *kind, qint64 id)
+{
+    return QStringLiteral("%1:%2").arg(QLatin1String(kind)).arg(id);
+}
+
+const QString alreadyRunning = QStringLiteral("Upload already running");
+const QString sentAlready = QStringLiteral("Sent already");
+const QString insuranceFailure = QStringLiteral("Error sending insurance");
+
+QCoro::Task<void> ignoreResult(QCoro::Task<std::optional<QString>> task)
+{
+    co_await std::move(task);
+}
+
+QCoro::Task<void> nothing()
+{
+    co_return;
+}
+
+// Initialiser lists are built here, outside the coroutines: GCC 12 mishandles
+// their backing arrays in a coroutine frame.
+Json orderIdAttributes(const std::optional<qint64> &id)
+{
+    return Json {{"orderId", id ? Json(*id) : Json()}};
+}
+
+Json refundAttributes(qint64 id)
+{
+    return Json {{"refundId", id}};
+}
+
+Json invoiceQuery(const QString &invoiceNumber)
+{
+    return Json {{"invoice", JsonText::toStd(invoiceNumber)}};
+}
+
+QStringList oneKey(const QString &key)
+{
+    QStringList keys;
+    keys.append(key);
+    return keys;
 }
 
 } // namespace
+
+// Holds records as in flight for one upload; lets them go, and tells the
+// uploads waiting for them, when the upload ends however it ends.
+class RestaurantSyncProvider::InFlight
+{
+public:
+    InFlight(RestaurantSyncProvider *owner, QStringList keys)
+        : m_owner(owner)
+        , m_keys(std::move(keys))
+    {
+        for (const QString &key : std::as_const(m_keys)) {
+            owner->m_inFlight.insert(key);
+        }
+    }
+    ~InFlight()
+    {
+        if (!m_owner) {
+            return;
+        }
+        for (const QString &key : std::as_const(m_keys)) {
+            m_owner->m_inFlight.remove(key);
+        }
+        // Queued, so a waiting upload resumes after this one has unwound.
+        QMetaObject::invokeMethod(
+            m_owner.data(),
+            [owner = m_owner] {
+                if (owner) {
+                    Q_EMIT owner->uploadEnded();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    InFlight(const InFlight &) = delete;
+    InFlight &operator=(const InFlight &) = delete;
+
+private:
+    QPointer<RestaurantSyncProvider> m_owner;
+    QStringList m_keys;
+};
 
 RestaurantSyncProvider::RestaurantSyncProvider(QObject *parent)
     : MainApiController(parent)
@@ -21,36 +127,651 @@ RestaurantSyncProvider::RestaurantSyncProvider(QObject *parent)
 
 RestaurantSyncProvider::~RestaurantSyncProvider() = default;
 
-QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendOneOrderToServer(
-    std::shared_ptr<RestaurantOrderController> order)
+void RestaurantSyncProvider::setShiftOrdersSource(ShiftOrdersSource source)
 {
-    Json attributes = Json::object();
-    if (order && order->restaurantOrder().id) {
-        attributes["order_id"] = *order->restaurantOrder().id;
+    m_shiftOrdersSource = std::move(source);
+}
+
+QList<RestaurantSyncProvider::OrderPtr> RestaurantSyncProvider::_shiftOrders() const
+{
+    if (!m_shiftOrdersSource) {
+        return {};
     }
-    logNothingUploaded(QStringLiteral("order"), std::move(attributes));
-    co_return notAvailable;
+    return m_shiftOrdersSource();
+}
+
+RestaurantSyncProvider::OrderPtr RestaurantSyncProvider::_liveOrder(const OrderPtr &order) const
+{
+    if (!order || !order->restaurantOrder().id) {
+        return order;
+    }
+    const auto id = order->restaurantOrder().id;
+    for (const auto &held : _shiftOrders()) {
+        if (held && held->restaurantOrder().id == id) {
+            return held;
+        }
+    }
+    return order;
+}
+
+bool RestaurantSyncProvider::_isHeldInMemory(const OrderPtr &order) const
+{
+    for (const auto &held : _shiftOrders()) {
+        if (held == order) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<TaskQueue> RestaurantSyncProvider::_createQueue(
+    int parallel, std::optional<std::chrono::milliseconds> delay)
+{
+    return std::make_unique<TaskQueue>(parallel, delay.value_or(uploadQueueDelay()));
+}
+
+bool RestaurantSyncProvider::isIdle() const
+{
+    for (const auto *queue :
+        {&m_ordersQueue, &m_withdrawalsQueue, &m_drawerRecordsQueue, &m_depositsQueue, &m_refundsQueue}) {
+        if (*queue && !(*queue)->isIdle()) {
+            return false;
+        }
+    }
+    return m_inFlight.isEmpty();
+}
+
+QString RestaurantSyncProvider::_refundInsuranceApiLink(std::optional<qint64> serverInsuranceId)
+{
+    return QStringLiteral("returnPot/")
+        + (serverInsuranceId ? QString::number(*serverInsuranceId) : QString());
+}
+
+QCoro::Task<std::optional<Shift>> RestaurantSyncProvider::_shiftOf(
+    std::optional<qint64> shiftId, std::shared_ptr<Shift> loaded)
+{
+    if (loaded) {
+        co_return *loaded;
+    }
+    if (!shiftId) {
+        co_return std::nullopt;
+    }
+    if (const auto cached = m_shifts.constFind(*shiftId); cached != m_shifts.constEnd()) {
+        co_return *cached;
+    }
+    QPointer<RestaurantSyncProvider> self(this);
+    std::optional<Shift> read = co_await Shift().getById(shiftId);
+    if (self && read) {
+        m_shifts.insert(*shiftId, *read);
+    }
+    co_return read;
+}
+
+// ---- sweeps ----
+
+void RestaurantSyncProvider::syncAllDataToServer()
+{
+    startDetached(_sendAllOrdersToServer(), QStringLiteral("the order upload sweep"));
+    startDetached(_sendAllWithdrawalsToServer(), QStringLiteral("the withdrawal upload sweep"));
+    startDetached(_sendAllDrawerRecord(), QStringLiteral("the drawer record upload sweep"));
+    startDetached(_sendAllInsuranceRecords(), QStringLiteral("the deposit upload sweep"));
+    startDetached(_sendAllInsuranceRefunds(), QStringLiteral("the deposit refund upload sweep"));
+}
+
+void RestaurantSyncProvider::sendAllInsuranceRecords()
+{
+    startDetached(_sendAllInsuranceRecords(), QStringLiteral("the deposit upload sweep"));
+}
+
+void RestaurantSyncProvider::sendAllInsuranceRefunds()
+{
+    startDetached(_sendAllInsuranceRefunds(), QStringLiteral("the deposit refund upload sweep"));
+}
+
+QCoro::Task<void> RestaurantSyncProvider::_sendAllOrdersToServer()
+{
+    QPointer<RestaurantSyncProvider> self(this);
+
+    // Customer data of orders already uploaded, one request per shift.
+    const QList<RestaurantOrder> customerRows = co_await RestaurantOrder::customerDataToUpload();
+    if (!self) {
+        co_return;
+    }
+    QList<std::optional<qint64>> groupShifts;
+    QList<QList<OrderPtr>> groups;
+    for (const RestaurantOrder &row : customerRows) {
+        const qsizetype at = groupShifts.indexOf(row.shiftId);
+        const OrderPtr order = _liveOrder(RestaurantOrderController::loadFromOldOrder(row));
+        if (at < 0) {
+            groupShifts.append(row.shiftId);
+            groups.append({order});
+        } else {
+            groups[at].append(order);
+        }
+    }
+    for (const auto &group : std::as_const(groups)) {
+        startDetached(ignoreResult(_sendCustomerData(group, true)), QStringLiteral("a customer data upload"));
+    }
+
+    if (m_ordersQueue) {
+        m_ordersQueue->cancel();
+    }
+    m_ordersQueue = _createQueue(1, ordersQueueDelay());
+    TaskQueue *queue = m_ordersQueue.get();
+    auto enqueue = [self, queue](const OrderPtr &order) {
+        TaskQueue::Work work = [self, order]() -> QCoro::Task<void> {
+            return self ? ignoreResult(self->_sendOrdersToServer(order, true)) : nothing();
+        };
+        queue->add(std::move(work));
+    };
+
+    // The orders held in memory first, then those found only in the database.
+    QList<qint64> queuedIds;
+    for (const auto &order : _shiftOrders()) {
+        if (order && order->isConfirmed() && !order->isSentToServer()) {
+            enqueue(order);
+            if (order->restaurantOrder().id) {
+                queuedIds.append(*order->restaurantOrder().id);
+            }
+        }
+    }
+    const QList<RestaurantOrder> stored = co_await RestaurantOrder::confirmedNotSent(queuedIds);
+    if (!self || m_ordersQueue.get() != queue) {
+        // A newer sweep has taken over.
+        co_return;
+    }
+    for (const RestaurantOrder &row : stored) {
+        enqueue(RestaurantOrderController::loadFromOldOrder(row));
+    }
+}
+
+QCoro::Task<void> RestaurantSyncProvider::_sendAllWithdrawalsToServer()
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    // Every shift's unsent withdrawals, so that none recorded before the
+    // active shift is left behind.
+    auto query = Withdrawal().select();
+    query.sent_to_server().equals(false);
+    const QList<Withdrawal> rows = co_await query.toList(false, true);
+    if (!self || rows.isEmpty()) {
+        co_return;
+    }
+    if (m_withdrawalsQueue) {
+        m_withdrawalsQueue->cancel();
+    }
+    m_withdrawalsQueue = _createQueue();
+    for (const Withdrawal &row : rows) {
+        TaskQueue::Work work = [self, row]() -> QCoro::Task<void> {
+            return self ? ignoreResult(self->_sendWithdrawalsToServer(row)) : nothing();
+        };
+        m_withdrawalsQueue->add(std::move(work));
+    }
+}
+
+QCoro::Task<void> RestaurantSyncProvider::_sendAllDrawerRecord()
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    const QList<DrawerRecord> rows = co_await DrawerRecord::toUpload();
+    if (!self) {
+        co_return;
+    }
+    QList<std::optional<qint64>> groupShifts;
+    QList<QList<DrawerRecord>> groups;
+    for (const DrawerRecord &row : rows) {
+        const qsizetype at = groupShifts.indexOf(row.shiftId);
+        if (at < 0) {
+            groupShifts.append(row.shiftId);
+            groups.append({row});
+        } else {
+            groups[at].append(row);
+        }
+    }
+    if (m_drawerRecordsQueue) {
+        m_drawerRecordsQueue->cancel();
+    }
+    m_drawerRecordsQueue = _createQueue();
+    for (const auto &group : std::as_const(groups)) {
+        TaskQueue::Work work = [self, group]() -> QCoro::Task<void> {
+            return self ? ignoreResult(self->_sendDrawerRecordsToServer(group)) : nothing();
+        };
+        m_drawerRecordsQueue->add(std::move(work));
+    }
+}
+
+QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRecords()
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    const QList<OrderInsurance> rows = co_await OrderInsurance::toUpload();
+    if (!self || rows.isEmpty()) {
+        co_return;
+    }
+    if (m_depositsQueue) {
+        m_depositsQueue->cancel();
+    }
+    m_depositsQueue = _createQueue();
+    for (const OrderInsurance &row : rows) {
+        TaskQueue::Work work = [self, row]() -> QCoro::Task<void> {
+            return self ? ignoreResult(self->_sendInsuranceToServer(row)) : nothing();
+        };
+        m_depositsQueue->add(std::move(work));
+    }
+}
+
+QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRefunds()
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    const QList<OrderInsuranceRefund> rows = co_await OrderInsuranceRefund::toUpload();
+    if (!self || rows.isEmpty()) {
+        co_return;
+    }
+    if (m_refundsQueue) {
+        m_refundsQueue->cancel();
+    }
+    m_refundsQueue = _createQueue();
+    for (const OrderInsuranceRefund &row : rows) {
+        TaskQueue::Work work = [self, row]() -> QCoro::Task<void> {
+            return self ? ignoreResult(self->_sendInsuranceRefundToServer(row)) : nothing();
+        };
+        m_refundsQueue->add(std::move(work));
+    }
+}
+
+// ---- single uploads ----
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendOneOrderToServer(OrderPtr order)
+{
+    co_return co_await _sendOrdersToServer(std::move(order), false);
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendOrdersToServer(
+    OrderPtr order, bool fromQueue)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    if (!order) {
+        co_return QStringLiteral("No order");
+    }
+    const std::optional<qint64> id = order->restaurantOrder().id;
+    QStringList keys;
+    if (id) {
+        const QString key = recordKey("order", *id);
+        if (fromQueue && m_inFlight.contains(key)) {
+            co_return alreadyRunning;
+        }
+        while (m_inFlight.contains(key)) {
+            co_await qCoro(this, &RestaurantSyncProvider::uploadEnded);
+            if (!self) {
+                co_return std::nullopt;
+            }
+        }
+        keys.append(key);
+    }
+    InFlight inFlight(this, keys);
+
+    order = _liveOrder(order);
+    if (id && !_isHeldInMemory(order)) {
+        // A copy read earlier: an upload since then may have sent it.
+        const std::optional<RestaurantOrder> stored = co_await RestaurantOrder().getById(id);
+        if (!self) {
+            co_return std::nullopt;
+        }
+        if (!stored) {
+            co_return QStringLiteral("Order not found");
+        }
+        if (stored->is_sent_to_server.value_or(false) && stored->is_customer_data_to_server.value_or(false)) {
+            co_return sentAlready;
+        }
+    }
+    if (order->isSentToServer() && order->isCustomerDataToServer()) {
+        co_return sentAlready;
+    }
+
+    const RestaurantOrder &row = order->restaurantOrder();
+    const std::optional<Shift> shift = co_await _shiftOf(row.shiftId, row.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    const UploadDocuments::OrderDocuments sent = co_await UploadDocuments::orderDocuments(order, shift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    Json body = UploadDocuments::ordersBody(
+        TimeProvider::currentUTCMoment(), shift ? &*shift : nullptr, sent.order, sent.returnedOrders);
+    const ApiResponse response = co_await callApiEndPoint(
+        sendOrderDataEndPoint, HttpMethod::POST, std::move(body), sendOrderDataTimeout());
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return handlingErrorFromApiResponse(response);
+    }
+
+    // Marked sent only when what was sent is still the order: a change made
+    // while the reply was on its way goes out with the next sweep.
+    const OrderPtr live = _liveOrder(order);
+    const UploadDocuments::OrderDocuments now = co_await UploadDocuments::orderDocuments(live, shift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (now.order != sent.order || now.returnedOrders != sent.returnedOrders) {
+        ErrorTracking::log(ErrorLevel::Info,
+            QStringLiteral("Order changed while it was uploaded; sent again later"), orderIdAttributes(id));
+        co_return std::nullopt;
+    }
+    co_await live->setSentToServer(true);
+    co_await live->setCustomerDataFlagServer(true);
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendCustomerDataOrdersToServer(
-    QList<std::shared_ptr<RestaurantOrderController>> orders)
+    QList<OrderPtr> orders)
 {
-    logNothingUploaded(QStringLiteral("customer data"), Json {{"orders", orders.size()}});
-    co_return notAvailable;
+    co_return co_await _sendCustomerData(std::move(orders), false);
 }
 
-QCoro::Task<void> RestaurantSyncProvider::sendOneWithdrawalToServer(Withdrawal withdrawal)
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerData(
+    QList<OrderPtr> orders, bool fromSweep)
 {
-    Json attributes = Json::object();
-    if (withdrawal.id) {
-        attributes["withdrawal_id"] = *withdrawal.id;
+    QPointer<RestaurantSyncProvider> self(this);
+    orders.removeAll(nullptr);
+    if (fromSweep) {
+        // An order whose upload is running carries its customer data itself.
+        QList<OrderPtr> free;
+        for (const auto &order : std::as_const(orders)) {
+            const auto id = order->restaurantOrder().id;
+            if (!id || !m_inFlight.contains(recordKey("order", *id))) {
+                free.append(order);
+            }
+        }
+        orders = free;
     }
-    logNothingUploaded(QStringLiteral("withdrawal"), std::move(attributes));
-    co_return;
+    if (orders.isEmpty()) {
+        co_return QStringLiteral("No orders");
+    }
+    QStringList keys;
+    for (const auto &order : std::as_const(orders)) {
+        if (const auto id = order->restaurantOrder().id) {
+            keys.append(recordKey("order", *id));
+        }
+    }
+    // Taken together once none of them is in flight.
+    auto anyInFlight = [this, &keys] {
+        for (const QString &key : std::as_const(keys)) {
+            if (m_inFlight.contains(key)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (anyInFlight()) {
+        co_await qCoro(this, &RestaurantSyncProvider::uploadEnded);
+        if (!self) {
+            co_return std::nullopt;
+        }
+    }
+    InFlight inFlight(this, keys);
+
+    const RestaurantOrder &first = orders.first()->restaurantOrder();
+    const std::optional<Shift> shift = co_await _shiftOf(first.shiftId, first.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    struct Sent
+    {
+        std::optional<QString> phone;
+        std::optional<QString> name;
+    };
+    QList<Sent> sent;
+    for (const auto &order : std::as_const(orders)) {
+        sent.append({order->restaurantOrder().client_phone_number, order->restaurantOrder().client_name});
+    }
+    Json body = UploadDocuments::customerDataBody(orders, shift ? shift->membership_number : std::nullopt);
+    const ApiResponse response
+        = co_await callApiEndPoint(storeOrderPhoneEndPoint, HttpMethod::POST, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return handlingErrorFromApiResponse(response);
+    }
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const OrderPtr live = _liveOrder(orders.at(i));
+        const RestaurantOrder &now = live->restaurantOrder();
+        if (now.client_phone_number == sent.at(i).phone && now.client_name == sent.at(i).name) {
+            co_await live->setCustomerDataFlagServer(true);
+            if (!self) {
+                co_return std::nullopt;
+            }
+        }
+    }
+    co_return std::nullopt;
 }
 
-QCoro::Task<void> RestaurantSyncProvider::sendAllInsuranceRecords()
+void RestaurantSyncProvider::sendOneWithdrawalToServer(Withdrawal withdrawal)
 {
-    logNothingUploaded(QStringLiteral("deposits"));
-    co_return;
+    startDetached(
+        ignoreResult(_sendWithdrawalsToServer(std::move(withdrawal))), QStringLiteral("a withdrawal upload"));
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendWithdrawalsToServer(Withdrawal withdrawal)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    if (!withdrawal.id) {
+        co_return QStringLiteral("Withdrawal not saved");
+    }
+    const QString key = recordKey("withdrawal", *withdrawal.id);
+    if (m_inFlight.contains(key)) {
+        co_return alreadyRunning;
+    }
+    InFlight inFlight(this, oneKey(key));
+    std::optional<Withdrawal> fresh = co_await Withdrawal().getById(withdrawal.id);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!fresh || fresh->sent_to_server.value_or(false)) {
+        co_return sentAlready;
+    }
+    const std::optional<Shift> shift = co_await _shiftOf(fresh->shiftId, withdrawal.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    Json body = UploadDocuments::expenseBody(*fresh, shift ? &*shift : nullptr);
+    const ApiResponse response
+        = co_await callApiEndPoint(expensesEndPoint, HttpMethod::POST, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return handlingErrorFromApiResponse(response);
+    }
+    fresh->sent_to_server = true;
+    co_await fresh->save();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendDrawerRecordsToServer(
+    QList<DrawerRecord> records)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    QList<qint64> ids;
+    for (const DrawerRecord &record : std::as_const(records)) {
+        if (record.id && !m_inFlight.contains(recordKey("drawer", *record.id))) {
+            ids.append(*record.id);
+        }
+    }
+    if (ids.isEmpty()) {
+        co_return QStringLiteral("No Orders to send");
+    }
+    QStringList keys;
+    for (const qint64 id : std::as_const(ids)) {
+        keys.append(recordKey("drawer", id));
+    }
+    InFlight inFlight(this, keys);
+    // Only those still unsent now: an earlier sweep's task may have sent some.
+    auto query = DrawerRecord().select();
+    query.id().inValues(ids).and_().is_sent_to_server().equals(false);
+    QList<DrawerRecord> fresh = co_await query.toList(false, true);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (fresh.isEmpty()) {
+        co_return QStringLiteral("No Orders to send");
+    }
+    const std::optional<Shift> shift = co_await _shiftOf(fresh.first().shiftId, fresh.first().loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    Json body = UploadDocuments::_createDrawerData(fresh, shift ? &*shift : nullptr);
+    const ApiResponse response
+        = co_await callApiEndPoint(sendDrawerDataEndPoint, HttpMethod::POST, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return handlingErrorFromApiResponse(response);
+    }
+    for (DrawerRecord &record : fresh) {
+        record.is_sent_to_server = true;
+        co_await record.save();
+        if (!self) {
+            co_return std::nullopt;
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceToServer(OrderInsurance deposit)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    if (!deposit.id) {
+        co_return insuranceFailure;
+    }
+    const QString key = recordKey("deposit", *deposit.id);
+    if (m_inFlight.contains(key)) {
+        co_return alreadyRunning;
+    }
+    InFlight inFlight(this, oneKey(key));
+    std::optional<OrderInsurance> fresh = co_await OrderInsurance().getById(deposit.id);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!fresh || fresh->is_sent_to_server.value_or(false)) {
+        co_return sentAlready;
+    }
+    const std::optional<Shift> shift = co_await _shiftOf(deposit.shiftId, deposit.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    std::optional<QString> orderUuid;
+    if (deposit.loadedRestaurantOrder) {
+        orderUuid = deposit.loadedRestaurantOrder->uuid;
+    } else if (deposit.restaurantOrderId) {
+        const auto order = co_await deposit.getRestaurantOrder();
+        if (!self) {
+            co_return std::nullopt;
+        }
+        if (order) {
+            orderUuid = order->uuid;
+        }
+    }
+    Json body = UploadDocuments::_createInsuranceItem(deposit, shift ? &*shift : nullptr, orderUuid);
+    const ApiResponse response
+        = co_await callApiEndPoint(insurancesEndPoint, HttpMethod::POST, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return insuranceFailure;
+    }
+    fresh->is_sent_to_server = true;
+    co_await fresh->save();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<qint64>> RestaurantSyncProvider::_findServerInsuranceId(QString invoiceNumber)
+{
+    const ApiResponse response
+        = co_await callApiEndPoint(insurancesEndPoint, HttpMethod::GET, invoiceQuery(invoiceNumber));
+    if (!response.success) {
+        co_return std::nullopt;
+    }
+    const Json reply = response.bodyResponseAsObject.value_or(Json());
+    const Json &listed = reply.is_object() && reply.contains("data") ? reply["data"] : reply;
+    std::optional<qint64> found;
+    int matches = 0;
+    for (const Json &item : ApiControllerHelpers::dataAsList(listed)) {
+        if (!item.is_object()) {
+            continue;
+        }
+        try {
+            const Insurance deposit = Insurance::fromJson(item);
+            if (deposit.id && deposit.invoice_number == invoiceNumber) {
+                found = deposit.id;
+                ++matches;
+            }
+        } catch (const std::exception &) {
+            continue;
+        }
+    }
+    // Two deposits under one number: neither is taken on a guess.
+    co_return matches == 1 ? found : std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceRefundToServer(
+    OrderInsuranceRefund refund)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    if (!refund.id) {
+        co_return insuranceFailure;
+    }
+    const QString key = recordKey("refund", *refund.id);
+    if (m_inFlight.contains(key)) {
+        co_return alreadyRunning;
+    }
+    InFlight inFlight(this, oneKey(key));
+    std::optional<OrderInsuranceRefund> fresh = co_await OrderInsuranceRefund().getById(refund.id);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!fresh || fresh->is_sent_to_server.value_or(false)) {
+        co_return sentAlready;
+    }
+    // The refund belongs to a back-end deposit: it waits until that
+    // deposit's id is known instead of going to a route without one.
+    if (!fresh->server_insurance_id) {
+        std::optional<qint64> serverId;
+        if (fresh->insurance_uuid && !fresh->insurance_uuid->isEmpty()) {
+            serverId = co_await _findServerInsuranceId(*fresh->insurance_uuid);
+            if (!self) {
+                co_return std::nullopt;
+            }
+        }
+        if (!serverId) {
+            ErrorTracking::log(ErrorLevel::Warning,
+                QStringLiteral("Deposit refund kept back: its deposit is not known to the back-end yet"),
+                refundAttributes(*refund.id));
+            co_return insuranceFailure;
+        }
+        fresh->server_insurance_id = serverId;
+        co_await fresh->save();
+        if (!self) {
+            co_return std::nullopt;
+        }
+        refund.server_insurance_id = serverId;
+    }
+    const std::optional<Shift> shift = co_await _shiftOf(fresh->shiftId, refund.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    Json body = UploadDocuments::_createInsuranceRefundItem(refund, shift ? &*shift : nullptr);
+    const ApiResponse response = co_await callApiEndPoint(
+        _refundInsuranceApiLink(fresh->server_insurance_id), HttpMethod::POST, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return insuranceFailure;
+    }
+    fresh->is_sent_to_server = true;
+    co_await fresh->save();
+    co_return std::nullopt;
 }

@@ -1,36 +1,116 @@
 #pragma once
 
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/drawer_record.h"
+#include "data/models/order_insurance.h"
+#include "data/models/order_insurance_refund.h"
+#include "data/models/shift.h"
 #include "data/models/withdrawal.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class RestaurantOrderController;
+class TaskQueue;
 
-// The upload of local records to the back-end. This build carries only the
-// direct uploads the order operations start; none of them uploads anything
-// yet, so every record stays due for upload and each call says so in the log.
+// Carries what the station recorded to the back-end: one order when the
+// order operations ask, and sweeps that send every record still marked
+// unsent (orders with their returns, customer data, withdrawals, drawer
+// openings, deposits and refunds). A record is marked sent only after a
+// success reply for it; anything else waits for the next sweep.
+//
+// No record is in flight twice at once: a sweep's task skips a record that
+// is already being sent, and a direct order upload waits for the one in
+// flight. An order is marked sent only when its document, built again at
+// the reply, is still the one that was sent.
 class RestaurantSyncProvider : public MainApiController
 {
     Q_OBJECT
 
 public:
+    using OrderPtr = std::shared_ptr<RestaurantOrderController>;
+    // The open shift's orders held in memory by the order operations.
+    using ShiftOrdersSource = std::function<QList<OrderPtr>()>;
+
     explicit RestaurantSyncProvider(QObject *parent = nullptr);
     ~RestaurantSyncProvider() override;
 
-    // None when the order was uploaded, else the reason it was not.
-    virtual QCoro::Task<std::optional<QString>> sendOneOrderToServer(
-        std::shared_ptr<RestaurantOrderController> order);
-    // The phone numbers and names of these orders.
-    virtual QCoro::Task<std::optional<QString>> sendCustomerDataOrdersToServer(
-        QList<std::shared_ptr<RestaurantOrderController>> orders);
-    virtual QCoro::Task<void> sendOneWithdrawalToServer(Withdrawal withdrawal);
-    // Every paid deposit not yet uploaded.
-    virtual QCoro::Task<void> sendAllInsuranceRecords();
+    const QString sendOrderDataEndPoint = QStringLiteral("sendOrderData");
+    const QString storeOrderPhoneEndPoint = QStringLiteral("storeOrderPhone");
+    const QString sendDrawerDataEndPoint = QStringLiteral("sendDrawerData");
+    const QString expensesEndPoint = QStringLiteral("expenses");
+    const QString insurancesEndPoint = QStringLiteral("insurances");
+
+    // The order operations plug in their shift orders; none until then.
+    void setShiftOrdersSource(ShiftOrdersSource source);
+
+    // Starts the five sweeps (orders, withdrawals, drawer openings, deposits,
+    // refunds) without waiting for them.
+    void syncAllDataToServer();
+    // Uploads the order now, outside the queues: none on success, else the text.
+    virtual QCoro::Task<std::optional<QString>> sendOneOrderToServer(OrderPtr order);
+    // Uploads the phone number and name of orders already sent.
+    virtual QCoro::Task<std::optional<QString>> sendCustomerDataOrdersToServer(QList<OrderPtr> orders);
+    // Uploads the withdrawal now; nobody waits for it.
+    virtual void sendOneWithdrawalToServer(Withdrawal withdrawal);
+    // The deposit and the refund sweeps, started and not awaited.
+    virtual void sendAllInsuranceRecords();
+    void sendAllInsuranceRefunds();
+
+    // No sweep task waits or runs.
+    bool isIdle() const;
+    // The URL path of a refund's upload.
+    static QString _refundInsuranceApiLink(std::optional<qint64> serverInsuranceId);
+
+Q_SIGNALS:
+    // A record's upload ended (whatever its outcome).
+    void uploadEnded();
+
+private:
+    friend struct RestaurantSyncTestAccess;
+    class InFlight;
+
+    QCoro::Task<void> _sendAllOrdersToServer();
+    QCoro::Task<void> _sendAllWithdrawalsToServer();
+    QCoro::Task<void> _sendAllDrawerRecord();
+    QCoro::Task<void> _sendAllInsuranceRecords();
+    QCoro::Task<void> _sendAllInsuranceRefunds();
+
+    // One order upload; `fromQueue` skips an order already in flight instead
+    // of waiting for it.
+    QCoro::Task<std::optional<QString>> _sendOrdersToServer(OrderPtr order, bool fromQueue);
+    QCoro::Task<std::optional<QString>> _sendCustomerData(QList<OrderPtr> orders, bool fromSweep);
+    QCoro::Task<std::optional<QString>> _sendWithdrawalsToServer(Withdrawal withdrawal);
+    QCoro::Task<std::optional<QString>> _sendDrawerRecordsToServer(QList<DrawerRecord> records);
+    QCoro::Task<std::optional<QString>> _sendInsuranceToServer(OrderInsurance deposit);
+    QCoro::Task<std::optional<QString>> _sendInsuranceRefundToServer(OrderInsuranceRefund refund);
+    // The back-end's id of the refund's deposit, looked up by its invoice number.
+    QCoro::Task<std::optional<qint64>> _findServerInsuranceId(QString invoiceNumber);
+
+    // The in-memory aggregate of the same order when the order operations
+    // hold one, else the order given.
+    OrderPtr _liveOrder(const OrderPtr &order) const;
+    bool _isHeldInMemory(const OrderPtr &order) const;
+    QList<OrderPtr> _shiftOrders() const;
+    // The shift row: the one loaded with the record, else read (and kept).
+    QCoro::Task<std::optional<Shift>> _shiftOf(std::optional<qint64> shiftId, std::shared_ptr<Shift> loaded);
+    std::unique_ptr<TaskQueue> _createQueue(
+        int parallel = 2, std::optional<std::chrono::milliseconds> delay = {});
+
+    ShiftOrdersSource m_shiftOrdersSource;
+    std::unique_ptr<TaskQueue> m_ordersQueue;
+    std::unique_ptr<TaskQueue> m_withdrawalsQueue;
+    std::unique_ptr<TaskQueue> m_drawerRecordsQueue;
+    std::unique_ptr<TaskQueue> m_depositsQueue;
+    std::unique_ptr<TaskQueue> m_refundsQueue;
+    QSet<QString> m_inFlight;
+    QHash<qint64, Shift> m_shifts;
 };

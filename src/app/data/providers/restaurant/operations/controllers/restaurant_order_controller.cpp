@@ -167,7 +167,9 @@ QCoro::Task<std::optional<QString>> RestaurantOrderController::generateFirstStag
         co_return std::nullopt;
     }
     if (_order.qr_first_stage) {
-        co_return _order.qr_first_stage;
+        // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which
+        // would empty the cached string.
+        co_return std::optional<QString>(_order.qr_first_stage);
     }
     const QString text = createOrderQrCodeStringOld(calculateReceipt(), _order);
     _order.qr_first_stage = text;

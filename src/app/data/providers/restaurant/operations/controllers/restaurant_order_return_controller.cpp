@@ -104,7 +104,9 @@ QCoro::Task<std::optional<QString>> RestaurantOrderReturnController::generateFir
         co_return std::nullopt;
     }
     if (_returnOrder.qr_first_stage) {
-        co_return _returnOrder.qr_first_stage;
+        // A copy: QCoro 0.8 moves from an lvalue handed to co_return, which
+        // would empty the cached string.
+        co_return std::optional<QString>(_returnOrder.qr_first_stage);
     }
     const auto order = originalOrder();
     const RestaurantOrder orderRow = order ? order->restaurantOrder() : RestaurantOrder();

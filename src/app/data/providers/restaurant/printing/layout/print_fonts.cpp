@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QStringList>
 
@@ -57,6 +58,11 @@ bool PrintFonts::load()
     QMutexLocker lock(&s.mutex);
     if (s.attempted) {
         return s.loaded;
+    }
+    // Fonts need the graphical application object; without one (a tool or
+    // a service run without a screen) nothing can be laid out.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        return false;
     }
     s.attempted = true;
     const QString regular = addFace(vazirmatnRegularAsset);

@@ -1,0 +1,165 @@
+#include "sync_fixture.h"
+
+#include "data/providers/api_report/api_report_provider.h"
+#include "data/providers/app_services.h"
+#include "data/providers/storage/preferences_file_store.h"
+#include "data/providers/storage/shared_preferences_controller.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "orm/norvane_connection_registry.h"
+
+#include <QNetworkAccessManager>
+#include <QTest>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+QCoro::Task<void> RestaurantSyncTestAccess::allSweeps(RestaurantSyncProvider &sync)
+{
+    co_await ordersSweep(sync);
+    co_await withdrawalsSweep(sync);
+    co_await drawerSweep(sync);
+    co_await depositsSweep(sync);
+    co_await refundsSweep(sync);
+}
+
+SyncFixture::SyncFixture()
+    : m_periods(std::make_unique<ShortPeriods>())
+{
+    m_periods->set(QStringLiteral("ordersUploadQueueDelay"), 10ms);
+    m_periods->set(QStringLiteral("uploadQueueDelay"), 10ms);
+    m_periods->set(QStringLiteral("sendOrderDataTimeout"), 2s);
+    m_periods->set(QStringLiteral("apiCallTimeout"), 2s);
+    m_orders = std::make_unique<OrderFixture>();
+    TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
+    m_backend = std::make_unique<FakeBackend>();
+    m_host = std::make_unique<ScopedBackendHost>(*m_backend);
+    makeServices();
+}
+
+SyncFixture::~SyncFixture()
+{
+    // Detached saves end before their services go.
+    QTest::qWait(30);
+    held.clear();
+    m_registry.reset();
+    // Kept-alive TLS connections to this fake back-end end with it.
+    DataNotifierParent::networkAccess().clearConnectionCache();
+    QTest::qWait(10);
+    m_host.reset();
+    m_backend.reset();
+    TestWait::waitFor(PreferencesFileStore::close(), 5s);
+    m_orders.reset();
+    m_periods.reset();
+}
+
+namespace {
+// Records the deposit receipts instead of laying them out and printing them.
+class DepositReceiptRecorder : public RestaurantPrintingProvider
+{
+public:
+    explicit DepositReceiptRecorder(std::shared_ptr<QList<qint64>> printed)
+        : m_printed(std::move(printed))
+    { }
+    QCoro::Task<void> printInsuranceReceipt(OrderInsurance deposit) override
+    {
+        m_printed->append(deposit.id.value_or(0));
+        co_return;
+    }
+
+private:
+    std::shared_ptr<QList<qint64>> m_printed;
+};
+} // namespace
+
+void SyncFixture::makeServices()
+{
+    // Over the order fixture's registry: the catalogue it filled stays
+    // reachable through it, the services under test come from this one.
+    m_registry = std::make_unique<ServiceRegistry>();
+    registerAppServices(*m_registry);
+    m_registry->add<ApiReportProvider>(
+        [] { return std::make_unique<ApiReportProvider>(std::make_shared<MemoryApiReportStore>()); });
+    m_registry->add<RestaurantProvider>([this] {
+        auto copy = std::make_unique<RestaurantProvider>();
+        const RestaurantProvider &filled = m_orders->restaurant();
+        copy->products = filled.products;
+        copy->supplementaryOptions = filled.supplementaryOptions;
+        copy->salesChannels = filled.salesChannels;
+        copy->tables = filled.tables;
+        copy->restaurantSettings = filled.restaurantSettings;
+        return copy;
+    });
+    m_registry->add<RestaurantPrintingProvider>(
+        [printed = printedDeposits] { return std::make_unique<DepositReceiptRecorder>(printed); });
+    sync().setShiftOrdersSource([this] { return held; });
+}
+
+RestaurantSyncProvider &SyncFixture::sync()
+{
+    return m_registry->read<RestaurantSyncProvider>();
+}
+
+InsuranceProvider &SyncFixture::insurance()
+{
+    return m_registry->read<InsuranceProvider>();
+}
+
+void SyncFixture::restart()
+{
+    waitIdle();
+    QTest::qWait(30);
+    held.clear();
+    m_registry.reset();
+    NorvaneConnectionRegistry::instance().closeAll();
+    makeServices();
+}
+
+SyncFixture::Order SyncFixture::confirmedOrder(bool paid, qint64 productId)
+{
+    using Access = RestaurantOrderTestAccess;
+    const auto order = m_orders->newOrder();
+    if (!TestWait::waitFor(Access::addItem(order, m_orders->product(productId), 1))
+        || !TestWait::waitFor(Access::sendToKitchen(order))) {
+        throw std::runtime_error("the test order could not be confirmed");
+    }
+    if (paid) {
+        if (!TestWait::waitFor(Access::addPayment(order, {cash(100)}))
+            || !TestWait::waitFor(Access::setPaid(order))) {
+            throw std::runtime_error("the test order could not be paid");
+        }
+    }
+    return order;
+}
+
+PaymentMethod SyncFixture::cash(double amount)
+{
+    PaymentMethod out;
+    out.id = 1;
+    out.type = 1;
+    out.inputtedAmount = amount;
+    return out;
+}
+
+void SyncFixture::runSweeps()
+{
+    TestWait::waitFor(RestaurantSyncTestAccess::allSweeps(sync()), 10s);
+    waitIdle();
+}
+
+void SyncFixture::waitIdle()
+{
+    if (!TestWait::waitUntil([this] { return sync().isIdle(); }, 20s)) {
+        throw std::runtime_error("the upload queues did not become idle");
+    }
+}
+
+bool SyncFixture::storedFlag(const QString &table, const QString &column, qint64 id)
+{
+    const auto rows = TestWait::waitFor(RestaurantOrder().manager()->execDataTable(
+        QStringLiteral("select %1 as v from %2 where id = %3").arg(column, table).arg(id)));
+    if (rows.isEmpty()) {
+        throw std::runtime_error("no such row");
+    }
+    return rows.first().value(u"v").toLongLong() == 1;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "../operations/order_fixture.h"
+
+#include "data/models/payment_method.h"
+#include "data/providers/api_report/memory_api_report_store.h"
+#include "data/providers/restaurant/insurance/insurance_provider.h"
+#include "data/providers/restaurant/sync/restaurant_sync_provider.h"
+#include "support/backend_host.h"
+#include "support/fake_backend.h"
+#include "support/recording_error_sink.h"
+
+#include <QList>
+
+#include <memory>
+
+// Reaches the sweeps one by one, so a test can await each.
+struct RestaurantSyncTestAccess
+{
+    static QCoro::Task<void> ordersSweep(RestaurantSyncProvider &sync)
+    {
+        return sync._sendAllOrdersToServer();
+    }
+    static QCoro::Task<void> withdrawalsSweep(RestaurantSyncProvider &sync)
+    {
+        return sync._sendAllWithdrawalsToServer();
+    }
+    static QCoro::Task<void> drawerSweep(RestaurantSyncProvider &sync) { return sync._sendAllDrawerRecord(); }
+    static QCoro::Task<void> depositsSweep(RestaurantSyncProvider &sync)
+    {
+        return sync._sendAllInsuranceRecords();
+    }
+    static QCoro::Task<void> refundsSweep(RestaurantSyncProvider &sync)
+    {
+        return sync._sendAllInsuranceRefunds();
+    }
+    static QCoro::Task<void> allSweeps(RestaurantSyncProvider &sync);
+};
+
+// An order station with a fake back-end: the back-end's routes are
+// "/api/v1/<endpoint>"; the open shift's in-memory orders are `held`.
+// Queue pauses are short and named, so tests can set them.
+class SyncFixture
+{
+public:
+    using Order = std::shared_ptr<RestaurantOrderController>;
+
+    SyncFixture();
+    ~SyncFixture();
+
+    OrderFixture &orders() { return *m_orders; }
+    FakeBackend &backend() { return *m_backend; }
+    RestaurantSyncProvider &sync();
+    InsuranceProvider &insurance();
+    static QString api(const QString &endpoint) { return QStringLiteral("/api/v1/") + endpoint; }
+
+    // Makes the services again over the same database file, as after a
+    // restart of the program (nothing held in memory).
+    void restart();
+
+    // A confirmed order of one product, paid in cash when asked.
+    Order confirmedOrder(bool paid = true, qint64 productId = 7);
+    static PaymentMethod cash(double amount);
+
+    // Every sweep awaited, then the queues until they are idle.
+    void runSweeps();
+    void waitIdle();
+
+    // A row's stored flag by SQL.
+    bool storedFlag(const QString &table, const QString &column, qint64 id);
+
+    QList<Order> held;
+    // The deposits whose receipt was sent to the printers.
+    std::shared_ptr<QList<qint64>> printedDeposits = std::make_shared<QList<qint64>>();
+
+private:
+    void makeServices();
+
+    std::unique_ptr<ShortPeriods> m_periods;
+    std::unique_ptr<OrderFixture> m_orders;
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<ScopedBackendHost> m_host;
+    std::unique_ptr<ServiceRegistry> m_registry;
+};
