@@ -12,6 +12,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 
@@ -34,6 +35,8 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<ShorebirdProvider>();
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
+    registry.add<LocalSynchronizationProvider>();
+    LocalSynchronizationProvider::plugIntoOrderNumbering();
     registry.add<RestaurantProvider>();
     registry.add<RestaurantPrintingProvider>();
     registry.add<ShiftProvider>();
