@@ -4,12 +4,19 @@
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/kds/kds_provider_cashier_side.h"
 #include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/operations/online_orders_alert_provider.h"
+#include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
@@ -38,10 +45,17 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<LocalSynchronizationProvider>();
     LocalSynchronizationProvider::plugIntoOrderNumbering();
     registry.add<RestaurantProvider>();
+    registry.add<TablesProvider>();
+    registry.add<RestaurantOperationProvider>();
+    registry.add<RestaurantOnlineOrdersOperationProvider>();
+    registry.add<OnlineOrdersAlertProvider>();
+    registry.add<RestaurantSyncProvider>();
     registry.add<RestaurantPrintingProvider>();
     registry.add<ShiftProvider>();
     registry.add<USBPrintersProvider>();
     registry.add<PrintingSyncProvider>();
+    registry.add<CashierSideForClientScreenProvider>();
+    registry.add<KdsProviderCashierSide>();
     registry.add<PusherProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
 }

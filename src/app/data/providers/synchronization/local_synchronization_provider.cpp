@@ -6,7 +6,9 @@
 #include "data/models/restaurant_settings.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
@@ -593,7 +595,7 @@ void LocalSynchronizationProvider::deleteDevice(const QString &ip)
         }
         const QString id = m_devices[i].appUniqueId;
         m_devices.removeAt(i);
-        m_tablesOfOtherDevices.removeIf([&id](const auto &entry) { return entry.first == id; });
+        tablesOfOtherDevices.remove(id);
         _notifyTables();
         notifyListeners();
         return;
@@ -749,7 +751,7 @@ QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerBackSlash(Statio
 void LocalSynchronizationProvider::clearData()
 {
     m_devices.clear();
-    m_tablesOfOtherDevices.clear();
+    tablesOfOtherDevices.clear();
 }
 
 QList<TavrixDevice> LocalSynchronizationProvider::discoveredDevicesWithLoggedInCashiers() const
@@ -837,8 +839,7 @@ std::optional<Json> LocalSynchronizationProvider::_getTablesData() const
         return std::nullopt;
     }
     Json list = Json::array();
-    const auto tables = m_environment.occupiedTablesWithOrders ? m_environment.occupiedTablesWithOrders()
-                                                               : QList<StationTableOrders>();
+    const auto tables = _occupiedTablesWithOrders();
     for (const auto &table : tables) {
         if (table.tableId == 0 || table.orders.isEmpty()) {
             continue;
@@ -907,7 +908,7 @@ bool LocalSynchronizationProvider::parseAndStoreTables(const Json &document)
             }
             tables.append(*table);
         }
-        received.append({JsonText::toQString(key), tables});
+        received.insert(JsonText::toQString(key), tables);
     }
     onReceiveTablesFromOtherDevice(received);
     return true;
@@ -915,18 +916,9 @@ bool LocalSynchronizationProvider::parseAndStoreTables(const Json &document)
 
 void LocalSynchronizationProvider::onReceiveTablesFromOtherDevice(const TablesOfOtherDevices &received)
 {
-    for (const auto &[appId, tables] : received) {
-        bool stored = false;
-        for (auto &entry : m_tablesOfOtherDevices) {
-            if (entry.first == appId) {
-                entry.second = tables;
-                stored = true;
-                break;
-            }
-        }
-        if (!stored) {
-            m_tablesOfOtherDevices.append({appId, tables});
-        }
+    for (auto it = received.constBegin(); it != received.constEnd(); ++it) {
+        const QString &appId = it.key();
+        tablesOfOtherDevices.insert(appId, it.value());
         for (auto &device : m_devices) {
             if (device.appUniqueId == appId) {
                 device.lastSync = _now();
@@ -941,7 +933,34 @@ void LocalSynchronizationProvider::_notifyTables()
 {
     if (m_environment.afterReceiveTablesFromOtherDevices) {
         m_environment.afterReceiveTablesFromOtherDevices();
+    } else if (auto *tables = findService<TablesProvider>()) {
+        tables->afterReceiveTablesFromOtherDevices();
     }
+}
+
+QList<StationTableOrders> LocalSynchronizationProvider::_occupiedTablesWithOrders() const
+{
+    if (m_environment.occupiedTablesWithOrders) {
+        return m_environment.occupiedTablesWithOrders();
+    }
+    QList<StationTableOrders> out;
+    auto *tables = findService<TablesProvider>();
+    if (!tables) {
+        return out;
+    }
+    const auto byTable = tables->occupiedTablesWithOrders();
+    for (auto it = byTable.constBegin(); it != byTable.constEnd(); ++it) {
+        StationTableOrders table;
+        table.tableId = it.key();
+        for (const auto &order : it.value()) {
+            if (!order || !order->restaurantOrder().id) {
+                continue;
+            }
+            table.orders.append({*order->restaurantOrder().id, order->restaurantOrder().create_at});
+        }
+        out.append(table);
+    }
+    return out;
 }
 
 QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerForTables(StationRequest request)

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -22,8 +23,8 @@
 
 class QTimer;
 
-// Received occupied tables, per sending station, in the order they arrived.
-using TablesOfOtherDevices = QList<std::pair<QString, QList<OccupiedTableByOtherUser>>>;
+// Received occupied tables, per sending station (by unique id).
+using TablesOfOtherDevices = QMap<QString, QList<OccupiedTableByOtherUser>>;
 
 // The station's identity on the local network and the registry of the other
 // stations: its address and persistent unique id, the station server with
@@ -62,7 +63,9 @@ public:
     const QList<TavrixDevice> &devices() const { return m_devices; }
     std::optional<TavrixDevice> deviceWithIp(const QString &ip) const;
     std::optional<TavrixDevice> deviceWithId(const QString &appUniqueId) const;
-    const TablesOfOtherDevices &tablesOfOtherDevices() const { return m_tablesOfOtherDevices; }
+
+    // The occupied tables each other station reports (read by the tables service).
+    TablesOfOtherDevices tablesOfOtherDevices;
 
     // --- presence on the network ---------------------------------------------
     // Starts or restarts the station's presence: unique id, device order,
@@ -159,6 +162,7 @@ private:
     std::optional<Json> _getTablesData() const;
     void _sendTablesToDevice(const TavrixDevice &record, Json document);
     void _notifyTables();
+    QList<StationTableOrders> _occupiedTablesWithOrders() const;
     QCoro::Task<std::optional<QDateTime>> _sendPrintingSyncRequestToCoordinator(
         QString printerIp, QString ownIp, TavrixDevice coordinator, QString requestId);
     void _sendPermissionToPrintToOtherDevice(QString ip, QString requestId);
@@ -187,7 +191,6 @@ private:
     // sees that it belongs to an earlier round.
     quint64 m_timerGeneration = 0;
     QList<TavrixDevice> m_devices;
-    TablesOfOtherDevices m_tablesOfOtherDevices;
     bool m_isSearching = false;
     std::optional<qint64> m_deviceOrder;
     std::map<LocalServerEndPoints, RouteEntry> m_otherRoutes;
