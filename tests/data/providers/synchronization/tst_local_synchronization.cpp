@@ -4,6 +4,7 @@
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/synchronization/local_network_request.h"
@@ -102,7 +103,7 @@ quint16 stationPort()
 // settings and tables, with the station network and the print turns on top.
 struct Station
 {
-    explicit Station(QString address, QString id = {})
+    explicit Station(QString address, QString id = {}, bool programTables = false)
         : ip(std::move(address))
     {
         if (!id.isEmpty()) {
@@ -130,8 +131,11 @@ struct Station
         environment.applicationKey = [](QString) -> std::optional<QString> { return std::nullopt; };
         environment.appInForeground = [] { return true; };
         environment.occupiedTablesWithOrders = [this] { return tables; };
-        environment.afterReceiveTablesFromOtherDevices = [this] { ++tableNotices; };
+        if (!programTables) {
+            environment.afterReceiveTablesFromOtherDevices = [this] { ++tableNotices; };
+        }
         environment.printingSync = [this] { return printing.get(); };
+        m_environment = environment;
         network = std::make_unique<LocalSynchronizationProvider>(environment);
         printing = std::make_unique<PrintingSyncProvider>();
         printing->setStationNetwork(network.get());
@@ -179,6 +183,19 @@ struct Station
     int tableNotices = 0;
     std::unique_ptr<LocalSynchronizationProvider> network;
     std::unique_ptr<PrintingSyncProvider> printing;
+    LocalSynchronizationEnvironment m_environment;
+
+    // Hands the station network to the registry, as the program's own.
+    void registerIn(ServiceRegistry &registry)
+    {
+        auto owned = std::make_shared<std::unique_ptr<LocalSynchronizationProvider>>(std::move(network));
+        LocalSynchronizationProvider *raw = owned->get();
+        registry.add<LocalSynchronizationProvider>([owned] { return std::move(*owned); });
+        QCOMPARE(&registry.read<LocalSynchronizationProvider>(), raw);
+        registered = raw;
+        printing->setStationNetwork(raw);
+    }
+    LocalSynchronizationProvider *registered = nullptr;
 };
 
 RawReply post(const Station &to, const QByteArray &path, const QByteArray &body, const QString &from = kC)
@@ -653,6 +670,37 @@ private Q_SLOTS:
                 return stored.contains(a.id()) && stored.value(a.id()).isEmpty();
             },
             5s));
+    }
+
+    void tablesTakenElsewhereReachTheTablesService()
+    {
+        TempDataFolder folder;
+        ServiceRegistry registry;
+        registerAppServices(registry);
+        Station a(kA, QStringLiteral("id-a"));
+        Station b(kB, QStringLiteral("id-b"), true);
+        b.registerIn(registry);
+        LocalSynchronizationProvider &bNetwork = *b.registered;
+        TestWait::waitFor(bNetwork.init(), 10s);
+        a.start();
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                return bNetwork.deviceWithId(QStringLiteral("id-a")).has_value()
+                    && a.network->deviceWithId(QStringLiteral("id-b")).has_value();
+            },
+            10s));
+        const QDateTime noon(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+        a.tables = {{7, {{40, noon}}}};
+        a.network->sendTablesToDevices();
+        auto &tables = registry.read<TablesProvider>();
+        QVERIFY(TestWait::waitUntil([&] { return tables.isTableOccupiedByOtherUser(7); }, 5s));
+        QCOMPARE(tables.getOccupiedTableByOtherUser(7), std::optional<QDateTime>(noon));
+        // The station leaves: its tables are no longer taken.
+        a.printing.reset();
+        a.network.reset();
+        TestWait::waitFor(bNetwork.syncUpdatesWithConnectedDevicesOnly(), 5s);
+        QVERIFY(!bNetwork.deviceWithId(QStringLiteral("id-a")));
+        QVERIFY(!tables.isTableOccupiedByOtherUser(7));
     }
 
     void tablesDocumentWithABadEntryIsNotStored()
