@@ -431,7 +431,7 @@ private Q_SLOTS:
         const QList<QByteArray> paths {"/", "/tables", "/print_sync", "/print_permit"};
         QByteArray garbage(1024 * 1024, '\0');
         for (int i = 0; i < garbage.size(); ++i) {
-            garbage[i] = char((i * 7919) % 251);
+            garbage[i] = char((qint64(i) * 7919) % 251);
         }
         const QByteArray record = recordJson(kC, QStringLiteral("id-c")).dump().c_str();
         for (const auto &path : paths) {
