@@ -44,6 +44,7 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
     registry.add<LocalSynchronizationProvider>();
+    LocalSynchronizationProvider::plugIntoOrderNumbering();
     registry.add<RestaurantProvider>();
     registry.add<TablesProvider>();
     registry.add<RestaurantOperationProvider>();
