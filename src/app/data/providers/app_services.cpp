@@ -4,6 +4,13 @@
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/client_side/client_side_screen_provider.h"
+#include "data/providers/client_side/payment_terminal_provider.h"
+#include "data/providers/client_side/station_link_routes.h"
+#include "data/providers/kds/kds_provider.h"
+#include "data/providers/kds/kds_provider_cashier_side.h"
+#include "data/providers/near_pay/near_pay_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
@@ -39,6 +46,13 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<ShiftProvider>();
     registry.add<USBPrintersProvider>();
     registry.add<PrintingSyncProvider>();
+    registry.add<ClientSideScreenProvider>();
+    registry.add<CashierSideForClientScreenProvider>();
+    registry.add<PaymentTerminalProvider>();
+    registry.add<KdsProvider>();
+    registry.add<KdsProviderCashierSide>();
+    registry.add<NearPayProvider>();
     registry.add<PusherProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
+    plugStationLinkIntoCatalogue();
 }

@@ -1,0 +1,37 @@
+#include "data/providers/client_side/station_link_routes.h"
+
+#include "common_functionality_framework/main_api_controller.h"
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
+#include "data/providers/client_side/handlers/payment_between_devices_apis_handlers.h"
+#include "data/providers/client_side/station_link.h"
+#include "data/providers/kds/kds_screen_apis_handlers.h"
+#include "data/providers/restaurant/restaurant_provider_neighbours.h"
+
+void registerStationLinkRoutes(StationServer &server, std::shared_ptr<StationLink> link)
+{
+    if (!link) {
+        link = StationLink::standard();
+    }
+    ClientSideScreenApisHandlers::registerRoutes(server, link);
+    PaymentBetweenDevicesApisHandlers::registerRoutes(server, link);
+    KDSScreenApisHandlers::registerRoutes(server, link);
+}
+
+void plugStationLinkIntoCatalogue()
+{
+    RestaurantProviderNeighbours::setPairedDisplayUniqueId([]() -> std::optional<QString> {
+        const auto *cashier = StationLink::standard()->cashier();
+        if (!cashier || !cashier->isPaired()) {
+            return std::nullopt;
+        }
+        return cashier->tavrixDevice->appUniqueId;
+    });
+    RestaurantProviderNeighbours::setSendProductsDataToClient(
+        [](const QList<std::shared_ptr<Product>> &products,
+            const QList<std::shared_ptr<SupplementaryOption>> &options, double vatRate) {
+            if (auto *cashier = StationLink::standard()->cashier()) {
+                cashier->sendProductsDataToClient(products, options, vatRate);
+            }
+        });
+}
