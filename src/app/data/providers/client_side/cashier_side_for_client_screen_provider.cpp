@@ -95,8 +95,7 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierDisconnectFromClien
     notifyListeners();
 }
 
-void CashierSideForClientScreenProvider::sendOrdersToClientScreen(
-    const std::shared_ptr<RestaurantOrderController> &order)
+void CashierSideForClientScreenProvider::sendOrdersToClientScreen(std::shared_ptr<RestaurantOrderController> order)
 {
     if (!isPaired()) {
         return;
@@ -137,12 +136,13 @@ void CashierSideForClientScreenProvider::sendProductsDataToClient(const QList<st
         QStringLiteral("mirroring the menu"));
 }
 
-void CashierSideForClientScreenProvider::sendOrderAfterPaymentToClientScreen(const RestaurantOrderController &order)
+void CashierSideForClientScreenProvider::sendOrderAfterPaymentToClientScreen(
+    std::shared_ptr<RestaurantOrderController> order)
 {
-    if (!isPaired()) {
+    if (!isPaired() || !order) {
         return;
     }
-    const auto document = m_link->environment().orderDocument(order);
+    const auto document = m_link->environment().orderDocument(*order);
     if (!document) {
         return;
     }

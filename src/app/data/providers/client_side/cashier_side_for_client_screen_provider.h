@@ -38,6 +38,7 @@ public:
 
     // The held display's pairing was accepted.
     bool isPaired() const { return tavrixDevice && m_paired; }
+    virtual bool isClientScreenPaired() const { return isPaired(); }
 
     // Takes a request for decision and opens the accept dialog.
     void acceptingClientConnectionRequest(LinkedStation record, DeviceConnectingTo request);
@@ -45,10 +46,10 @@ public:
     QCoro::Task<void> cashierDisconnectFromClient();
 
     // Mirroring, only while paired; nobody waits for these.
-    void sendOrdersToClientScreen(const std::shared_ptr<RestaurantOrderController> &order);
+    virtual void sendOrdersToClientScreen(std::shared_ptr<RestaurantOrderController> order);
     void sendProductsDataToClient(const QList<std::shared_ptr<Product>> &products,
         const QList<std::shared_ptr<SupplementaryOption>> &supplementaryOptions, double vat);
-    void sendOrderAfterPaymentToClientScreen(const RestaurantOrderController &order);
+    virtual void sendOrderAfterPaymentToClientScreen(std::shared_ptr<RestaurantOrderController> order);
 
     void onReceivePhoneNumberOnOrderFromClientScreen(std::optional<QString> orderUuid, std::optional<QString> phone);
 

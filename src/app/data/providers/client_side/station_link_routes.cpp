@@ -8,14 +8,23 @@
 #include "data/providers/kds/kds_screen_apis_handlers.h"
 #include "data/providers/restaurant/restaurant_provider_neighbours.h"
 
-void registerStationLinkRoutes(StationServer &server, std::shared_ptr<StationLink> link)
+void registerStationLinkRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
     if (!link) {
         link = StationLink::standard();
     }
-    ClientSideScreenApisHandlers::registerRoutes(server, link);
-    PaymentBetweenDevicesApisHandlers::registerRoutes(server, link);
-    KDSScreenApisHandlers::registerRoutes(server, link);
+    ClientSideScreenApisHandlers::registerRoutes(sink, link);
+    PaymentBetweenDevicesApisHandlers::registerRoutes(sink, link);
+    KDSScreenApisHandlers::registerRoutes(sink, link);
+}
+
+void registerStationLinkRoutes(StationServer &server, std::shared_ptr<StationLink> link)
+{
+    registerStationLinkRoutes(
+        [&server](LocalServerEndPoints route, StationRouteHandler handler, StationSenderCheck check) {
+            server.registerRoute(route, std::move(handler), std::move(check));
+        },
+        std::move(link));
 }
 
 void plugStationLinkIntoCatalogue()

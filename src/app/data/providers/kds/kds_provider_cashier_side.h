@@ -45,7 +45,7 @@ public:
     QList<LinkedStation> kdsDevices() const;
     QSet<QString> &kdsConfirmations(const LinkedStation &station);
 
-    QCoro::Task<void> sendOrderItemsToKdsDevices();
+    virtual QCoro::Task<void> sendOrderItemsToKdsDevices();
     QCoro::Task<void> saveKDSConfirmationsToLocalStorage();
     QCoro::Task<void> loadSavedKDSConfirmationsFromLocalStorage();
     QCoro::Task<void> deleteKDSConfirmations();

@@ -6,10 +6,11 @@
 
 #include <QDebug>
 
-void KDSScreenApisHandlers::registerRoutes(StationServer &server, std::shared_ptr<StationLink> link)
+void KDSScreenApisHandlers::registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
-    server.registerRoute(LocalServerEndPoints::cashierItemsToKDS,
-        [link](StationRequest request) { return kdsHandlerToItemsFromCashier(link, std::move(request)); });
+    sink(LocalServerEndPoints::cashierItemsToKDS,
+        [link](StationRequest request) { return kdsHandlerToItemsFromCashier(link, std::move(request)); },
+        StationSenderCheck());
 }
 
 QCoro::Task<bool> KDSScreenApisHandlers::sendItemsToKDS(

@@ -2,6 +2,7 @@
 
 #include "data/models/kds_receipt_collection.h"
 #include "data/providers/client_side/models/linked_station.h"
+#include "data/providers/client_side/station_route_sink.h"
 #include "data/providers/synchronization/station_server.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,7 +15,7 @@ class StationLink;
 class KDSScreenApisHandlers
 {
 public:
-    static void registerRoutes(StationServer &server, std::shared_ptr<StationLink> link);
+    static void registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link);
 
     // True only when the kitchen display answers {"confirmed": true}.
     static QCoro::Task<bool> sendItemsToKDS(

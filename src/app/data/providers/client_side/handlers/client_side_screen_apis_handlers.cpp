@@ -52,10 +52,10 @@ std::optional<LinkedStation> heldPeer(const StationLink &link, Role role)
 
 } // namespace
 
-void ClientSideScreenApisHandlers::registerRoutes(StationServer &server, std::shared_ptr<StationLink> link)
+void ClientSideScreenApisHandlers::registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
     using Handler = QCoro::Task<StationReply> (*)(std::shared_ptr<StationLink>, StationRequest);
-    const auto add = [&server, link](LocalServerEndPoints route, Handler handler,
+    const auto add = [&sink, link](LocalServerEndPoints route, Handler handler,
                          bool (*check)(const StationLink &, const QString &)) {
         StationSenderCheck senderCheck;
         if (check) {
@@ -65,7 +65,7 @@ void ClientSideScreenApisHandlers::registerRoutes(StationServer &server, std::sh
                 return held && check(*held, remoteIp);
             };
         }
-        server.registerRoute(
+        sink(
             route, [link, handler](StationRequest request) { return handler(link, std::move(request)); },
             senderCheck);
     };

@@ -6,6 +6,7 @@
 #include "data/providers/client_side/models/linked_station.h"
 #include "data/providers/client_side/models/products_settings_from_cashier.h"
 #include "data/providers/synchronization/local_server_end_points.h"
+#include "data/providers/client_side/station_route_sink.h"
 #include "data/providers/synchronization/station_server.h"
 
 #include <QList>
@@ -27,7 +28,7 @@ class ClientSideScreenApisHandlers
 {
 public:
     // Registers routes 4 to 12 and 14 on the station's server.
-    static void registerRoutes(StationServer &server, std::shared_ptr<StationLink> link);
+    static void registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link);
 
     // Handlers.
     static QCoro::Task<StationReply> handlerOfCheckConnection(std::shared_ptr<StationLink> link, StationRequest request);

@@ -9,10 +9,10 @@
 
 #include <cmath>
 
-void PaymentBetweenDevicesApisHandlers::registerRoutes(StationServer &server, std::shared_ptr<StationLink> link)
+void PaymentBetweenDevicesApisHandlers::registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
     const std::weak_ptr<StationLink> weak = link;
-    server.registerRoute(
+    sink(
         LocalServerEndPoints::cashierSendNearPayToClient,
         [link](StationRequest request) { return clientHandlerToReceiveNearPayPaymentRequest(link, std::move(request)); },
         [weak](const QString &remoteIp) {

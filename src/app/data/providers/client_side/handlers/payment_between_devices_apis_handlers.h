@@ -2,6 +2,7 @@
 
 #include "data/models/near_pay_payment_result.h"
 #include "data/providers/client_side/models/linked_station.h"
+#include "data/providers/client_side/station_route_sink.h"
 #include "data/providers/synchronization/station_server.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ class PaymentBetweenDevicesApisHandlers
 public:
     // On a customer display only its paired cashier is heard; on any other
     // station only a cashier station of its own registry.
-    static void registerRoutes(StationServer &server, std::shared_ptr<StationLink> link);
+    static void registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link);
     static bool isAcceptedPaymentSender(const StationLink &link, const QString &remoteIp);
 
     // The result the station answered; a failed result without an answer.
