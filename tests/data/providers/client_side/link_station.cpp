@@ -5,7 +5,8 @@
 
 using namespace std::chrono_literals;
 
-LinkStation::LinkStation(Role stationRole, QString address, QString id, std::shared_ptr<NearPayTerminal> terminal)
+LinkStation::LinkStation(
+    Role stationRole, QString address, QString id, std::shared_ptr<NearPayTerminal> terminal)
     : role(stationRole)
     , ip(std::move(address))
     , uniqueId(std::move(id))
@@ -17,8 +18,8 @@ LinkStation::LinkStation(Role stationRole, QString address, QString id, std::sha
     staff.first_name = QStringLiteral("Sara");
     staff.last_name = QStringLiteral("Ali");
     staff.account_type = role == Role::kds ? QStringLiteral("kds")
-        : role == Role::paymentTerminal   ? QStringLiteral("terminal")
-                                          : QStringLiteral("cashier");
+        : role == Role::paymentTerminal    ? QStringLiteral("terminal")
+                                           : QStringLiteral("cashier");
     user = staff;
 
     environment->ownRecord = [this] { return std::optional<Json>(record()); };
@@ -33,7 +34,8 @@ LinkStation::LinkStation(Role stationRole, QString address, QString id, std::sha
         co_return;
     };
     environment->afterPairingDecision = [this] { ++pairingDecisions; };
-    environment->addGiftFromClientScreen = [this](QString code, std::optional<qint64> orderId) -> QCoro::Task<bool> {
+    environment->addGiftFromClientScreen
+        = [this](QString code, std::optional<qint64> orderId) -> QCoro::Task<bool> {
         gifts.append({code, orderId});
         co_return giftAnswer;
     };
@@ -76,8 +78,9 @@ Json LinkStation::record() const
 {
     return Json {{"app", "tavrix"}, {"ip", JsonText::toStd(ip)}, {"appUniqueId", JsonText::toStd(uniqueId)},
         {"isClientScreenDevice", role == Role::display}, {"isKDSDevice", role == Role::kds},
-        {"isPaymentTerminalDevice", role == Role::paymentTerminal}, {"isAndroidDevice", role == Role::display},
-        {"cashierName", "Sara Ali"}, {"shiftId", shiftId ? Json(*shiftId) : Json(nullptr)}};
+        {"isPaymentTerminalDevice", role == Role::paymentTerminal},
+        {"isAndroidDevice", role == Role::display}, {"cashierName", "Sara Ali"},
+        {"shiftId", shiftId ? Json(*shiftId) : Json(nullptr)}};
 }
 
 bool LinkStation::listen()

@@ -1,3 +1,4 @@
+#include "../near_pay/scripted_near_pay_terminal.h"
 #include "data/models/near_pay_payment.h"
 #include "data/models/restaurant_order.h"
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
@@ -8,7 +9,6 @@
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
-#include "../near_pay/scripted_near_pay_terminal.h"
 
 #include <QTest>
 
@@ -172,7 +172,8 @@ private slots:
         // A display that writes another station's address in its record is
         // still the one at the address it spoke from.
         Json body = Json::object();
-        body["deviceConnectingTo"] = Json {{"timeout", "2026-01-01T08:00:10.000Z"}, {"ip", "127.0.18.2"}, {"confirmCode", 42}};
+        body["deviceConnectingTo"]
+            = Json {{"timeout", "2026-01-01T08:00:10.000Z"}, {"ip", "127.0.18.2"}, {"confirmCode", 42}};
         Json forged = m_display->record();
         forged["ip"] = "127.0.18.77";
         body["tavrixDevice"] = forged;
@@ -184,11 +185,11 @@ private slots:
 
     void activeOrderArrivesWithNumbersRestored()
     {
-        m_cashier->environment->orderDocument = [](const RestaurantOrderController &) {
-            return std::optional<Json>(orderDocument());
-        };
+        m_cashier->environment->orderDocument
+            = [](const RestaurantOrderController &) { return std::optional<Json>(orderDocument()); };
         pair();
-        m_cashier->cashier->sendOrdersToClientScreen(std::make_shared<RestaurantOrderController>(RestaurantOrder()));
+        m_cashier->cashier->sendOrdersToClientScreen(
+            std::make_shared<RestaurantOrderController>(RestaurantOrder()));
         QVERIFY(wait([&] { return m_display->display->ordersFromCashier.has_value(); }));
         const Json &order = m_display->display->ordersFromCashier->order;
         COMPARE_JSON(order["local_id"], Json(57));
@@ -211,16 +212,26 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected"); // JSON text of the result
-        QTest::newRow("integer") << "57" << "57";
-        QTest::newRow("signed, spaced") << "  -12 " << "-12";
-        QTest::newRow("hexadecimal") << "0x1f" << "31";
-        QTest::newRow("real") << "4.35" << "4.35";
-        QTest::newRow("exponent") << "1e3" << "1000.0";
-        QTest::newRow("leading zero stays text") << "0551234567" << "\"0551234567\"";
-        QTest::newRow("beyond 64 bits stays text") << "123456789012345678901" << "\"123456789012345678901\"";
-        QTest::newRow("16 digits survive") << "1234567890123456" << "1234567890123456";
-        QTest::newRow("words") << "no onions" << "\"no onions\"";
-        QTest::newRow("empty") << "" << "\"\"";
+        QTest::newRow("integer") << "57"
+                                 << "57";
+        QTest::newRow("signed, spaced") << "  -12 "
+                                        << "-12";
+        QTest::newRow("hexadecimal") << "0x1f"
+                                     << "31";
+        QTest::newRow("real") << "4.35"
+                              << "4.35";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000.0";
+        QTest::newRow("leading zero stays text") << "0551234567"
+                                                 << "\"0551234567\"";
+        QTest::newRow("beyond 64 bits stays text") << "123456789012345678901"
+                                                   << "\"123456789012345678901\"";
+        QTest::newRow("16 digits survive") << "1234567890123456"
+                                           << "1234567890123456";
+        QTest::newRow("words") << "no onions"
+                               << "\"no onions\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
     }
     void numberRestoration()
     {
@@ -236,7 +247,8 @@ private slots:
     void giftCodeAndPhoneNumberComeBack()
     {
         pair();
-        const bool applied = TestWait::waitFor(m_display->display->sendCouponCodeToCashierDevice("GIFT-9", 57), 5s);
+        const bool applied
+            = TestWait::waitFor(m_display->display->sendCouponCodeToCashierDevice("GIFT-9", 57), 5s);
         QVERIFY(applied);
         QCOMPARE(m_cashier->gifts.size(), 1);
         QCOMPARE(m_cashier->gifts.first().first, QStringLiteral("GIFT-9"));
@@ -283,7 +295,8 @@ private slots:
         COMPARE_JSON((*gift)["success"], Json(false));
         const Json payment {{"id", 1}, {"transaction_uuid", "t"}, {"customer_reference_number", "r"},
             {"shift_server_id", "501"}, {"amount", 10}, {"isDeleted", false}};
-        stranger.post(kCashierIp, Route::clientSendOldPaymentOperationsToCashier, Json {{"payments", {payment}}});
+        stranger.post(
+            kCashierIp, Route::clientSendOldPaymentOperationsToCashier, Json {{"payments", {payment}}});
         QVERIFY(!phone);
         QVERIFY(m_cashier->phones.isEmpty());
         QVERIFY(m_cashier->gifts.isEmpty());
@@ -327,8 +340,9 @@ private slots:
                                         << R"({"order_id": 57, "coupon_code": ["X"]})";
         QTest::newRow("10 order as list") << Route::cashierSendOrdersToClient << "display"
                                           << R"({"ordersFromCashier": [1, 2]})";
-        QTest::newRow("11 snapshot without vat") << Route::cashierSendProductsDataToClient << "display"
-                                                 << R"({"productsSettingsFromCashier": {"products": [], "supplementaryOptions": []}})";
+        QTest::newRow("11 snapshot without vat")
+            << Route::cashierSendProductsDataToClient << "display"
+            << R"({"productsSettingsFromCashier": {"products": [], "supplementaryOptions": []}})";
         QTest::newRow("12 order missing") << Route::cashierSendOrderAfterPaymentToClient << "display"
                                           << R"({"paid": true})";
         QTest::newRow("14 amount as text") << Route::clientSendOldPaymentOperationsToCashier << "cashier"
@@ -471,7 +485,8 @@ private slots:
         QCOMPARE(terminal->charges.size(), 1);
         QCOMPARE(terminal->charges.first().halalas, qint64(1999));
         QCOMPARE(terminal->tokens, QStringList {kToken});
-        QCOMPARE(result.successReceiptImage, std::optional(ScriptedNearPayTerminal::imageOf(*result.transactionUuid)));
+        QCOMPARE(result.successReceiptImage,
+            std::optional(ScriptedNearPayTerminal::imageOf(*result.transactionUuid)));
     }
 
     void cardPaymentOnAPaymentTerminal_data()
@@ -499,9 +514,10 @@ private slots:
         }
         QVERIFY(station.paymentTerminal->isThisPaymentTerminalDevice());
         QVERIFY(!m_cashier->paymentTerminal->isThisPaymentTerminalDevice());
-        const auto result = TestWait::waitFor(m_cashier->paymentTerminal->sendNearPayPaymentRequestToPaymentTerminal(
-                                                  "order-b", true, true, "501", "shift-1", 0.125, station.linked()),
-            10s);
+        const auto result
+            = TestWait::waitFor(m_cashier->paymentTerminal->sendNearPayPaymentRequestToPaymentTerminal(
+                                    "order-b", true, true, "501", "shift-1", 0.125, station.linked()),
+                10s);
         const bool charged = senderKnown && withToken;
         QCOMPARE(result.isPaymentSuccessful, charged);
         QCOMPARE(terminal->charges.size(), charged ? 1 : 0);

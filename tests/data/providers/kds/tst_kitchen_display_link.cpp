@@ -92,7 +92,8 @@ private slots:
         // A confirmed batch is not offered again; a copy that arrives anyway shows once.
         send();
         const auto ticket = KdsReceiptCollection::fromCollection(*order->kitchenReceipts.first());
-        QVERIFY(TestWait::waitFor(KDSScreenApisHandlers::sendItemsToKDS(m_cashier->link, m_kitchen->linked(), ticket), 5s));
+        QVERIFY(TestWait::waitFor(
+            KDSScreenApisHandlers::sendItemsToKDS(m_cashier->link, m_kitchen->linked(), ticket), 5s));
         QCOMPARE(m_kitchen->kds->receipts.size(), 1);
         QCOMPARE(m_kitchen->rings, 1);
     }
@@ -104,7 +105,8 @@ private slots:
         QTest::addColumn<int>("shownLines");
         QTest::newRow("another branch") << QStringLiteral("M-200") << QList<qint64>() << 0;
         QTest::newRow("no line of its categories") << QStringLiteral("M-100") << QList<qint64> {9} << 0;
-        QTest::newRow("only the lines of its categories") << QStringLiteral("M-100") << QList<qint64> {3, 4} << 1;
+        QTest::newRow("only the lines of its categories")
+            << QStringLiteral("M-100") << QList<qint64> {3, 4} << 1;
     }
     void ticketsNotForThisKitchenAreConfirmedButNotShown()
     {
@@ -133,7 +135,9 @@ private slots:
         };
         const Order order = sentOrder({12});
         send();
-        QVERIFY(wait([&] { return m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order)); }));
+        QVERIFY(wait([&] {
+            return m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order));
+        }));
         QCOMPARE(attempts, 3);
         QCOMPARE(m_kitchen->kds->receipts.size(), 1);
         QCOMPARE(m_kitchen->rings, 1);
@@ -146,10 +150,11 @@ private slots:
         QList<qint64> offers;
         QElapsedTimer clock;
         clock.start();
-        silent.registerRoute(LocalServerEndPoints::cashierItemsToKDS, [&](StationRequest) -> QCoro::Task<StationReply> {
-            offers.append(clock.elapsed());
-            co_return Json {{"confirmed", false}};
-        });
+        silent.registerRoute(
+            LocalServerEndPoints::cashierItemsToKDS, [&](StationRequest) -> QCoro::Task<StationReply> {
+                offers.append(clock.elapsed());
+                co_return Json {{"confirmed", false}};
+            });
         QVERIFY(silent.init());
         m_cashier->known.clear();
         LinkStation down(Role::kds, kSecondKitchenIp, QStringLiteral("kitchen-2"));
@@ -162,7 +167,8 @@ private slots:
         QCOMPARE(offers.size(), 6);
         // The first resend follows at once, then one pause between each.
         for (int i = 2; i < offers.size(); ++i) {
-            QVERIFY2(offers.at(i) - offers.at(i - 1) >= pause - 2, qPrintable(QString::number(offers.at(i) - offers.at(i - 1))));
+            QVERIFY2(offers.at(i) - offers.at(i - 1) >= pause - 2,
+                qPrintable(QString::number(offers.at(i) - offers.at(i - 1))));
         }
         QVERIFY(offers.last() - offers.first() >= 4 * pause - 8);
     }
@@ -208,7 +214,8 @@ private slots:
         // The first kitchen confirmed the first batch: only the new one goes there.
         QCOMPARE(m_kitchen->kds->receipts.size(), 1);
         QCOMPARE(second.kds->receipts.size(), 2);
-        QVERIFY(second.kds->receipts.first().uuid == batchUuid(order) || second.kds->receipts.last().uuid == batchUuid(order));
+        QVERIFY(second.kds->receipts.first().uuid == batchUuid(order)
+            || second.kds->receipts.last().uuid == batchUuid(order));
     }
 
     void confirmationsSurviveARestart()
@@ -281,15 +288,19 @@ private slots:
     {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("reply");
-        QTest::newRow("ticket of the wrong kind") << R"({"kdsReceipt": {"items": "many"}})" << R"({"confirmed":false})";
-        QTest::newRow("ticket missing") << R"({"ticket": {}})" << R"({"confirmed":false})";
-        QTest::newRow("ticket as a list") << R"({"kdsReceipt": [1]})" << R"({"confirmed":false})";
+        QTest::newRow("ticket of the wrong kind") << R"({"kdsReceipt": {"items": "many"}})"
+                                                  << R"({"confirmed":false})";
+        QTest::newRow("ticket missing") << R"({"ticket": {}})"
+                                        << R"({"confirmed":false})";
+        QTest::newRow("ticket as a list") << R"({"kdsReceipt": [1]})"
+                                          << R"({"confirmed":false})";
     }
     void badBodiesOnTheKitchenRoute()
     {
         QFETCH(QString, body);
         QFETCH(QString, reply);
-        const auto answer = m_cashier->post(kKitchenIp, LocalServerEndPoints::cashierItemsToKDS, JsonText::parse(body));
+        const auto answer
+            = m_cashier->post(kKitchenIp, LocalServerEndPoints::cashierItemsToKDS, JsonText::parse(body));
         QVERIFY(answer);
         QCOMPARE(JsonText::dumpText(*answer), reply);
         QVERIFY(m_kitchen->kds->receipts.isEmpty());

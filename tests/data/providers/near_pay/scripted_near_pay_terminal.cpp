@@ -25,8 +25,7 @@ public:
     ScriptedClient(ScriptedNearPayTerminal *terminal, QString token)
         : m_terminal(terminal)
         , m_token(std::move(token))
-    {
-    }
+    { }
 
     QCoro::Task<std::optional<QString>> initialize() override
     {
@@ -42,7 +41,8 @@ public:
         co_return std::nullopt;
     }
 
-    QCoro::Task<std::optional<NearPayTransaction>> purchase(qint64 amountInHalalas, QString reference) override
+    QCoro::Task<std::optional<NearPayTransaction>> purchase(
+        qint64 amountInHalalas, QString reference) override
     {
         auto *terminal = m_terminal;
         terminal->charges.append({amountInHalalas, reference});
@@ -163,7 +163,8 @@ void ScriptedNearPayTerminal::record(const QString &reference, bool approved, co
     ledgerStarted.append(started);
 }
 
-std::shared_ptr<NearPayTerminalClient> ScriptedNearPayTerminal::createClient(QString token, NearPayEnvironment)
+std::shared_ptr<NearPayTerminalClient> ScriptedNearPayTerminal::createClient(
+    QString token, NearPayEnvironment)
 {
     return std::make_shared<ScriptedClient>(this, std::move(token));
 }

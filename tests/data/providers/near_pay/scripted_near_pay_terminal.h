@@ -54,5 +54,6 @@ public:
     void record(const QString &reference, bool approved, const QDateTime &started);
 
     bool isPresent() const override { return present; }
-    std::shared_ptr<NearPayTerminalClient> createClient(QString token, NearPayEnvironment environment) override;
+    std::shared_ptr<NearPayTerminalClient> createClient(
+        QString token, NearPayEnvironment environment) override;
 };

@@ -125,7 +125,8 @@ private slots:
         QVERIFY(result.isPaymentSuccessful);
         QVERIFY(result.transactionUuid);
         QCOMPARE(result.customerReferenceNumber, std::optional<QString>(QStringLiteral("order-a")));
-        QCOMPARE(result.successReceiptImage, std::optional(ScriptedNearPayTerminal::imageOf(*result.transactionUuid)));
+        QCOMPARE(result.successReceiptImage,
+            std::optional(ScriptedNearPayTerminal::imageOf(*result.transactionUuid)));
         QVERIFY(!result.failedReceiptImage);
         QCOMPARE(m_terminal->tokens, QStringList {kToken});
         QVERIFY(m_provider->usedBefore);
@@ -137,9 +138,11 @@ private slots:
         QCOMPARE(rows.first().shift_server_id, std::optional<QString>(kShift));
         QCOMPARE(rows.first().amount, std::optional<double>(19.99));
 
-        const auto ofShift = TestWait::waitFor(m_provider->loadAllSuccessfulPaymentStoredInThisShift(kShift), 5s);
+        const auto ofShift
+            = TestWait::waitFor(m_provider->loadAllSuccessfulPaymentStoredInThisShift(kShift), 5s);
         QCOMPARE(ofShift.size(), 1);
-        QVERIFY(TestWait::waitFor(m_provider->loadAllSuccessfulPaymentStoredInThisShift("502"), 5s).isEmpty());
+        QVERIFY(
+            TestWait::waitFor(m_provider->loadAllSuccessfulPaymentStoredInThisShift("502"), 5s).isEmpty());
     }
 
     void repeatReturnsStoredTransactionWithoutSecondCharge_data()

@@ -13,8 +13,7 @@
 CashierSideForClientScreenProvider::CashierSideForClientScreenProvider(QObject *parent)
     : MainApiController(parent)
     , m_link(StationLink::standard())
-{
-}
+{ }
 
 CashierSideForClientScreenProvider::~CashierSideForClientScreenProvider()
 {
@@ -95,7 +94,8 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierDisconnectFromClien
     notifyListeners();
 }
 
-void CashierSideForClientScreenProvider::sendOrdersToClientScreen(std::shared_ptr<RestaurantOrderController> order)
+void CashierSideForClientScreenProvider::sendOrdersToClientScreen(
+    std::shared_ptr<RestaurantOrderController> order)
 {
     if (!isPaired()) {
         return;
@@ -110,11 +110,13 @@ void CashierSideForClientScreenProvider::sendOrdersToClientScreen(std::shared_pt
     } else {
         body["ordersFromCashier"] = nullptr;
     }
-    startDetached(ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_link, *tavrixDevice, std::move(body)),
+    startDetached(
+        ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_link, *tavrixDevice, std::move(body)),
         QStringLiteral("mirroring the active order"));
 }
 
-void CashierSideForClientScreenProvider::sendProductsDataToClient(const QList<std::shared_ptr<Product>> &products,
+void CashierSideForClientScreenProvider::sendProductsDataToClient(
+    const QList<std::shared_ptr<Product>> &products,
     const QList<std::shared_ptr<SupplementaryOption>> &supplementaryOptions, double vat)
 {
     if (!isPaired()) {
@@ -146,7 +148,8 @@ void CashierSideForClientScreenProvider::sendOrderAfterPaymentToClientScreen(
     if (!document) {
         return;
     }
-    startDetached(ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(m_link, *tavrixDevice, *document),
+    startDetached(
+        ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(m_link, *tavrixDevice, *document),
         QStringLiteral("showing the paid order"));
 }
 
@@ -173,5 +176,6 @@ QCoro::Task<NearPayPaymentResult> CashierSideForClientScreenProvider::sendNearPa
     }
     const LinkedStation display = *tavrixDevice;
     co_return co_await PaymentBetweenDevicesApisHandlers::sendNearPayPaymentRequestToClient(m_link, display,
-        customerReferenceNumber, loadFailReceipt, loadSuccessReceipt, shiftServerId, shiftUuid, amount, token);
+        customerReferenceNumber, loadFailReceipt, loadSuccessReceipt, shiftServerId, shiftUuid, amount,
+        token);
 }

@@ -51,14 +51,15 @@ public:
         const QList<std::shared_ptr<SupplementaryOption>> &supplementaryOptions, double vat);
     virtual void sendOrderAfterPaymentToClientScreen(std::shared_ptr<RestaurantOrderController> order);
 
-    void onReceivePhoneNumberOnOrderFromClientScreen(std::optional<QString> orderUuid, std::optional<QString> phone);
+    void onReceivePhoneNumberOnOrderFromClientScreen(
+        std::optional<QString> orderUuid, std::optional<QString> phone);
 
     // The paired display runs on a terminal-carrying device and has a token.
     bool doesClientDeviceHaveNearPay() const;
     // A card payment on the paired display; a failed result without one.
     QCoro::Task<NearPayPaymentResult> sendNearPayPaymentRequestToClient(QString customerReferenceNumber,
-        bool loadFailReceipt, bool loadSuccessReceipt, QString shiftServerId, QString shiftUuid, double amount,
-        QString token);
+        bool loadFailReceipt, bool loadSuccessReceipt, QString shiftServerId, QString shiftUuid,
+        double amount, QString token);
 
 private:
     friend class ClientSideScreenApisHandlers;

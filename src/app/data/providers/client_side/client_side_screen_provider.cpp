@@ -16,8 +16,7 @@ using namespace std::chrono_literals;
 ClientSideScreenProvider::ClientSideScreenProvider(QObject *parent)
     : MainApiController(parent)
     , m_link(StationLink::standard())
-{
-}
+{ }
 
 ClientSideScreenProvider::~ClientSideScreenProvider()
 {
@@ -79,7 +78,8 @@ QCoro::Task<void> ClientSideScreenProvider::_sendConnectRequest(DeviceConnecting
 {
     QPointer<ClientSideScreenProvider> self(this);
     const auto link = m_link;
-    const bool rejected = co_await ClientSideScreenApisHandlers::sendConnectRequestToCashierDevice(link, request);
+    const bool rejected
+        = co_await ClientSideScreenApisHandlers::sendConnectRequestToCashierDevice(link, request);
     // A rejection answers this request only, not a newer one.
     if (self && rejected && deviceConnectingTo && deviceConnectingTo->ip == request.ip
         && deviceConnectingTo->confirmCode == request.confirmCode) {
@@ -178,7 +178,8 @@ void ClientSideScreenProvider::sendPhoneNumberOnPaidOrder(std::optional<QString>
     notifyListeners();
 }
 
-QCoro::Task<bool> ClientSideScreenProvider::sendCouponCodeToCashierDevice(QString code, std::optional<qint64> orderId)
+QCoro::Task<bool> ClientSideScreenProvider::sendCouponCodeToCashierDevice(
+    QString code, std::optional<qint64> orderId)
 {
     if (!myTavrixDevice) {
         co_return false;

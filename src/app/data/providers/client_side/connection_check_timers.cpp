@@ -20,8 +20,9 @@ ConnectionCheckTimers::~ConnectionCheckTimers()
 
 std::chrono::milliseconds ConnectionCheckTimers::checkConnectionTimerDuration(TimerDeviceType role)
 {
-    return role == TimerDeviceType::client ? NamedPeriods::get(QStringLiteral("stationLink.checkConnection.client"), 30s)
-                                           : NamedPeriods::get(QStringLiteral("stationLink.checkConnection.cashier"), 30s);
+    return role == TimerDeviceType::client
+        ? NamedPeriods::get(QStringLiteral("stationLink.checkConnection.client"), 30s)
+        : NamedPeriods::get(QStringLiteral("stationLink.checkConnection.cashier"), 30s);
 }
 
 void ConnectionCheckTimers::startTimerForDevice(TimerDeviceType role, PeerSource peer, Check check)

@@ -7,8 +7,7 @@
 PaymentTerminalProvider::PaymentTerminalProvider(QObject *parent)
     : MainApiController(parent)
     , m_link(StationLink::standard())
-{
-}
+{ }
 
 PaymentTerminalProvider::~PaymentTerminalProvider() = default;
 

@@ -34,9 +34,9 @@ public:
     bool isReadyToAcceptPayments() const { return isThisPaymentTerminalDevice() && _hasTerminal(); }
 
     // Route 13 to the station, without a token.
-    QCoro::Task<NearPayPaymentResult> sendNearPayPaymentRequestToPaymentTerminal(QString customerReferenceNumber,
-        bool loadFailReceipt, bool loadSuccessReceipt, QString shiftServerId, QString shiftUuid, double amount,
-        LinkedStation station);
+    QCoro::Task<NearPayPaymentResult> sendNearPayPaymentRequestToPaymentTerminal(
+        QString customerReferenceNumber, bool loadFailReceipt, bool loadSuccessReceipt, QString shiftServerId,
+        QString shiftUuid, double amount, LinkedStation station);
 
 private:
     std::shared_ptr<StationLink> m_link;

@@ -22,8 +22,7 @@ template<class T> T *attachedOrFound(const QPointer<T> &attached, bool fromRegis
 
 StationLink::StationLink(std::shared_ptr<StationLinkEnvironment> environment)
     : m_environment(environment ? std::move(environment) : StationLinkEnvironment::empty())
-{
-}
+{ }
 
 StationLink::~StationLink() = default;
 

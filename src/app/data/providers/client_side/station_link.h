@@ -24,7 +24,8 @@ class PaymentTerminalProvider;
 class StationLink
 {
 public:
-    explicit StationLink(std::shared_ptr<StationLinkEnvironment> environment = StationLinkEnvironment::empty());
+    explicit StationLink(
+        std::shared_ptr<StationLinkEnvironment> environment = StationLinkEnvironment::empty());
     ~StationLink();
     StationLink(const StationLink &) = delete;
     StationLink &operator=(const StationLink &) = delete;

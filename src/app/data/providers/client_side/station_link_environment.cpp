@@ -19,17 +19,16 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::empty()
     environment->ownAddress = [] { return std::optional<QString>(); };
     environment->knownStations = [] { return QList<LinkedStation>(); };
     environment->loggedInUser = [] { return std::optional<User>(); };
-    environment->showToast = [](const QString &) { };
-    environment->openAcceptDialog = [] { };
-    environment->ring = [] { };
+    environment->showToast = [](const QString &) {};
+    environment->openAcceptDialog = [] {};
+    environment->ring = [] {};
     environment->terminalToken = [](const QString &) { return std::optional<QString>(); };
     environment->loadTerminalTokens = []() -> QCoro::Task<void> { co_return; };
     environment->orderDocument = [](const RestaurantOrderController &) { return std::optional<Json>(); };
-    environment->afterPairingDecision = [] { };
-    environment->addGiftFromClientScreen = [](QString, std::optional<qint64>) -> QCoro::Task<bool> {
-        co_return false;
-    };
-    environment->addPhoneNumberOnOrder = [](std::optional<QString>, std::optional<QString>) { };
+    environment->afterPairingDecision = [] {};
+    environment->addGiftFromClientScreen
+        = [](QString, std::optional<qint64>) -> QCoro::Task<bool> { co_return false; };
+    environment->addPhoneNumberOnOrder = [](std::optional<QString>, std::optional<QString>) {};
     environment->receiveOldPaymentOperations = [](QList<NearPayPayment>) -> QCoro::Task<void> { co_return; };
     environment->shiftOrders = [] { return OrderList(); };
     return environment;

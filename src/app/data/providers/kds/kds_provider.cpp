@@ -128,7 +128,8 @@ QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptColle
 QCoro::Task<bool> KdsProvider::saveKDSReceiptsToLocalStorage()
 {
     try {
-        co_await SharedPreferencesController::saveItem(JsonText::dumpText(ticketList(receipts)), receiptsItem(), this);
+        co_await SharedPreferencesController::saveItem(
+            JsonText::dumpText(ticketList(receipts)), receiptsItem(), this);
         co_await SharedPreferencesController::saveItem(
             JsonText::dumpText(ticketList(completedReceipts)), completedReceiptsItem(), this);
     } catch (const std::exception &error) {
@@ -159,8 +160,7 @@ QCoro::Task<void> KdsProvider::loadSavedKDSReceiptsFromLocalStorage()
     try {
         active = co_await SharedPreferencesController::getDataItem(receiptsItem(), this);
         completed = co_await SharedPreferencesController::getDataItem(completedReceiptsItem(), this);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     if (!self) {
         co_return;
     }
@@ -180,9 +180,9 @@ QCoro::Task<void> KdsProvider::loadSavedKDSReceiptsFromLocalStorage()
     if (const auto branch = membershipNumber()) {
         std::optional<QString> stored;
         try {
-            stored = co_await SharedPreferencesController::getDataItem(*branch + categoriesItemSuffix(), this);
-        } catch (const std::exception &) {
-        }
+            stored
+                = co_await SharedPreferencesController::getDataItem(*branch + categoriesItemSuffix(), this);
+        } catch (const std::exception &) { }
         if (!self) {
             co_return;
         }
@@ -252,7 +252,8 @@ QCoro::Task<void> KdsProvider::saveCategoriesToLocalStorage()
         list.push_back(id);
     }
     try {
-        co_await SharedPreferencesController::saveItem(JsonText::dumpText(list), *branch + categoriesItemSuffix(), this);
+        co_await SharedPreferencesController::saveItem(
+            JsonText::dumpText(list), *branch + categoriesItemSuffix(), this);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Kitchen categories could not be stored:" << error.what();
     }

@@ -19,8 +19,7 @@ using namespace std::chrono_literals;
 KdsProviderCashierSide::KdsProviderCashierSide(QObject *parent)
     : MainApiController(parent)
     , m_link(StationLink::standard())
-{
-}
+{ }
 
 KdsProviderCashierSide::~KdsProviderCashierSide() = default;
 
@@ -65,7 +64,8 @@ QCoro::Task<void> KdsProviderCashierSide::sendOrderItemsToKdsDevices()
             continue;
         }
         for (const auto &batch : order->kitchenReceipts) {
-            const auto &sentAt = batch ? batch->restaurantOrderKitchenOperation().sent_to_kitchen_at : std::nullopt;
+            const auto &sentAt
+                = batch ? batch->restaurantOrderKitchenOperation().sent_to_kitchen_at : std::nullopt;
             if (sentAt && sentAt->msecsTo(now) < std::chrono::milliseconds(sendWindow).count()) {
                 batches.append(batch);
             }
@@ -104,7 +104,8 @@ QCoro::Task<void> KdsProviderCashierSide::_sendCollectionToDevice(
         kdsConfirmations(station).insert(ticket.uuid.value_or(QString()));
         co_return;
     }
-    startDetached(_resendCollectionToDeviceAfterFailure(station, ticket), QStringLiteral("resending a kitchen ticket"));
+    startDetached(
+        _resendCollectionToDeviceAfterFailure(station, ticket), QStringLiteral("resending a kitchen ticket"));
 }
 
 QCoro::Task<void> KdsProviderCashierSide::_resendCollectionToDeviceAfterFailure(
@@ -191,6 +192,5 @@ QCoro::Task<void> KdsProviderCashierSide::deleteKDSConfirmations()
 {
     try {
         co_await SharedPreferencesController::deleteItem(confirmationsItem(), this);
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }

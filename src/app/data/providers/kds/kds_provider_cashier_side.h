@@ -53,7 +53,8 @@ public:
 private:
     QCoro::Task<void> _sendCollectionToDevice(
         std::shared_ptr<RestaurantOrderKitchenReceiptController> batch, LinkedStation station);
-    QCoro::Task<void> _resendCollectionToDeviceAfterFailure(LinkedStation station, KdsReceiptCollection ticket);
+    QCoro::Task<void> _resendCollectionToDeviceAfterFailure(
+        LinkedStation station, KdsReceiptCollection ticket);
 
     std::shared_ptr<StationLink> m_link;
 };

@@ -8,7 +8,8 @@
 
 void KDSScreenApisHandlers::registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
-    sink(LocalServerEndPoints::cashierItemsToKDS,
+    sink(
+        LocalServerEndPoints::cashierItemsToKDS,
         [link](StationRequest request) { return kdsHandlerToItemsFromCashier(link, std::move(request)); },
         StationSenderCheck());
 }

@@ -24,5 +24,6 @@ public:
     // is not for this display (another branch, no line of its categories);
     // {"confirmed": false} when it could not be read or stored; the JSON text
     // false for a body that is not an object.
-    static QCoro::Task<StationReply> kdsHandlerToItemsFromCashier(std::shared_ptr<StationLink> link, StationRequest request);
+    static QCoro::Task<StationReply> kdsHandlerToItemsFromCashier(
+        std::shared_ptr<StationLink> link, StationRequest request);
 };

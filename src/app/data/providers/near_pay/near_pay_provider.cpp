@@ -36,8 +36,7 @@ NearPayEnvironment selectedEnvironment()
 
 NearPayProvider::NearPayProvider(QObject *parent)
     : NearPayProvider(std::make_shared<UnavailableNearPayTerminal>(), parent)
-{
-}
+{ }
 
 NearPayProvider::NearPayProvider(std::shared_ptr<NearPayTerminal> terminal, QObject *parent)
     : MainApiController(parent)
@@ -264,7 +263,8 @@ QCoro::Task<bool> NearPayProvider::_initialize(QString token)
         co_return true;
     }
     if (const std::optional<QString> &error = *outcome) {
-        startDetached(appReportErrorToServerAndFireBase(QStringLiteral("NearPay initialisation: %1").arg(*error)),
+        startDetached(
+            appReportErrorToServerAndFireBase(QStringLiteral("NearPay initialisation: %1").arg(*error)),
             QStringLiteral("reporting a NearPay initialisation error"));
         co_return false;
     }
@@ -326,8 +326,9 @@ QCoro::Task<std::optional<QList<NearPayTransaction>>> NearPayProvider::getTransa
         co_return std::nullopt;
     }
     const QDateTime from = TimeProvider::currentUTCMoment().addSecs(-durationOfSearch.count());
-    const auto answer = co_await awaitWithTimeLimit(client->transactions(reference, from, kTransactionPageSize),
-        transactionsQueryLimit(), QStringLiteral("a NearPay transaction query"));
+    const auto answer
+        = co_await awaitWithTimeLimit(client->transactions(reference, from, kTransactionPageSize),
+            transactionsQueryLimit(), QStringLiteral("a NearPay transaction query"));
     if (!answer) {
         throw NearPayQueryTimeout("the NearPay transaction query did not answer in time");
     }

@@ -97,8 +97,8 @@ public:
     QCoro::Task<std::optional<QList<NearPayTransaction>>> getTransactions(
         QString reference, std::chrono::seconds durationOfSearch = defaultSearchWindow);
     QCoro::Task<std::optional<NearPayReceipt>> getTransactionReceipt(QString transactionUuid);
-    QCoro::Task<std::optional<QByteArray>> receiptToImage(
-        std::optional<NearPayReceipt> transactionReceipt, std::optional<QString> transactionUUID = std::nullopt);
+    QCoro::Task<std::optional<QByteArray>> receiptToImage(std::optional<NearPayReceipt> transactionReceipt,
+        std::optional<QString> transactionUUID = std::nullopt);
     QCoro::Task<std::optional<QByteArray>> reconciliationReceiptToImage(NearPayReceipt receipt);
 
 private:

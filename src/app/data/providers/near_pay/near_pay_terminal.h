@@ -17,5 +17,6 @@ public:
     // This station carries a terminal.
     virtual bool isPresent() const = 0;
     // A client authenticating with the terminal token (a JWT) in the environment.
-    virtual std::shared_ptr<NearPayTerminalClient> createClient(QString token, NearPayEnvironment environment) = 0;
+    virtual std::shared_ptr<NearPayTerminalClient> createClient(QString token, NearPayEnvironment environment)
+        = 0;
 };

@@ -11,14 +11,20 @@ public:
     {
         co_return UnavailableNearPayTerminal::noTerminalText();
     }
-    QCoro::Task<std::optional<NearPayTransaction>> purchase(qint64, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<NearPayTransaction>> purchase(qint64, QString) override
+    {
+        co_return std::nullopt;
+    }
     void dismiss() override { }
     QCoro::Task<NearPayTransactionList> transactions(QString, QDateTime, int) override
     {
         co_return NearPayTransactionList {{}, UnavailableNearPayTerminal::noTerminalText()};
     }
     QCoro::Task<std::optional<NearPayTransaction>> transaction(QString) override { co_return std::nullopt; }
-    QCoro::Task<std::optional<QByteArray>> receiptImage(NearPayReceipt, int, int) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QByteArray>> receiptImage(NearPayReceipt, int, int) override
+    {
+        co_return std::nullopt;
+    }
     QCoro::Task<std::optional<NearPayReceipt>> reconcile(QString) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QByteArray>> reconciliationReceiptImage(NearPayReceipt, int) override
     {

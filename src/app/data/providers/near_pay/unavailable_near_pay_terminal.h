@@ -11,5 +11,6 @@ public:
     static QString noTerminalText() { return QStringLiteral("No NearPay terminal on this station"); }
 
     bool isPresent() const override { return false; }
-    std::shared_ptr<NearPayTerminalClient> createClient(QString token, NearPayEnvironment environment) override;
+    std::shared_ptr<NearPayTerminalClient> createClient(
+        QString token, NearPayEnvironment environment) override;
 };

@@ -52,7 +52,8 @@ std::optional<LinkedStation> heldPeer(const StationLink &link, Role role)
 
 } // namespace
 
-void ClientSideScreenApisHandlers::registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
+void ClientSideScreenApisHandlers::registerRoutes(
+    const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
     using Handler = QCoro::Task<StationReply> (*)(std::shared_ptr<StationLink>, StationRequest);
     const auto add = [&sink, link](LocalServerEndPoints route, Handler handler,
@@ -73,17 +74,21 @@ void ClientSideScreenApisHandlers::registerRoutes(const StationRouteSink &sink, 
     add(LocalServerEndPoints::clientConnectRequest, &cashierHandlerToConnectingRequest, nullptr);
     add(LocalServerEndPoints::clientSendPhoneNumberOnOrderToCashier, &cashierHandlerToReceivePhoneNumber,
         &isAcceptedDisplay);
-    add(LocalServerEndPoints::clientSendCouponCodeToCashier, &cashierHandlerToReceiveCouponCode, &isAcceptedDisplay);
+    add(LocalServerEndPoints::clientSendCouponCodeToCashier, &cashierHandlerToReceiveCouponCode,
+        &isAcceptedDisplay);
     add(LocalServerEndPoints::cashierConnectRequestResponse, &clientHandlerToConnectingRequestResponse,
         &isPendingCashier);
     add(LocalServerEndPoints::cashierDisConnectRequestToClient, &clientHandlerToDisConnectRequest,
-        [](const StationLink &held, const QString &ip) { return isPairedCashier(held, ip) || isPendingCashier(held, ip); });
+        [](const StationLink &held, const QString &ip) {
+            return isPairedCashier(held, ip) || isPendingCashier(held, ip);
+        });
     add(LocalServerEndPoints::cashierSendOrdersToClient, &clientHandlerToActiveOrders, &isPairedCashier);
-    add(LocalServerEndPoints::cashierSendProductsDataToClient, &clientHandlerToProductsSettings, &isPairedCashier);
+    add(LocalServerEndPoints::cashierSendProductsDataToClient, &clientHandlerToProductsSettings,
+        &isPairedCashier);
     add(LocalServerEndPoints::cashierSendOrderAfterPaymentToClient, &clientHandlerToOrderAfterPayment,
         &isPairedCashier);
-    add(LocalServerEndPoints::clientSendOldPaymentOperationsToCashier, &cashierHandlerToReceiveOldPaymentOperations,
-        &isAcceptedDisplay);
+    add(LocalServerEndPoints::clientSendOldPaymentOperationsToCashier,
+        &cashierHandlerToReceiveOldPaymentOperations, &isAcceptedDisplay);
 }
 
 bool ClientSideScreenApisHandlers::isAcceptedDisplay(const StationLink &link, const QString &remoteIp)
@@ -109,7 +114,8 @@ QCoro::Task<std::optional<Json>> ClientSideScreenApisHandlers::send(
 {
     LocalNetworkSendOptions options;
     options.sourceAddress = link->environment().ownAddress().value_or(QString());
-    co_return co_await localNetworkRequest(body, address, route, localNetworkConnectionTimeout(route), options);
+    co_return co_await localNetworkRequest(
+        body, address, route, localNetworkConnectionTimeout(route), options);
 }
 
 // Route 4 ---------------------------------------------------------------------
@@ -148,7 +154,8 @@ QCoro::Task<void> ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevic
     }
     Json body = Json::object();
     body["myTavrixDevice"] = *own;
-    const auto reply = co_await send(link, std::move(body), peer.ip, LocalServerEndPoints::checkConnectionStillActive);
+    const auto reply
+        = co_await send(link, std::move(body), peer.ip, LocalServerEndPoints::checkConnectionStillActive);
     // The link may have changed while the check was out: count only for the
     // peer still held.
     const std::optional<LinkedStation> current = heldPeer(*link, role);
@@ -186,7 +193,8 @@ QCoro::Task<bool> ClientSideScreenApisHandlers::sendConnectRequestToCashierDevic
     Json body = Json::object();
     body["deviceConnectingTo"] = request.toJson();
     body["tavrixDevice"] = *own;
-    const auto reply = co_await send(link, std::move(body), request.ip, LocalServerEndPoints::clientConnectRequest);
+    const auto reply
+        = co_await send(link, std::move(body), request.ip, LocalServerEndPoints::clientConnectRequest);
     co_return trueAt(reply, "rejected");
 }
 
@@ -285,7 +293,8 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::clientHandlerToActiveOrd
         co_return Json(true);
     }
     std::optional<OrderFromCashier> order;
-    if (const auto it = request.body->find("ordersFromCashier"); it != request.body->end() && it->is_object()) {
+    if (const auto it = request.body->find("ordersFromCashier");
+        it != request.body->end() && it->is_object()) {
         order = OrderFromCashier::fromJson(*it);
     }
     display->onReceiveActiveOrdersFromCashier(std::move(order));
@@ -322,7 +331,8 @@ QCoro::Task<void> ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(
     inner["order"] = std::move(orderDocument);
     Json body = Json::object();
     body["order"] = std::move(inner);
-    co_await send(link, std::move(body), display.ip, LocalServerEndPoints::cashierSendOrderAfterPaymentToClient);
+    co_await send(
+        link, std::move(body), display.ip, LocalServerEndPoints::cashierSendOrderAfterPaymentToClient);
 }
 
 QCoro::Task<StationReply> ClientSideScreenApisHandlers::clientHandlerToOrderAfterPayment(
@@ -352,7 +362,8 @@ QCoro::Task<void> ClientSideScreenApisHandlers::sendPhoneNumberOnOrderToCashier(
     Json body = Json::object();
     body["order_uuid"] = JsonText::toStd(orderUuid);
     body["phone_number"] = JsonText::toStd(phone);
-    co_await send(link, std::move(body), cashier.ip, LocalServerEndPoints::clientSendPhoneNumberOnOrderToCashier);
+    co_await send(
+        link, std::move(body), cashier.ip, LocalServerEndPoints::clientSendPhoneNumberOnOrderToCashier);
 }
 
 QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToReceivePhoneNumber(
@@ -375,9 +386,10 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToReceiveP
 QCoro::Task<bool> ClientSideScreenApisHandlers::sendCouponCodeToCashier(
     std::shared_ptr<StationLink> link, LinkedStation cashier, QString code, std::optional<qint64> orderId)
 {
-    Json body {{"order_id", orderId ? Json(*orderId) : Json(nullptr)}, {"coupon_code", JsonText::toStd(code)}};
-    const auto reply
-        = co_await send(link, std::move(body), cashier.ip, LocalServerEndPoints::clientSendCouponCodeToCashier);
+    Json body {
+        {"order_id", orderId ? Json(*orderId) : Json(nullptr)}, {"coupon_code", JsonText::toStd(code)}};
+    const auto reply = co_await send(
+        link, std::move(body), cashier.ip, LocalServerEndPoints::clientSendCouponCodeToCashier);
     co_return trueAt(reply, "success");
 }
 
@@ -468,7 +480,8 @@ QCoro::Task<void> ClientSideScreenApisHandlers::sendOldPaymentOperationsToCashie
     }
     Json body = Json::object();
     body["payments"] = std::move(list);
-    co_await send(link, std::move(body), cashier.ip, LocalServerEndPoints::clientSendOldPaymentOperationsToCashier);
+    co_await send(
+        link, std::move(body), cashier.ip, LocalServerEndPoints::clientSendOldPaymentOperationsToCashier);
 }
 
 QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToReceiveOldPaymentOperations(

@@ -5,8 +5,8 @@
 #include "data/providers/client_side/models/device_connecting_to.h"
 #include "data/providers/client_side/models/linked_station.h"
 #include "data/providers/client_side/models/products_settings_from_cashier.h"
-#include "data/providers/synchronization/local_server_end_points.h"
 #include "data/providers/client_side/station_route_sink.h"
+#include "data/providers/synchronization/local_server_end_points.h"
 #include "data/providers/synchronization/station_server.h"
 
 #include <QList>
@@ -31,7 +31,8 @@ public:
     static void registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link);
 
     // Handlers.
-    static QCoro::Task<StationReply> handlerOfCheckConnection(std::shared_ptr<StationLink> link, StationRequest request);
+    static QCoro::Task<StationReply> handlerOfCheckConnection(
+        std::shared_ptr<StationLink> link, StationRequest request);
     static QCoro::Task<StationReply> cashierHandlerToConnectingRequest(
         std::shared_ptr<StationLink> link, StationRequest request);
     static QCoro::Task<StationReply> cashierHandlerToReceivePhoneNumber(
@@ -42,7 +43,8 @@ public:
         std::shared_ptr<StationLink> link, StationRequest request);
     static QCoro::Task<StationReply> clientHandlerToDisConnectRequest(
         std::shared_ptr<StationLink> link, StationRequest request);
-    static QCoro::Task<StationReply> clientHandlerToActiveOrders(std::shared_ptr<StationLink> link, StationRequest request);
+    static QCoro::Task<StationReply> clientHandlerToActiveOrders(
+        std::shared_ptr<StationLink> link, StationRequest request);
     static QCoro::Task<StationReply> clientHandlerToProductsSettings(
         std::shared_ptr<StationLink> link, StationRequest request);
     static QCoro::Task<StationReply> clientHandlerToOrderAfterPayment(
@@ -52,19 +54,21 @@ public:
 
     // Senders. Each sends from this station's own address.
     // The cashier's answer: true when it rejected the request.
-    static QCoro::Task<bool> sendConnectRequestToCashierDevice(std::shared_ptr<StationLink> link, DeviceConnectingTo request);
+    static QCoro::Task<bool> sendConnectRequestToCashierDevice(
+        std::shared_ptr<StationLink> link, DeviceConnectingTo request);
     static QCoro::Task<void> sendConnectRequestResponseToClientDevice(
         std::shared_ptr<StationLink> link, LinkedStation display, bool accept);
     static QCoro::Task<void> sendDisconnectToClient(std::shared_ptr<StationLink> link, LinkedStation display);
-    static QCoro::Task<void> sendActiveOrdersToClient(std::shared_ptr<StationLink> link, LinkedStation display, Json body);
+    static QCoro::Task<void> sendActiveOrdersToClient(
+        std::shared_ptr<StationLink> link, LinkedStation display, Json body);
     static QCoro::Task<void> sendProductsSettingsToClient(
         std::shared_ptr<StationLink> link, LinkedStation display, ProductsSettingsFromCashier snapshot);
     static QCoro::Task<void> sendOrderAfterPaymentToClient(
         std::shared_ptr<StationLink> link, LinkedStation display, Json orderDocument);
     static QCoro::Task<void> sendPhoneNumberOnOrderToCashier(
         std::shared_ptr<StationLink> link, LinkedStation cashier, QString orderUuid, QString phone);
-    static QCoro::Task<bool> sendCouponCodeToCashier(
-        std::shared_ptr<StationLink> link, LinkedStation cashier, QString code, std::optional<qint64> orderId);
+    static QCoro::Task<bool> sendCouponCodeToCashier(std::shared_ptr<StationLink> link, LinkedStation cashier,
+        QString code, std::optional<qint64> orderId);
     static QCoro::Task<void> sendOldPaymentOperationsToCashier(
         std::shared_ptr<StationLink> link, LinkedStation cashier, QString shiftServerId);
     static QCoro::Task<void> _sendCheckConnectionToOtherDevice(

@@ -9,19 +9,23 @@
 
 #include <cmath>
 
-void PaymentBetweenDevicesApisHandlers::registerRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
+void PaymentBetweenDevicesApisHandlers::registerRoutes(
+    const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
     const std::weak_ptr<StationLink> weak = link;
     sink(
         LocalServerEndPoints::cashierSendNearPayToClient,
-        [link](StationRequest request) { return clientHandlerToReceiveNearPayPaymentRequest(link, std::move(request)); },
+        [link](StationRequest request) {
+            return clientHandlerToReceiveNearPayPaymentRequest(link, std::move(request));
+        },
         [weak](const QString &remoteIp) {
             const auto held = weak.lock();
             return held && isAcceptedPaymentSender(*held, remoteIp);
         });
 }
 
-bool PaymentBetweenDevicesApisHandlers::isAcceptedPaymentSender(const StationLink &link, const QString &remoteIp)
+bool PaymentBetweenDevicesApisHandlers::isAcceptedPaymentSender(
+    const StationLink &link, const QString &remoteIp)
 {
     const auto *display = link.display();
     if (display && display->isClientSide) {
@@ -39,13 +43,15 @@ bool PaymentBetweenDevicesApisHandlers::isAcceptedPaymentSender(const StationLin
 }
 
 QCoro::Task<NearPayPaymentResult> PaymentBetweenDevicesApisHandlers::sendNearPayPaymentRequestToClient(
-    std::shared_ptr<StationLink> link, LinkedStation station, QString customerReferenceNumber, bool loadFailReceipt,
-    bool loadSuccessReceipt, QString shiftServerId, QString shiftUuid, double amount, std::optional<QString> token)
+    std::shared_ptr<StationLink> link, LinkedStation station, QString customerReferenceNumber,
+    bool loadFailReceipt, bool loadSuccessReceipt, QString shiftServerId, QString shiftUuid, double amount,
+    std::optional<QString> token)
 {
-    Json body {{"amount_in_rial", amount}, {"customer_reference_number", JsonText::toStd(customerReferenceNumber)},
-        {"token", token ? Json(JsonText::toStd(*token)) : Json(nullptr)}, {"load_success_receipt", loadSuccessReceipt},
-        {"load_fail_receipt", loadFailReceipt}, {"shift_server_id", JsonText::toStd(shiftServerId)},
-        {"shift_uuid", JsonText::toStd(shiftUuid)}};
+    Json body {{"amount_in_rial", amount},
+        {"customer_reference_number", JsonText::toStd(customerReferenceNumber)},
+        {"token", token ? Json(JsonText::toStd(*token)) : Json(nullptr)},
+        {"load_success_receipt", loadSuccessReceipt}, {"load_fail_receipt", loadFailReceipt},
+        {"shift_server_id", JsonText::toStd(shiftServerId)}, {"shift_uuid", JsonText::toStd(shiftUuid)}};
     const auto reply = co_await ClientSideScreenApisHandlers::send(
         link, std::move(body), station.ip, LocalServerEndPoints::cashierSendNearPayToClient);
     try {
@@ -58,7 +64,8 @@ QCoro::Task<NearPayPaymentResult> PaymentBetweenDevicesApisHandlers::sendNearPay
         }
         co_return NearPayPaymentResult::fromJson(*result);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error in reading Data in [sendNearPayPaymentRequestToClient]" << error.what();
+        qWarning().noquote() << "Error in reading Data in [sendNearPayPaymentRequestToClient]"
+                             << error.what();
     }
     co_return NearPayPaymentResult::failed();
 }

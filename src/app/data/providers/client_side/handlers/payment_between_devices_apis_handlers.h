@@ -25,9 +25,10 @@ public:
     static bool isAcceptedPaymentSender(const StationLink &link, const QString &remoteIp);
 
     // The result the station answered; a failed result without an answer.
-    static QCoro::Task<NearPayPaymentResult> sendNearPayPaymentRequestToClient(std::shared_ptr<StationLink> link,
-        LinkedStation station, QString customerReferenceNumber, bool loadFailReceipt, bool loadSuccessReceipt,
-        QString shiftServerId, QString shiftUuid, double amount, std::optional<QString> token = std::nullopt);
+    static QCoro::Task<NearPayPaymentResult> sendNearPayPaymentRequestToClient(
+        std::shared_ptr<StationLink> link, LinkedStation station, QString customerReferenceNumber,
+        bool loadFailReceipt, bool loadSuccessReceipt, QString shiftServerId, QString shiftUuid,
+        double amount, std::optional<QString> token = std::nullopt);
     static QCoro::Task<StationReply> clientHandlerToReceiveNearPayPaymentRequest(
         std::shared_ptr<StationLink> link, StationRequest request);
 };

@@ -49,11 +49,11 @@ void restore(Json &value, int depth)
 
 bool OrderFromCashier::isIdentifierKey(const std::string &key)
 {
-    static const std::set<std::string> identifiers {"uuid", "global_uuid", "order_uuid", "client_phone_number",
-        "phone_number", "phone", "customer_phone", "invoice_number", "insurance_number",
-        "refund_insurance_number", "membership_no", "coupon_code", "gift_code", "shift_uuid", "staff_no",
-        "near_pay_transaction_uuid", "near_pay_customer_reference_number", "pager_number", "qr_first_stage",
-        "first_stage_qr"};
+    static const std::set<std::string> identifiers {"uuid", "global_uuid", "order_uuid",
+        "client_phone_number", "phone_number", "phone", "customer_phone", "invoice_number",
+        "insurance_number", "refund_insurance_number", "membership_no", "coupon_code", "gift_code",
+        "shift_uuid", "staff_no", "near_pay_transaction_uuid", "near_pay_customer_reference_number",
+        "pager_number", "qr_first_stage", "first_stage_qr"};
     return identifiers.count(key) > 0;
 }
 
@@ -78,7 +78,8 @@ std::optional<Json> OrderFromCashier::numberFromText(const std::string &text)
         }
         qint64 value = 0;
         const QByteArray parsed = (negative ? QByteArray("-") : QByteArray()) + digits;
-        const auto [end, error] = std::from_chars(parsed.constData(), parsed.constData() + parsed.size(), value);
+        const auto [end, error]
+            = std::from_chars(parsed.constData(), parsed.constData() + parsed.size(), value);
         if (error != std::errc() || end != parsed.constData() + parsed.size()) {
             return std::nullopt; // beyond 64 bits: the digits stay text
         }
@@ -87,7 +88,8 @@ std::optional<Json> OrderFromCashier::numberFromText(const std::string &text)
     if (hexInteger.match(trimmed).hasMatch()) {
         const QByteArray digits = ascii.mid(signLength + 2);
         qint64 value = 0;
-        const auto [end, error] = std::from_chars(digits.constData(), digits.constData() + digits.size(), value, 16);
+        const auto [end, error]
+            = std::from_chars(digits.constData(), digits.constData() + digits.size(), value, 16);
         if (error != std::errc() || end != digits.constData() + digits.size()) {
             return std::nullopt;
         }
