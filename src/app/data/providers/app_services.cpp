@@ -12,13 +12,19 @@
 #include "data/providers/kds/kds_provider_cashier_side.h"
 #include "data/providers/near_pay/near_pay_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/operations/online_orders_alert_provider.h"
+#include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 
@@ -41,7 +47,14 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<ShorebirdProvider>();
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
+    registry.add<LocalSynchronizationProvider>(&makeLinkedLocalSynchronizationProvider);
+    LocalSynchronizationProvider::plugIntoOrderNumbering();
     registry.add<RestaurantProvider>();
+    registry.add<TablesProvider>();
+    registry.add<RestaurantOperationProvider>();
+    registry.add<RestaurantOnlineOrdersOperationProvider>();
+    registry.add<OnlineOrdersAlertProvider>();
+    registry.add<RestaurantSyncProvider>();
     registry.add<RestaurantPrintingProvider>();
     registry.add<ShiftProvider>();
     registry.add<USBPrintersProvider>();

@@ -7,6 +7,7 @@
 #include "data/providers/synchronization/serial_gate.h"
 #include "data/providers/synchronization/station_server.h"
 #include "logic/named_periods.h"
+#include "raw_station_exchange.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -35,6 +36,8 @@ using json = nlohmann::ordered_json;
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 Q_DECLARE_METATYPE(QList<NetworkInterfaceAddressProvider::Candidate>)
+
+using namespace RawStationExchange;
 
 namespace {
 const QHostAddress kStationA(QStringLiteral("127.0.0.2"));
@@ -130,50 +133,6 @@ private:
 
     QTcpServer m_server;
 };
-
-struct RawReply
-{
-    int status = 0;
-    QByteArray head;
-    QByteArray body;
-    bool closed = false;
-};
-
-// Sends raw bytes (any method, any path) from an optional source address and reads
-// until the server closes the connection.
-RawReply rawExchange(const QHostAddress &server, quint16 port, const QByteArray &request,
-    const QHostAddress &source = {}, std::chrono::milliseconds limit = 3s)
-{
-    QTcpSocket socket;
-    if (!source.isNull()) {
-        socket.bind(source, 0);
-    }
-    QByteArray received;
-    bool closed = false;
-    QObject::connect(&socket, &QTcpSocket::readyRead, [&] { received += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { closed = true; });
-    QObject::connect(
-        &socket, &QTcpSocket::errorOccurred, [&](QAbstractSocket::SocketError) { closed = true; });
-    socket.connectToHost(server, port);
-    QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
-    TestWait::waitUntil([&] { return closed; }, limit);
-    received += socket.readAll();
-    RawReply reply;
-    reply.closed = closed;
-    const auto end = received.indexOf("\r\n\r\n");
-    if (end >= 0) {
-        reply.head = received.left(end);
-        reply.body = received.mid(end + 4);
-        reply.status = reply.head.mid(9, 3).toInt();
-    }
-    return reply;
-}
-
-QByteArray postRequest(const QByteArray &path, const QByteArray &body, const QByteArray &method = "POST")
-{
-    return method + ' ' + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
 
 // A route handler that changes its state only for a readable body holding "x".
 struct CountingRoute

@@ -3,7 +3,9 @@
 #include "common_functionality_framework/app_shell_hooks.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/synchronization/station_address_provider.h"
 #include "logic/app_sound_controller.h"
 #include "logic/detached_task.h"
@@ -38,7 +40,56 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
 {
     static const std::shared_ptr<StationLinkEnvironment> shared = [] {
         auto environment = empty();
-        environment->ownAddress = [] { return StationAddressProvider::current()->wifiIpv4(); };
+        environment->ownRecord = []() -> std::optional<Json> {
+            const auto *network = MainApiController::findService<LocalSynchronizationProvider>();
+            const auto record = network ? network->tavrixDevice() : std::nullopt;
+            return record ? std::optional<Json>(record->toJson()) : std::nullopt;
+        };
+        environment->ownAddress = []() -> std::optional<QString> {
+            if (const auto *network = MainApiController::findService<LocalSynchronizationProvider>()) {
+                if (network->wifiIp()) {
+                    return network->wifiIp();
+                }
+            }
+            return StationAddressProvider::current()->wifiIpv4();
+        };
+        environment->knownStations = [] {
+            QList<LinkedStation> stations;
+            if (const auto *network = MainApiController::findService<LocalSynchronizationProvider>()) {
+                for (const TavrixDevice &device : network->devices()) {
+                    if (auto station = LinkedStation::fromJson(device.toJson())) {
+                        stations.append(*station);
+                    }
+                }
+            }
+            return stations;
+        };
+        environment->shiftOrders = [] {
+            const auto *operations = MainApiController::findService<RestaurantOperationProvider>();
+            return operations ? operations->shiftOrders : OrderList();
+        };
+        environment->addGiftFromClientScreen
+            = [](QString code, std::optional<qint64> orderId) -> QCoro::Task<bool> {
+            auto *operations = MainApiController::findService<RestaurantOperationProvider>();
+            if (!operations) {
+                co_return false;
+            }
+            co_return co_await operations->addGiftFromClientScreen(std::move(code), orderId);
+        };
+        environment->addPhoneNumberOnOrder = [](std::optional<QString> orderUuid,
+                                                 std::optional<QString> phone) {
+            auto *operations = MainApiController::findService<RestaurantOperationProvider>();
+            if (!operations || !orderUuid) {
+                return;
+            }
+            startDetached(operations->onAddPhoneNumberOnOrderFromClientScreen(*orderUuid, std::move(phone)),
+                QStringLiteral("adding the customer's phone number"));
+        };
+        environment->receiveOldPaymentOperations = [](QList<NearPayPayment> payments) -> QCoro::Task<void> {
+            if (auto *operations = MainApiController::findService<RestaurantOperationProvider>()) {
+                co_await operations->onReceiveOldPaymentOperationsFromClientScreen(std::move(payments));
+            }
+        };
         environment->loggedInUser = []() -> std::optional<User> {
             const auto *authorization = MainApiController::findService<AuthorizationProvider>();
             if (!authorization || !authorization->auth || !authorization->auth->token
@@ -72,6 +123,9 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
             }
         };
         environment->afterPairingDecision = [] {
+            if (auto *operations = MainApiController::findService<RestaurantOperationProvider>()) {
+                operations->sendOrdersToClientScreen();
+            }
             if (auto *restaurant = MainApiController::findService<RestaurantProvider>()) {
                 restaurant->sendProductsSettingsToClientScreen();
             }

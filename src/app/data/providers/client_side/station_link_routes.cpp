@@ -2,11 +2,14 @@
 
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/client_side/client_side_screen_provider.h"
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
 #include "data/providers/client_side/handlers/payment_between_devices_apis_handlers.h"
 #include "data/providers/client_side/station_link.h"
+#include "data/providers/kds/kds_provider.h"
 #include "data/providers/kds/kds_screen_apis_handlers.h"
 #include "data/providers/restaurant/restaurant_provider_neighbours.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
 
 void registerStationLinkRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
 {
@@ -27,8 +30,36 @@ void registerStationLinkRoutes(StationServer &server, std::shared_ptr<StationLin
         std::move(link));
 }
 
+std::unique_ptr<LocalSynchronizationProvider> makeLinkedLocalSynchronizationProvider()
+{
+    LocalSynchronizationEnvironment environment;
+    environment.isClientScreenDevice = [] {
+        const auto *display = StationLink::standard()->display();
+        return display && display->isClientSide;
+    };
+    environment.isKDSDevice = [] {
+        const auto *kds = StationLink::standard()->kds();
+        return kds && kds->isThisKDSDevice();
+    };
+    auto network = std::make_unique<LocalSynchronizationProvider>(std::move(environment));
+    LocalSynchronizationProvider *raw = network.get();
+    registerStationLinkRoutes(
+        [raw](LocalServerEndPoints route, StationRouteHandler handler, StationSenderCheck check) {
+            raw->setRouteHandler(route, std::move(handler), std::move(check));
+        },
+        StationLink::standard());
+    return network;
+}
+
 void plugStationLinkIntoCatalogue()
 {
+    RestaurantProviderNeighbours::setOwnStationUniqueId([]() -> std::optional<QString> {
+        const auto *network = MainApiController::findService<LocalSynchronizationProvider>();
+        if (!network || network->appUniqueId().isEmpty()) {
+            return std::nullopt;
+        }
+        return network->appUniqueId();
+    });
     RestaurantProviderNeighbours::setPairedDisplayUniqueId([]() -> std::optional<QString> {
         const auto *cashier = StationLink::standard()->cashier();
         if (!cashier || !cashier->isPaired()) {

@@ -36,6 +36,7 @@ public:
 private:
     friend class RestaurantOrderController;
     friend class RestaurantOrderReturnController;
+    friend class RestaurantOperationProvider;
     friend struct OrderIdentifiersTestAccess;
 
     static QString _ensureTowDigits(qint64 value);

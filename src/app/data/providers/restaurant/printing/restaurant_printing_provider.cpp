@@ -6,6 +6,9 @@
 #include "data/models/json_read_error.h"
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
+#include "data/models/order_insurance.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/printing/kitchen_batch.h"
 #include "data/providers/restaurant/printing/kitchen_routing.h"
 #include "data/providers/restaurant/printing/layout/print_fonts.h"
@@ -472,4 +475,29 @@ QCoro::Task<void> RestaurantPrintingProvider::printKitchenReceiptForKDS(KdsRecei
             _printDocument(image, printer);
         }
     }
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printRestaurantOrder(
+    std::shared_ptr<RestaurantOrderController> order,
+    std::shared_ptr<RestaurantOrderReturnController> restaurantOrderReturn)
+{
+    Json attributes = Json::object();
+    if (order && order->restaurantOrder().id) {
+        attributes["order_id"] = *order->restaurantOrder().id;
+    }
+    if (restaurantOrderReturn && restaurantOrderReturn->restaurantOrderReturn().id) {
+        attributes["return_id"] = *restaurantOrderReturn->restaurantOrderReturn().id;
+    }
+    ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("no receipt layout"), std::move(attributes));
+    co_return;
+}
+
+QCoro::Task<void> RestaurantPrintingProvider::printInsuranceReceipt(OrderInsurance insurance)
+{
+    Json attributes = Json::object();
+    if (insurance.id) {
+        attributes["insurance_id"] = *insurance.id;
+    }
+    ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("no receipt layout"), std::move(attributes));
+    co_return;
 }

@@ -18,6 +18,9 @@
 
 class BasePrinter;
 class KitchenBatch;
+class OrderInsurance;
+class RestaurantOrderController;
+class RestaurantOrderReturnController;
 class LocalPrinter;
 class PrintingSyncProvider;
 class USBPrintersProvider;
@@ -95,6 +98,14 @@ public:
     // A kitchen display's ticket on every cashier printer: a "New" ticket for
     // its lines of zero or more, a "Canceled" one for the others.
     QCoro::Task<void> printKitchenReceiptForKDS(KdsReceiptCollection ticket);
+
+    // The customer receipt of an order (before payment, or the invoice once
+    // paid) or, with a return, its credit note; and a deposit's receipt, on
+    // every cashier printer. No receipt layout is installed in this build:
+    // each reports "no receipt layout" in the log and prints nothing.
+    virtual QCoro::Task<void> printRestaurantOrder(std::shared_ptr<RestaurantOrderController> order,
+        std::shared_ptr<RestaurantOrderReturnController> restaurantOrderReturn = nullptr);
+    virtual QCoro::Task<void> printInsuranceReceipt(OrderInsurance insurance);
 
     // The kitchen ticket layouts; until they are installed, tickets are
     // reported as not laid out and print nothing.

@@ -1,0 +1,1087 @@
+#include "data/providers/synchronization/local_synchronization_provider.h"
+
+#include "common_functionality_framework/app_validators.h"
+#include "common_functionality_framework/device_info.h"
+#include "data/models/app_settings_key.h"
+#include "data/models/restaurant_settings.h"
+#include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
+#include "data/providers/restaurant/printing/printing_sync_provider.h"
+#include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shift/shift_provider.h"
+#include "data/providers/storage/shared_preferences_controller.h"
+#include "data/providers/synchronization/local_network_logging.h"
+#include "data/providers/synchronization/printer_sync_request.h"
+#include "data/providers/synchronization/station_address_provider.h"
+#include "data/providers/time/time_provider.h"
+#include "logic/detached_task.h"
+#include "logic/error_tracking.h"
+#include "logic/iso_date_time.h"
+#include "logic/named_periods.h"
+#include "logic/version_one_uuid.h"
+
+#include <QSet>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <set>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int kSliceSize = 10;
+
+std::chrono::milliseconds searchPeriod()
+{
+    return NamedPeriods::get(QStringLiteral("localNetwork.searchPeriod"), 480s);
+}
+
+std::chrono::milliseconds syncPeriod()
+{
+    return NamedPeriods::get(QStringLiteral("localNetwork.syncPeriod"), 40s);
+}
+
+std::chrono::milliseconds reprobeWait()
+{
+    return NamedPeriods::get(QStringLiteral("localNetwork.reprobeWait"), 5s);
+}
+
+QCoro::Task<void> sleepFor(std::chrono::milliseconds period)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(period);
+    co_await timer;
+}
+
+std::optional<qint64> wholeNumber(const std::optional<QString> &text)
+{
+    if (!text) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+bool validIpv4(const std::optional<QString> &address)
+{
+    return address && !address->trimmed().isEmpty() && AppValidators::parseIp(address->trimmed()).has_value();
+}
+} // namespace
+
+LocalSynchronizationProvider::LocalSynchronizationProvider(QObject *parent)
+    : LocalSynchronizationProvider(LocalSynchronizationEnvironment {}, parent)
+{ }
+
+LocalSynchronizationProvider::LocalSynchronizationProvider(
+    LocalSynchronizationEnvironment environment, QObject *parent)
+    : MainApiController(parent)
+    , m_environment(std::move(environment))
+{ }
+
+LocalSynchronizationProvider::~LocalSynchronizationProvider()
+{
+    _cancelTimers();
+}
+
+void LocalSynchronizationProvider::plugIntoOrderNumbering()
+{
+    OrderEnvironment::setDeviceOrderSource([]() -> QCoro::Task<qint64> {
+        auto *station = findService<LocalSynchronizationProvider>();
+        if (!station) {
+            co_return 0;
+        }
+        co_return co_await station->deviceOrderInLocalNetwork();
+    });
+}
+
+bool LocalSynchronizationProvider::timersRunning() const
+{
+    return (m_searchTimer && m_searchTimer->isActive()) || (m_syncTimer && m_syncTimer->isActive());
+}
+
+std::optional<TavrixDevice> LocalSynchronizationProvider::deviceWithIp(const QString &ip) const
+{
+    for (const auto &device : m_devices) {
+        if (device.ip == ip) {
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<TavrixDevice> LocalSynchronizationProvider::deviceWithId(const QString &appUniqueId) const
+{
+    for (const auto &device : m_devices) {
+        if (device.appUniqueId == appUniqueId) {
+            return device;
+        }
+    }
+    return std::nullopt;
+}
+
+// --- sources ----------------------------------------------------------------------
+
+std::optional<QString> LocalSynchronizationProvider::_readWifiIpv4() const
+{
+    if (m_environment.wifiIpv4) {
+        return m_environment.wifiIpv4();
+    }
+    return StationAddressProvider::current()->wifiIpv4();
+}
+
+std::optional<Auth> LocalSynchronizationProvider::_session() const
+{
+    if (m_environment.session) {
+        return m_environment.session();
+    }
+    auto *authorization = findService<AuthorizationProvider>();
+    return authorization ? authorization->auth : std::nullopt;
+}
+
+std::optional<Shift> LocalSynchronizationProvider::_currentShift() const
+{
+    if (m_environment.currentShift) {
+        return m_environment.currentShift();
+    }
+    auto *shifts = findService<ShiftProvider>();
+    return shifts ? shifts->activeShift : std::nullopt;
+}
+
+std::optional<qint64> LocalSynchronizationProvider::_currentShiftId() const
+{
+    const auto shift = _currentShift();
+    return shift ? wholeNumber(shift->server_id) : std::nullopt;
+}
+
+std::shared_ptr<const RestaurantSettings> LocalSynchronizationProvider::_restaurantSettings() const
+{
+    if (m_environment.restaurantSettings) {
+        return m_environment.restaurantSettings();
+    }
+    auto *restaurant = findService<RestaurantProvider>();
+    return restaurant ? restaurant->restaurantSettings : nullptr;
+}
+
+std::optional<QString> LocalSynchronizationProvider::_applicationKey(const QString &name) const
+{
+    if (m_environment.applicationKey) {
+        return m_environment.applicationKey(name);
+    }
+    auto *restaurant = findService<RestaurantProvider>();
+    if (!restaurant) {
+        return std::nullopt;
+    }
+    for (const auto &key : restaurant->appKeys) {
+        if (key && key->key_name == name) {
+            return key->key_value;
+        }
+    }
+    return std::nullopt;
+}
+
+QDateTime LocalSynchronizationProvider::_now() const
+{
+    return m_environment.now ? m_environment.now() : TimeProvider::currentUTCMoment();
+}
+
+PrintingSyncProvider *LocalSynchronizationProvider::_printingSync() const
+{
+    if (m_environment.printingSync) {
+        return m_environment.printingSync();
+    }
+    return findService<PrintingSyncProvider>();
+}
+
+QCoro::Task<std::optional<QString>> LocalSynchronizationProvider::_loadItem(QString name)
+{
+    if (m_environment.loadItem) {
+        co_return co_await m_environment.loadItem(name);
+    }
+    try {
+        co_return co_await SharedPreferencesController::getDataItem(name, this);
+    } catch (const std::exception &error) {
+        // A damaged or foreign value reads as none; the station makes a new one.
+        ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("station preference unreadable"),
+            {{"item", name.toStdString()}, {"error", error.what()}});
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::_saveItem(QString value, QString name)
+{
+    if (m_environment.saveItem) {
+        co_await m_environment.saveItem(value, name);
+        co_return;
+    }
+    co_await SharedPreferencesController::saveItem(value, name, this);
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::_deleteItem(QString name)
+{
+    if (m_environment.deleteItem) {
+        co_await m_environment.deleteItem(name);
+        co_return;
+    }
+    try {
+        co_await SharedPreferencesController::deleteItem(name, this);
+    } catch (const std::exception &error) {
+        ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("station preference not deleted"),
+            {{"item", name.toStdString()}, {"error", error.what()}});
+    }
+}
+
+LocalNetworkSendOptions LocalSynchronizationProvider::_sendOptions() const
+{
+    LocalNetworkSendOptions options;
+    // Sent from the announced address, so that peers see the address the
+    // record gives (a station with several addresses otherwise answers from
+    // whichever the system picks).
+    options.sourceAddress = m_wifiIp.value_or(QString());
+    options.port = m_environment.port;
+    return options;
+}
+
+// --- the station's own record ----------------------------------------------------------
+
+std::optional<TavrixDevice> LocalSynchronizationProvider::tavrixDevice() const
+{
+    if (!m_wifiIp || m_wifiIp->isEmpty() || m_appUniqueId.isEmpty()) {
+        return std::nullopt;
+    }
+    TavrixDevice device;
+    device.ip = *m_wifiIp;
+    device.appUniqueId = m_appUniqueId;
+    device.isClientScreenDevice = isThisClientScreenDevice();
+    device.isKDSDevice = isThisKDSDevice();
+    device.isPaymentTerminalDevice = isThisPaymentTerminalDevice();
+    device.isAndroidDevice = false;
+    const auto session = _session();
+    if (session && session->user) {
+        device.cashierName = session->user->fullName();
+    }
+    if (session) {
+        device.loggedInAt = session->loggedInAt;
+    }
+    const auto shift = _currentShift();
+    const auto settings = _restaurantSettings();
+    if (shift && settings) {
+        device.companyName = settings->ar_business_name;
+        device.companyLogo = settings->menu_image;
+        device.menuLink = settings->menu_url;
+        device.receiptAmountToPointsRatio = settings->equivalent_points;
+    }
+    device.shiftId = shift ? wholeNumber(shift->server_id) : std::nullopt;
+    device.deviceOrder = m_deviceOrder.value_or(0);
+    device.quovaAppLink = _applicationKey(QStringLiteral("quova_app"));
+    device.customerScreenTimer = settings ? settings->customer_screen_timer : 25;
+    return device;
+}
+
+bool LocalSynchronizationProvider::isThisClientScreenDevice() const
+{
+    return m_environment.isClientScreenDevice && m_environment.isClientScreenDevice();
+}
+
+bool LocalSynchronizationProvider::isThisKDSDevice() const
+{
+    return m_environment.isKDSDevice && m_environment.isKDSDevice();
+}
+
+bool LocalSynchronizationProvider::isThisPaymentTerminalDevice() const
+{
+    const auto session = _session();
+    return session && session->user && session->user->isPaymentTerminal();
+}
+
+bool LocalSynchronizationProvider::appInForeground() const
+{
+    if (m_environment.appInForeground) {
+        return m_environment.appInForeground();
+    }
+    auto *settings = findService<AppSettingsProvider>();
+    return !settings || settings->firstWidgetLifeCycleState == AppLifecycleState::resumed;
+}
+
+// --- init -----------------------------------------------------------------------------------
+
+QCoro::Task<void> LocalSynchronizationProvider::init(bool clearOldData)
+{
+    QPointer<LocalSynchronizationProvider> self(this);
+    // One initialisation at a time: the port is never bound twice and the
+    // timers never doubled.
+    const auto turn = co_await m_initGate.enter();
+    if (!self) {
+        co_return;
+    }
+    co_await _init(clearOldData);
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::_init(bool clearOldData)
+{
+    QPointer<LocalSynchronizationProvider> self(this);
+    co_await _loadLocalAppId();
+    if (!self) {
+        co_return;
+    }
+    co_await deviceOrderInLocalNetwork();
+    if (!self) {
+        co_return;
+    }
+    if (clearOldData) {
+        clearData();
+        _cancelTimers();
+        if (m_server) {
+            m_server->stopServer();
+        }
+    }
+    const auto address = _readWifiIpv4();
+    if (!validIpv4(address)) {
+        // Without an address the station stays off; a server and timers of
+        // an earlier init are left, and their next tick sees no address.
+        m_wifiIp.reset();
+        qCDebug(lcLocalNetwork) << "no Wi-Fi IPv4 address: the station network stays off";
+        co_return;
+    }
+    m_wifiIp = address->trimmed();
+    if (m_server && m_server->address() != *m_wifiIp) {
+        clearData();
+        m_server->stopServer();
+        m_server.reset();
+    }
+    if (!m_server) {
+        m_server = std::make_unique<StationServer>(*m_wifiIp, m_environment.port);
+    }
+    m_server->stopServer();
+    m_server->init();
+    _registerRoutes();
+    _restartTimers();
+    const quint64 generation = m_timerGeneration;
+    startDetached(_searchNetwork(generation), QStringLiteral("station subnet scan"));
+    startDetached(_connectedDevicesSync(generation), QStringLiteral("known-station check"));
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::_loadLocalAppId()
+{
+    if (!m_appUniqueId.isEmpty()) {
+        co_return;
+    }
+    QPointer<LocalSynchronizationProvider> self(this);
+    const auto stored = co_await _loadItem(uniqueAppIdItem());
+    if (!self) {
+        co_return;
+    }
+    if (stored && !stored->isEmpty()) {
+        m_appUniqueId = *stored;
+        co_return;
+    }
+    const QString created = co_await _createUniqueDeviceId();
+    if (!self) {
+        co_return;
+    }
+    if (!m_appUniqueId.isEmpty()) {
+        co_return; // set meanwhile; the id never changes once known
+    }
+    m_appUniqueId = created;
+    co_await _saveItem(created, uniqueAppIdItem());
+}
+
+QCoro::Task<QString> LocalSynchronizationProvider::_createUniqueDeviceId()
+{
+    std::optional<QString> identifier;
+    try {
+        identifier = m_environment.deviceIdentifier ? co_await m_environment.deviceIdentifier()
+                                                    : co_await getAppId();
+    } catch (const std::exception &) {
+        identifier.reset();
+    }
+    if (identifier && !identifier->trimmed().isEmpty()) {
+        co_return identifier->trimmed();
+    }
+    co_return VersionOneUuid::create();
+}
+
+void LocalSynchronizationProvider::setRouteHandler(
+    LocalServerEndPoints route, StationRouteHandler handler, StationSenderCheck check)
+{
+    m_otherRoutes[route] = RouteEntry {std::move(handler), std::move(check)};
+    if (m_server) {
+        m_server->registerRoute(route, m_otherRoutes[route].handler, m_otherRoutes[route].check);
+    }
+}
+
+void LocalSynchronizationProvider::_registerRoutes()
+{
+    QPointer<LocalSynchronizationProvider> self(this);
+    auto own = [self](QCoro::Task<StationReply> (LocalSynchronizationProvider::*member)(StationRequest)) {
+        return [self, member](StationRequest request) -> QCoro::Task<StationReply> {
+            if (!self) {
+                co_return std::nullopt;
+            }
+            co_return co_await (self.data()->*member)(std::move(request));
+        };
+    };
+    for (const auto route : allLocalServerEndPoints()) {
+        switch (route) {
+        case LocalServerEndPoints::splash:
+            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlerBackSlash));
+            break;
+        case LocalServerEndPoints::tables:
+            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlerForTables));
+            break;
+        case LocalServerEndPoints::printSync:
+            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlePrintSyncServerSide));
+            break;
+        case LocalServerEndPoints::printPermit:
+            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlePrintPermitServerSide));
+            break;
+        default: {
+            const auto it = m_otherRoutes.find(route);
+            if (it != m_otherRoutes.end() && it->second.handler) {
+                m_server->registerRoute(route, it->second.handler, it->second.check);
+            } else {
+                // Served by a service that has not plugged in: an empty reply.
+                m_server->registerRoute(
+                    route, [](StationRequest) -> QCoro::Task<StationReply> { co_return std::nullopt; });
+            }
+            break;
+        }
+        }
+    }
+}
+
+void LocalSynchronizationProvider::_cancelTimers()
+{
+    ++m_timerGeneration;
+    if (m_searchTimer) {
+        m_searchTimer->stop();
+        delete m_searchTimer.data();
+    }
+    if (m_syncTimer) {
+        m_syncTimer->stop();
+        delete m_syncTimer.data();
+    }
+}
+
+void LocalSynchronizationProvider::_restartTimers()
+{
+    _cancelTimers();
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setInterval(searchPeriod());
+    connect(m_searchTimer, &QTimer::timeout, this, &LocalSynchronizationProvider::_onSearchTick);
+    m_searchTimer->start();
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setInterval(syncPeriod());
+    connect(m_syncTimer, &QTimer::timeout, this, &LocalSynchronizationProvider::_onSyncTick);
+    m_syncTimer->start();
+}
+
+void LocalSynchronizationProvider::_onSyncTick()
+{
+    if (m_wifiIp && !m_wifiIp->isEmpty() && m_server) {
+        startDetached(_connectedDevicesSync(m_timerGeneration), QStringLiteral("known-station check"));
+        return;
+    }
+    ++m_timerGeneration;
+    if (m_syncTimer) {
+        m_syncTimer->stop();
+        m_syncTimer->deleteLater();
+    }
+}
+
+void LocalSynchronizationProvider::_onSearchTick()
+{
+    if (m_wifiIp && !m_wifiIp->isEmpty() && m_server) {
+        startDetached(_searchNetwork(m_timerGeneration), QStringLiteral("station subnet scan"));
+        return;
+    }
+    ++m_timerGeneration;
+    if (m_searchTimer) {
+        m_searchTimer->stop();
+        m_searchTimer->deleteLater();
+    }
+    startDetached(init(), QStringLiteral("station network init"));
+}
+
+bool LocalSynchronizationProvider::_cancelledSince(std::optional<quint64> startedByTimers) const
+{
+    return startedByTimers && *startedByTimers != m_timerGeneration;
+}
+
+// --- probes, scan and check -------------------------------------------------------------------
+
+QCoro::Task<bool> LocalSynchronizationProvider::connectToDeviceWithIp(QString ip, bool deleteDeviceIfNotFound)
+{
+    co_return co_await _doesIpHaveAppInstalled(std::move(ip), deleteDeviceIfNotFound);
+}
+
+QCoro::Task<bool> LocalSynchronizationProvider::_doesIpHaveAppInstalled(
+    QString ip, bool deleteDeviceIfNotFound)
+{
+    const auto own = tavrixDevice();
+    if (!own) {
+        co_return false;
+    }
+    // Only literal IPv4 addresses are probed (a typed address included).
+    const auto host = AppValidators::parseIp(ip.trimmed());
+    if (!host) {
+        co_return false;
+    }
+    const QString address = host->toString();
+    QPointer<LocalSynchronizationProvider> self(this);
+    Json body = own->toJson();
+    const auto options = _sendOptions();
+    auto request = localNetworkRequest(body, address, LocalServerEndPoints::splash,
+        localNetworkConnectionTimeout(LocalServerEndPoints::splash), options);
+    const auto reply = co_await std::move(request);
+    if (!self) {
+        co_return false;
+    }
+    const auto marker = reply ? reply->find("app") : Json::const_iterator();
+    if (reply && marker != reply->end() && marker->is_string()
+        && JsonText::toQString(marker->get<std::string>()) == TavrixDevice::applicationMarker()) {
+        auto record = TavrixDevice::fromJson(*reply);
+        if (!record) {
+            co_return false;
+        }
+        // The station is where it answered, whatever its record says.
+        record->ip = address;
+        record->lastSync = _now();
+        discoveredNewDevice(std::move(*record));
+        co_return true;
+    }
+    if (deleteDeviceIfNotFound) {
+        deleteDevice(address);
+    }
+    co_return false;
+}
+
+void LocalSynchronizationProvider::discoveredNewDevice(TavrixDevice record)
+{
+    if (record.ip.isEmpty() || record.appUniqueId.isEmpty()) {
+        return;
+    }
+    bool replaced = false;
+    for (auto &device : m_devices) {
+        if (device.appUniqueId == record.appUniqueId) {
+            device = record;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced) {
+        m_devices.append(record);
+    }
+    qCDebug(lcLocalNetwork).noquote() << "station registered:" << record.describe();
+    if (tavrixDevice() && !isThisClientScreenDevice() && !record.isClientScreenDevice && record.shiftId) {
+        if (const auto document = _getTablesData()) {
+            _sendTablesToDevice(record, *document);
+        }
+    }
+    notifyListeners();
+}
+
+void LocalSynchronizationProvider::deleteDevice(const QString &ip)
+{
+    for (qsizetype i = 0; i < m_devices.size(); ++i) {
+        if (m_devices[i].ip != ip) {
+            continue;
+        }
+        const QString id = m_devices[i].appUniqueId;
+        m_devices.removeAt(i);
+        tablesOfOtherDevices.remove(id);
+        _notifyTables();
+        notifyListeners();
+        return;
+    }
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::reSyncDevice(TavrixDevice record)
+{
+    QPointer<LocalSynchronizationProvider> self(this);
+    deleteDevice(record.ip);
+    const bool answered = co_await _doesIpHaveAppInstalled(record.ip, false);
+    if (self && answered) {
+        co_await chooseDeviceOrder();
+    }
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::syncUpdatesWithConnectedDevicesOnly()
+{
+    co_await _connectedDevicesSync(std::nullopt);
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::_searchNetwork(std::optional<quint64> startedByTimers)
+{
+    if (m_isSearching || !appInForeground() || !m_wifiIp) {
+        co_return;
+    }
+    QPointer<LocalSynchronizationProvider> self(this);
+    m_isSearching = true;
+    notifyListeners();
+    try {
+        const QString own = *m_wifiIp;
+        const QString prefix = own.left(own.lastIndexOf(QLatin1Char('.')));
+        QSet<QString> known;
+        for (const auto &device : m_devices) {
+            known.insert(device.ip);
+        }
+        QStringList candidates;
+        for (int n = 1; n <= 255; ++n) {
+            const QString candidate = prefix + QLatin1Char('.') + QString::number(n);
+            if (candidate != own && !known.contains(candidate)) {
+                candidates.append(candidate);
+            }
+        }
+        bool anyAnswered = false;
+        for (qsizetype start = 0; start < candidates.size(); start += kSliceSize) {
+            if (!self || _cancelledSince(startedByTimers)) {
+                break;
+            }
+            std::vector<QCoro::Task<bool>> probes;
+            for (qsizetype i = start; i < std::min(start + kSliceSize, candidates.size()); ++i) {
+                probes.push_back(_doesIpHaveAppInstalled(candidates[i], false));
+            }
+            for (auto &probe : probes) {
+                anyAnswered = (co_await std::move(probe)) || anyAnswered;
+            }
+        }
+        if (self && anyAnswered) {
+            co_await chooseDeviceOrder();
+        }
+    } catch (const std::exception &error) {
+        ErrorTracking::log(
+            ErrorLevel::Warning, QStringLiteral("station subnet scan failed"), {{"error", error.what()}});
+    }
+    if (self) {
+        m_isSearching = false;
+        notifyListeners();
+    }
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::_connectedDevicesSync(std::optional<quint64> startedByTimers)
+{
+    if (m_devices.isEmpty() || !appInForeground()) {
+        co_return;
+    }
+    QPointer<LocalSynchronizationProvider> self(this);
+    const QList<TavrixDevice> snapshot = m_devices;
+    QStringList silent;
+    for (qsizetype start = 0; start < snapshot.size(); start += kSliceSize) {
+        if (!self) {
+            co_return;
+        }
+        if (!appInForeground()) {
+            continue;
+        }
+        for (qsizetype i = start; i < std::min(start + kSliceSize, snapshot.size()); ++i) {
+            if (!self || _cancelledSince(startedByTimers)) {
+                break;
+            }
+            const QString ip = snapshot[i].ip;
+            const bool answered = co_await _doesIpHaveAppInstalled(ip, false);
+            if (!answered && !silent.contains(ip)) {
+                silent.append(ip);
+            }
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    co_await chooseDeviceOrder();
+    if (!self || silent.isEmpty()) {
+        co_return;
+    }
+    co_await sleepFor(reprobeWait());
+    for (qsizetype start = 0; start < silent.size(); start += kSliceSize) {
+        if (!self) {
+            co_return;
+        }
+        std::vector<QCoro::Task<bool>> probes;
+        for (qsizetype i = start; i < std::min(start + kSliceSize, silent.size()); ++i) {
+            probes.push_back(_doesIpHaveAppInstalled(silent[i], true));
+        }
+        for (auto &probe : probes) {
+            co_await std::move(probe);
+        }
+    }
+}
+
+// --- route "/" -----------------------------------------------------------------------------------
+
+QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerBackSlash(StationRequest request)
+{
+    if (!tavrixDevice()) {
+        co_return Json(nullptr);
+    }
+    QPointer<LocalSynchronizationProvider> self(this);
+    if (request.body) {
+        const auto marker = request.body->find("app");
+        if (marker != request.body->end() && marker->is_string()
+            && JsonText::toQString(marker->get<std::string>()) == TavrixDevice::applicationMarker()) {
+            if (auto record = TavrixDevice::fromJson(*request.body)) {
+                // Stored under the address the request came from.
+                record->ip = request.remoteIp;
+                record->lastSync = _now();
+                discoveredNewDevice(std::move(*record));
+                try {
+                    co_await chooseDeviceOrder();
+                } catch (const std::exception &error) {
+                    ErrorTracking::log(ErrorLevel::Warning, QStringLiteral("device order not chosen"),
+                        {{"error", error.what()}});
+                }
+            }
+        }
+    }
+    if (!self) {
+        co_return Json(nullptr);
+    }
+    const auto own = tavrixDevice();
+    co_return own ? own->toJson() : Json(nullptr);
+}
+
+// --- registry -------------------------------------------------------------------------------------
+
+void LocalSynchronizationProvider::clearData()
+{
+    m_devices.clear();
+    tablesOfOtherDevices.clear();
+}
+
+QList<TavrixDevice> LocalSynchronizationProvider::discoveredDevicesWithLoggedInCashiers() const
+{
+    QList<TavrixDevice> out;
+    for (const auto &device : m_devices) {
+        if (device.shiftId) {
+            out.append(device);
+        }
+    }
+    return out;
+}
+
+// --- device order -----------------------------------------------------------------------------------
+
+QCoro::Task<qint64> LocalSynchronizationProvider::deviceOrderInLocalNetwork()
+{
+    if (m_deviceOrder) {
+        co_return *m_deviceOrder;
+    }
+    QPointer<LocalSynchronizationProvider> self(this);
+    const auto stored = co_await _loadItem(deviceOrderItem());
+    const qint64 order = wholeNumber(stored).value_or(0);
+    if (self && !m_deviceOrder) {
+        m_deviceOrder = order;
+    }
+    co_return self &&m_deviceOrder ? *m_deviceOrder : order;
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::clearDeviceOrder()
+{
+    m_deviceOrder.reset();
+    co_await _deleteItem(deviceOrderItem());
+}
+
+QCoro::Task<void> LocalSynchronizationProvider::chooseDeviceOrder()
+{
+    const auto ownShiftId = _currentShiftId();
+    if (!ownShiftId) {
+        startDetached(clearDeviceOrder(), QStringLiteral("clear device order"));
+        co_return;
+    }
+    QList<TavrixDevice> withShift;
+    std::set<qint64> used;
+    for (const auto &device : m_devices) {
+        if (device.shiftId) {
+            withShift.append(device);
+            if (device.deviceOrder) {
+                used.insert(*device.deviceOrder);
+            }
+        }
+    }
+    if (withShift.isEmpty()) {
+        co_return;
+    }
+    const qint64 own = m_deviceOrder.value_or(0);
+    bool givesWay = false;
+    for (const auto &device : withShift) {
+        if (device.deviceOrder.value_or(0) == own && *device.shiftId < *ownShiftId) {
+            givesWay = true;
+            break;
+        }
+    }
+    if (!givesWay) {
+        co_return;
+    }
+    qint64 next = 0;
+    while (used.count(next)) {
+        ++next;
+    }
+    m_deviceOrder = next;
+    qCDebug(lcLocalNetwork) << "device order now" << next;
+    QPointer<LocalSynchronizationProvider> self(this);
+    co_await _saveItem(QString::number(next), deviceOrderItem());
+    if (self) {
+        startDetached(syncUpdatesWithConnectedDevicesOnly(), QStringLiteral("known-station check"));
+    }
+}
+
+// --- occupied tables -----------------------------------------------------------------------------------
+
+std::optional<Json> LocalSynchronizationProvider::_getTablesData() const
+{
+    if (!tavrixDevice()) {
+        return std::nullopt;
+    }
+    Json list = Json::array();
+    const auto tables = _occupiedTablesWithOrders();
+    for (const auto &table : tables) {
+        if (table.tableId == 0 || table.orders.isEmpty()) {
+            continue;
+        }
+        const StationOrderOnTable *first = &table.orders.front();
+        for (const auto &order : table.orders) {
+            if (order.localId < first->localId) {
+                first = &order;
+            }
+        }
+        OccupiedTableByOtherUser entry;
+        entry.appId = m_appUniqueId;
+        entry.tableId = QString::number(table.tableId);
+        entry.occupyTime = first->createdAt;
+        list.push_back(entry.toJson());
+    }
+    Json document = Json::object();
+    document[JsonText::toStd(m_appUniqueId)] = std::move(list);
+    return document;
+}
+
+void LocalSynchronizationProvider::sendTablesToDevices()
+{
+    if (m_devices.isEmpty()) {
+        return;
+    }
+    const auto document = _getTablesData();
+    if (!document) {
+        return;
+    }
+    for (const auto &device : m_devices) {
+        _sendTablesToDevice(device, *document);
+    }
+}
+
+void LocalSynchronizationProvider::_sendTablesToDevice(const TavrixDevice &record, Json document)
+{
+    QPointer<LocalSynchronizationProvider> self(this);
+    auto send = [](QPointer<LocalSynchronizationProvider> self, QString ip, Json document,
+                    LocalNetworkSendOptions options) -> QCoro::Task<void> {
+        const auto reply = co_await localNetworkRequest(document, ip, LocalServerEndPoints::tables,
+            localNetworkConnectionTimeout(LocalServerEndPoints::tables), options);
+        if (self && reply) {
+            self->parseAndStoreTables(*reply);
+        }
+    };
+    startDetached(
+        send(self, record.ip, std::move(document), _sendOptions()), QStringLiteral("tables to station"));
+}
+
+bool LocalSynchronizationProvider::parseAndStoreTables(const Json &document)
+{
+    if (!document.is_object()) {
+        return false;
+    }
+    TablesOfOtherDevices received;
+    for (const auto &[key, value] : document.items()) {
+        if (!value.is_array()) {
+            return false;
+        }
+        QList<OccupiedTableByOtherUser> tables;
+        for (const auto &item : value) {
+            const auto table = OccupiedTableByOtherUser::fromJson(item);
+            if (!table) {
+                return false;
+            }
+            tables.append(*table);
+        }
+        received.insert(JsonText::toQString(key), tables);
+    }
+    onReceiveTablesFromOtherDevice(received);
+    return true;
+}
+
+void LocalSynchronizationProvider::onReceiveTablesFromOtherDevice(const TablesOfOtherDevices &received)
+{
+    for (auto it = received.constBegin(); it != received.constEnd(); ++it) {
+        const QString &appId = it.key();
+        tablesOfOtherDevices.insert(appId, it.value());
+        for (auto &device : m_devices) {
+            if (device.appUniqueId == appId) {
+                device.lastSync = _now();
+            }
+        }
+    }
+    notifyListeners();
+    _notifyTables();
+}
+
+void LocalSynchronizationProvider::_notifyTables()
+{
+    if (m_environment.afterReceiveTablesFromOtherDevices) {
+        m_environment.afterReceiveTablesFromOtherDevices();
+    } else if (auto *tables = findService<TablesProvider>()) {
+        tables->afterReceiveTablesFromOtherDevices();
+    }
+}
+
+QList<StationTableOrders> LocalSynchronizationProvider::_occupiedTablesWithOrders() const
+{
+    if (m_environment.occupiedTablesWithOrders) {
+        return m_environment.occupiedTablesWithOrders();
+    }
+    QList<StationTableOrders> out;
+    auto *tables = findService<TablesProvider>();
+    if (!tables) {
+        return out;
+    }
+    const auto byTable = tables->occupiedTablesWithOrders();
+    for (auto it = byTable.constBegin(); it != byTable.constEnd(); ++it) {
+        StationTableOrders table;
+        table.tableId = it.key();
+        for (const auto &order : it.value()) {
+            if (!order || !order->restaurantOrder().id) {
+                continue;
+            }
+            table.orders.append({*order->restaurantOrder().id, order->restaurantOrder().create_at});
+        }
+        out.append(table);
+    }
+    return out;
+}
+
+QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerForTables(StationRequest request)
+{
+    if (request.body) {
+        if (!parseAndStoreTables(*request.body)) {
+            qCDebug(lcLocalNetwork).noquote() << "unreadable tables from" << request.remoteIp;
+        }
+    }
+    const auto own = _getTablesData();
+    co_return own ? *own : Json::object();
+}
+
+// --- print turns -------------------------------------------------------------------------------------
+
+std::optional<TavrixDevice> LocalSynchronizationProvider::getCoordinatorDevice(
+    const QList<TavrixDevice> &records)
+{
+    std::optional<TavrixDevice> pick;
+    for (const auto &record : records) {
+        if (!record.loggedInAt) {
+            continue;
+        }
+        if (!pick || *record.loggedInAt < *pick->loggedInAt) {
+            pick = record;
+        }
+    }
+    return pick;
+}
+
+QCoro::Task<std::optional<QDateTime>> LocalSynchronizationProvider::syncPrintingWithOtherDevices(
+    QString printerIp, QString requestId)
+{
+    if (m_devices.isEmpty()) {
+        co_return std::nullopt;
+    }
+    QList<TavrixDevice> records = m_devices;
+    const auto own = tavrixDevice();
+    if (own) {
+        records.append(*own);
+    }
+    const auto coordinator = getCoordinatorDevice(records);
+    if (!coordinator) {
+        co_return std::nullopt;
+    }
+    if (own && coordinator->appUniqueId == own->appUniqueId) {
+        co_return std::nullopt;
+    }
+    co_return co_await _sendPrintingSyncRequestToCoordinator(
+        printerIp, own ? own->ip : QString(), *coordinator, requestId);
+}
+
+QCoro::Task<std::optional<QDateTime>> LocalSynchronizationProvider::_sendPrintingSyncRequestToCoordinator(
+    QString printerIp, QString ownIp, TavrixDevice coordinator, QString requestId)
+{
+    PrinterSyncRequest body {ownIp, printerIp, requestId};
+    auto request = localNetworkRequest(body.toJson(), coordinator.ip, LocalServerEndPoints::printSync,
+        localNetworkConnectionTimeout(LocalServerEndPoints::printSync), _sendOptions());
+    const auto reply = co_await std::move(request);
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    const auto timeout = reply->find("timeout");
+    if (timeout == reply->end() || !timeout->is_string()) {
+        co_return std::nullopt;
+    }
+    const auto moment = IsoDateTime::parse(JsonText::toQString(timeout->get<std::string>()));
+    co_return moment ? std::optional<QDateTime>(moment->toUTC()) : std::nullopt;
+}
+
+QCoro::Task<StationReply> LocalSynchronizationProvider::_handlePrintSyncServerSide(StationRequest request)
+{
+    if (!request.body) {
+        co_return Json::object();
+    }
+    const auto syncRequest = PrinterSyncRequest::fromJson(*request.body);
+    auto *printing = _printingSync();
+    if (!syncRequest || !printing) {
+        co_return Json::object();
+    }
+    try {
+        // The permit goes back to the connection's address, never to an
+        // address written in the body.
+        auto asked = printing->printSyncRequest(
+            request.remoteIp, syncRequest->printerIp, syncRequest->uniqueRequestIdentifier);
+        const auto moment = co_await std::move(asked);
+        if (!moment) {
+            co_return Json::object();
+        }
+        co_return Json {{"timeout", JsonText::toStd(IsoDateTime::format(moment->toUTC()))}};
+    } catch (const std::exception &error) {
+        ErrorTracking::log(
+            ErrorLevel::Warning, QStringLiteral("print turn not given"), {{"error", error.what()}});
+        co_return Json::object();
+    }
+}
+
+void LocalSynchronizationProvider::sendPrintPermission(QString requestAuthorIp, QString requestId)
+{
+    _sendPermissionToPrintToOtherDevice(std::move(requestAuthorIp), std::move(requestId));
+}
+
+void LocalSynchronizationProvider::_sendPermissionToPrintToOtherDevice(QString ip, QString requestId)
+{
+    auto send = [](QString ip, Json body, LocalNetworkSendOptions options) -> QCoro::Task<void> {
+        co_await localNetworkRequest(body, ip, LocalServerEndPoints::printPermit,
+            localNetworkConnectionTimeout(LocalServerEndPoints::printPermit), options);
+    };
+    Json body {{"uniqueRequestIdentifier", JsonText::toStd(requestId)}};
+    startDetached(send(std::move(ip), std::move(body), _sendOptions()), QStringLiteral("print permit"));
+}
+
+QCoro::Task<StationReply> LocalSynchronizationProvider::_handlePrintPermitServerSide(StationRequest request)
+{
+    if (request.body) {
+        const auto id = request.body->find("uniqueRequestIdentifier");
+        if (id != request.body->end() && id->is_string()) {
+            if (auto *printing = _printingSync()) {
+                printing->_executeActionFromCoordinatorList(JsonText::toQString(id->get<std::string>()));
+            }
+        }
+    }
+    co_return Json::object();
+}
