@@ -5,7 +5,12 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/client_side/client_side_screen_provider.h"
+#include "data/providers/client_side/payment_terminal_provider.h"
+#include "data/providers/client_side/station_link_routes.h"
+#include "data/providers/kds/kds_provider.h"
 #include "data/providers/kds/kds_provider_cashier_side.h"
+#include "data/providers/near_pay/near_pay_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/operations/online_orders_alert_provider.h"
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
@@ -43,7 +48,7 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<ShorebirdProvider>();
     registry.add<AppSettingsProvider>();
     registry.add<AuthorizationProvider>();
-    registry.add<LocalSynchronizationProvider>();
+    registry.add<LocalSynchronizationProvider>(&makeLinkedLocalSynchronizationProvider);
     LocalSynchronizationProvider::plugIntoOrderNumbering();
     registry.add<RestaurantProvider>();
     registry.add<TablesProvider>();
@@ -55,9 +60,14 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<ShiftProvider>();
     registry.add<USBPrintersProvider>();
     registry.add<PrintingSyncProvider>();
+    registry.add<ClientSideScreenProvider>();
     registry.add<CashierSideForClientScreenProvider>();
+    registry.add<PaymentTerminalProvider>();
+    registry.add<KdsProvider>();
     registry.add<KdsProviderCashierSide>();
+    registry.add<NearPayProvider>();
     registry.add<PusherProvider>();
     registry.add<InsuranceProvider>();
     registry.add<WindowsAutoUpgraderProvider>();
+    plugStationLinkIntoCatalogue();
 }

@@ -1,0 +1,189 @@
+#include "data/providers/client_side/client_side_screen_provider.h"
+
+#include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
+#include "data/providers/client_side/station_link.h"
+#include "data/providers/near_pay/near_pay_provider.h"
+#include "data/providers/time/time_provider.h"
+#include "logic/detached_task.h"
+#include "logic/named_periods.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QRandomGenerator>
+
+using namespace std::chrono_literals;
+
+ClientSideScreenProvider::ClientSideScreenProvider(QObject *parent)
+    : MainApiController(parent)
+    , m_link(StationLink::standard())
+{ }
+
+ClientSideScreenProvider::~ClientSideScreenProvider()
+{
+    m_link->timers.stopTimer(ConnectionCheckTimers::TimerDeviceType::client);
+}
+
+void ClientSideScreenProvider::setLink(std::shared_ptr<StationLink> link)
+{
+    m_link = link ? std::move(link) : StationLink::standard();
+    m_link->attach(this);
+}
+
+std::chrono::milliseconds ClientSideScreenProvider::pairingRequestLifetime()
+{
+    return NamedPeriods::get(QStringLiteral("stationLink.pairingRequest"), 10s);
+}
+
+void ClientSideScreenProvider::activateClientSide()
+{
+    isClientSide = true;
+    myTavrixDevice.reset();
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::deactivatedClientSide()
+{
+    isClientSide = false;
+    disconnectFromCashier(false);
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::connectToTavrixWithDevice(const LinkedStation &record)
+{
+    _connectToDevice(record.ip);
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::connectToTavrixWithIp(const QString &ip)
+{
+    _connectToDevice(ip.trimmed());
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::_connectToDevice(const QString &ip)
+{
+    const QHostAddress address(ip);
+    if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        return;
+    }
+    DeviceConnectingTo request;
+    request.timeout = TimeProvider::currentUTCMoment().addMSecs(pairingRequestLifetime().count());
+    request.ip = address.toString();
+    request.confirmCode = int(QRandomGenerator::global()->bounded(10, 100));
+    deviceConnectingTo = request;
+    startDetached(_sendConnectRequest(request), QStringLiteral("sending a pairing request"));
+}
+
+QCoro::Task<void> ClientSideScreenProvider::_sendConnectRequest(DeviceConnectingTo request)
+{
+    QPointer<ClientSideScreenProvider> self(this);
+    const auto link = m_link;
+    const bool rejected
+        = co_await ClientSideScreenApisHandlers::sendConnectRequestToCashierDevice(link, request);
+    // A rejection answers this request only, not a newer one.
+    if (self && rejected && deviceConnectingTo && deviceConnectingTo->ip == request.ip
+        && deviceConnectingTo->confirmCode == request.confirmCode) {
+        disconnectFromCashier();
+        link->environment().showToast(rejectedRequestText());
+    }
+}
+
+void ClientSideScreenProvider::disconnectFromCashier(bool useNotifyListeners)
+{
+    myTavrixDevice.reset();
+    deviceConnectingTo.reset();
+    ordersFromCashier.reset();
+    productsSettingsFromCashier.reset();
+    paidOrder.reset();
+    m_link->timers.stopTimer(ConnectionCheckTimers::TimerDeviceType::client);
+    if (auto *nearPay = m_link->nearPay()) {
+        startDetached(nearPay->logoutNearPayTerminal(), QStringLiteral("logging the card terminal out"));
+    }
+    if (useNotifyListeners) {
+        notifyListeners();
+    }
+}
+
+void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
+    bool accept, std::optional<LinkedStation> record)
+{
+    const std::optional<DeviceConnectingTo> request = deviceConnectingTo;
+    deviceConnectingTo.reset();
+    if (!accept || !record) {
+        m_link->environment().showToast(rejectedResponseText());
+        notifyListeners();
+        return;
+    }
+    // The cashier is the address the request went to, whatever its record says.
+    if (request) {
+        record->ip = request->ip;
+    }
+    myTavrixDevice = record;
+    m_link->failTimesWithDevice[record->appUniqueId] = 0;
+    QPointer<ClientSideScreenProvider> self(this);
+    const auto link = m_link;
+    link->timers.startTimerForDevice(
+        ConnectionCheckTimers::TimerDeviceType::client,
+        [self]() -> std::optional<LinkedStation> { return self ? self->myTavrixDevice : std::nullopt; },
+        [link](const LinkedStation &peer) {
+            startDetached(ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
+                              link, peer, ConnectionCheckTimers::TimerDeviceType::client),
+                QStringLiteral("checking the paired cashier"));
+        });
+    if (record->shiftId) {
+        startDetached(ClientSideScreenApisHandlers::sendOldPaymentOperationsToCashier(
+                          link, *record, QString::number(*record->shiftId)),
+            QStringLiteral("sending stored card payments to the cashier"));
+    }
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::onReceiveActiveOrdersFromCashier(std::optional<OrderFromCashier> order)
+{
+    ordersFromCashier = std::move(order);
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::onReceiveProductsSettingsFromCashier(
+    std::optional<ProductsSettingsFromCashier> snapshot)
+{
+    if (snapshot) {
+        productsSettingsFromCashier = std::move(snapshot);
+    }
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::onReceiveAfterPaymentOrder(std::optional<OrderFromCashier> order)
+{
+    if (order) {
+        paidOrder = std::move(order);
+    }
+    notifyListeners();
+}
+
+void ClientSideScreenProvider::sendPhoneNumberOnPaidOrder(std::optional<QString> phone)
+{
+    if (paidOrder && myTavrixDevice && phone) {
+        const auto uuid = paidOrder->order.find("uuid");
+        QString uuidText;
+        if (uuid != paidOrder->order.end()) {
+            uuidText = uuid->is_string() ? JsonText::toQString(uuid->get<std::string>())
+                                         : JsonText::toQString(uuid->dump());
+        }
+        startDetached(ClientSideScreenApisHandlers::sendPhoneNumberOnOrderToCashier(
+                          m_link, *myTavrixDevice, uuidText, *phone),
+            QStringLiteral("sending a phone number to the cashier"));
+    }
+    paidOrder.reset();
+    notifyListeners();
+}
+
+QCoro::Task<bool> ClientSideScreenProvider::sendCouponCodeToCashierDevice(
+    QString code, std::optional<qint64> orderId)
+{
+    if (!myTavrixDevice) {
+        co_return false;
+    }
+    const LinkedStation cashier = *myTavrixDevice;
+    co_return co_await ClientSideScreenApisHandlers::sendCouponCodeToCashier(m_link, cashier, code, orderId);
+}

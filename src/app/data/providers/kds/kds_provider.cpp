@@ -1,0 +1,273 @@
+#include "data/providers/kds/kds_provider.h"
+
+#include "data/models/json_read_error.h"
+#include "data/providers/client_side/station_link.h"
+#include "data/providers/storage/shared_preferences_controller.h"
+#include "data/providers/time/time_provider.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace {
+
+Json ticketList(const QList<KdsReceiptCollection> &tickets)
+{
+    Json list = Json::array();
+    for (const auto &ticket : tickets) {
+        list.push_back(ticket.toJson());
+    }
+    return list;
+}
+
+// The tickets of a stored list, or none when the list cannot be read.
+std::optional<QList<KdsReceiptCollection>> readTickets(const std::optional<QString> &stored)
+{
+    if (!stored) {
+        return std::nullopt;
+    }
+    const Json list = JsonText::parse(*stored);
+    if (JsonText::isBad(list) || !list.is_array()) {
+        return std::nullopt;
+    }
+    QList<KdsReceiptCollection> tickets;
+    try {
+        for (const auto &entry : list) {
+            if (!entry.is_object()) {
+                return std::nullopt;
+            }
+            tickets.append(KdsReceiptCollection::fromJson(entry));
+        }
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return tickets;
+}
+
+} // namespace
+
+KdsProvider::KdsProvider(QObject *parent)
+    : MainApiController(parent)
+    , m_link(StationLink::standard())
+{
+    storeReceipts = [this] { return saveKDSReceiptsToLocalStorage(); };
+}
+
+KdsProvider::~KdsProvider() = default;
+
+void KdsProvider::setLink(std::shared_ptr<StationLink> link)
+{
+    m_link = link ? std::move(link) : StationLink::standard();
+    m_link->attach(this);
+}
+
+bool KdsProvider::isThisKDSDevice() const
+{
+    const auto user = m_link->environment().loggedInUser();
+    return user && user->isKDS();
+}
+
+std::optional<QString> KdsProvider::membershipNumber() const
+{
+    const auto user = m_link->environment().loggedInUser();
+    if (!user || !user->membership_no || user->membership_no->isEmpty()) {
+        return std::nullopt;
+    }
+    return user->membership_no;
+}
+
+QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptCollection ticket)
+{
+    QPointer<KdsProvider> self(this);
+    const QString uuid = ticket.uuid.value_or(QString());
+    if (receivedUuids.contains(uuid)) {
+        co_return Taken::duplicate;
+    }
+    const auto branch = membershipNumber();
+    if (!branch || ticket.membership_no != branch) {
+        co_return Taken::otherBranch;
+    }
+    if (!categories.isEmpty()) {
+        QList<KdsReceiptItem> kept;
+        for (const auto &item : ticket.items) {
+            if (item.categoryId && categories.contains(*item.categoryId)) {
+                kept.append(item);
+            }
+        }
+        ticket.items = kept;
+    }
+    if (ticket.items.isEmpty()) {
+        co_return Taken::noMatchingLine;
+    }
+    receipts.append(ticket);
+    receivedUuids.insert(uuid);
+    bool stored = false;
+    try {
+        stored = co_await storeReceipts();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Kitchen tickets could not be stored:" << error.what();
+    }
+    if (!self) {
+        co_return Taken::notStored;
+    }
+    if (!stored) {
+        // Not kept: the cashier is told so and sends it again.
+        for (qsizetype i = receipts.size() - 1; i >= 0; --i) {
+            if (receipts.at(i).uuid.value_or(QString()) == uuid) {
+                receipts.removeAt(i);
+                break;
+            }
+        }
+        receivedUuids.remove(uuid);
+        co_return Taken::notStored;
+    }
+    m_link->environment().ring();
+    notifyListeners();
+    co_return Taken::stored;
+}
+
+QCoro::Task<bool> KdsProvider::saveKDSReceiptsToLocalStorage()
+{
+    try {
+        co_await SharedPreferencesController::saveItem(
+            JsonText::dumpText(ticketList(receipts)), receiptsItem(), this);
+        co_await SharedPreferencesController::saveItem(
+            JsonText::dumpText(ticketList(completedReceipts)), completedReceiptsItem(), this);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Kitchen tickets could not be stored:" << error.what();
+        co_return false;
+    }
+    co_return true;
+}
+
+void KdsProvider::_removeOldCompletedReceipts()
+{
+    const QDateTime now = TimeProvider::currentUTCMoment();
+    const qint64 lifetimeMs = std::chrono::milliseconds(completedLifetime).count();
+    QList<KdsReceiptCollection> kept;
+    for (const auto &ticket : completedReceipts) {
+        if (!ticket.sentToKitchenAt || ticket.sentToKitchenAt->msecsTo(now) <= lifetimeMs) {
+            kept.append(ticket);
+        }
+    }
+    completedReceipts = kept;
+}
+
+QCoro::Task<void> KdsProvider::loadSavedKDSReceiptsFromLocalStorage()
+{
+    QPointer<KdsProvider> self(this);
+    std::optional<QString> active;
+    std::optional<QString> completed;
+    try {
+        active = co_await SharedPreferencesController::getDataItem(receiptsItem(), this);
+        completed = co_await SharedPreferencesController::getDataItem(completedReceiptsItem(), this);
+    } catch (const std::exception &) { }
+    if (!self) {
+        co_return;
+    }
+    if (auto tickets = readTickets(active)) {
+        receipts = *tickets;
+    }
+    if (auto tickets = readTickets(completed)) {
+        completedReceipts = *tickets;
+    }
+    _removeOldCompletedReceipts();
+    for (const auto &ticket : receipts) {
+        receivedUuids.insert(ticket.uuid.value_or(QString()));
+    }
+    for (const auto &ticket : completedReceipts) {
+        receivedUuids.insert(ticket.uuid.value_or(QString()));
+    }
+    if (const auto branch = membershipNumber()) {
+        std::optional<QString> stored;
+        try {
+            stored
+                = co_await SharedPreferencesController::getDataItem(*branch + categoriesItemSuffix(), this);
+        } catch (const std::exception &) { }
+        if (!self) {
+            co_return;
+        }
+        const Json list = stored ? JsonText::parse(*stored) : Json();
+        if (stored && !JsonText::isBad(list) && list.is_array()) {
+            QSet<qint64> read;
+            bool readable = true;
+            for (const auto &id : list) {
+                if (!id.is_number_integer()) {
+                    readable = false;
+                    break;
+                }
+                read.insert(id.get<qint64>());
+            }
+            if (readable) {
+                categories = read;
+            }
+        }
+    }
+    notifyListeners();
+}
+
+QCoro::Task<void> KdsProvider::completeReceipt(KdsReceiptCollection ticket)
+{
+    const QString uuid = ticket.uuid.value_or(QString());
+    for (qsizetype i = 0; i < receipts.size(); ++i) {
+        if (receipts.at(i).uuid.value_or(QString()) == uuid) {
+            completedReceipts.append(receipts.takeAt(i));
+            break;
+        }
+    }
+    notifyListeners();
+    _removeOldCompletedReceipts();
+    co_await storeReceipts();
+}
+
+QCoro::Task<void> KdsProvider::categoryToggle(Category category)
+{
+    if (category.id) {
+        if (categories.contains(*category.id)) {
+            categories.remove(*category.id);
+        } else {
+            categories.insert(*category.id);
+        }
+    }
+    notifyListeners();
+    co_await saveCategoriesToLocalStorage();
+}
+
+QCoro::Task<void> KdsProvider::clearAllCategories()
+{
+    categories.clear();
+    notifyListeners();
+    co_await saveCategoriesToLocalStorage();
+}
+
+QCoro::Task<void> KdsProvider::saveCategoriesToLocalStorage()
+{
+    const auto branch = membershipNumber();
+    if (!branch) {
+        co_return;
+    }
+    QList<qint64> sorted(categories.cbegin(), categories.cend());
+    std::sort(sorted.begin(), sorted.end());
+    Json list = Json::array();
+    for (const qint64 id : sorted) {
+        list.push_back(id);
+    }
+    try {
+        co_await SharedPreferencesController::saveItem(
+            JsonText::dumpText(list), *branch + categoriesItemSuffix(), this);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Kitchen categories could not be stored:" << error.what();
+    }
+}
+
+QCoro::Task<void> KdsProvider::deleteKDSReceipts()
+{
+    receipts.clear();
+    completedReceipts.clear();
+    receivedUuids.clear();
+    try {
+        co_await SharedPreferencesController::deleteItem(receiptsItem(), this);
+        co_await SharedPreferencesController::deleteItem(completedReceiptsItem(), this);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Kitchen tickets could not be removed:" << error.what();
+    }
+}
