@@ -111,7 +111,7 @@ public:
 
     // --- occupied tables ---------------------------------------------------------
     // Sends this station's occupied tables to every known station, without waiting.
-    void sendTablesToDevices();
+    virtual void sendTablesToDevices();
     // Stores a received tables document; false (and nothing stored) when it
     // is not an object of lists of table objects.
     bool parseAndStoreTables(const Json &document);
