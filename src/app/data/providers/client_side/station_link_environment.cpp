@@ -3,8 +3,11 @@
 #include "common_functionality_framework/app_shell_hooks.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/restaurant/sync/upload_documents.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/synchronization/station_address_provider.h"
 #include "logic/app_sound_controller.h"
@@ -63,6 +66,13 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
                 }
             }
             return stations;
+        };
+        // The display reads an order in the form it is uploaded in, with the
+        // first-stage QR the order holds.
+        environment->orderDocument = [](const RestaurantOrderController &order) -> std::optional<Json> {
+            const std::optional<Shift> shift = OrderEnvironment::openShift();
+            return UploadDocuments::orderDocument(
+                order, order.restaurantOrder().qr_first_stage, shift ? &*shift : nullptr);
         };
         environment->shiftOrders = [] {
             const auto *operations = MainApiController::findService<RestaurantOperationProvider>();

@@ -4,6 +4,7 @@
 #include "data/models/insurance.h"
 #include "data/models/restaurant_order.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/sync/upload_documents.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
@@ -123,6 +124,11 @@ private:
 
 RestaurantSyncProvider::RestaurantSyncProvider(QObject *parent)
     : MainApiController(parent)
+    // The order operations hold the open shift's orders.
+    , m_shiftOrdersSource([] {
+        const auto *operations = findService<RestaurantOperationProvider>();
+        return operations ? operations->shiftOrders : QList<OrderPtr>();
+    })
 { }
 
 RestaurantSyncProvider::~RestaurantSyncProvider() = default;

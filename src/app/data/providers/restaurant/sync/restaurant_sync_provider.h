@@ -49,7 +49,8 @@ public:
     const QString expensesEndPoint = QStringLiteral("expenses");
     const QString insurancesEndPoint = QStringLiteral("insurances");
 
-    // The order operations plug in their shift orders; none until then.
+    // Where the open shift's in-memory orders come from (the order
+    // operations service unless replaced).
     void setShiftOrdersSource(ShiftOrdersSource source);
 
     // Starts the five sweeps (orders, withdrawals, drawer openings, deposits,
