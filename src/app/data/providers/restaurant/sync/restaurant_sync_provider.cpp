@@ -81,6 +81,41 @@ QStringList oneKey(const QString &key)
     return keys;
 }
 
+// Rows of several shifts, made into items and grouped by shift in the order
+// the shifts first appear.
+template<class Row, class Make> auto groupedByShift(const QList<Row> &rows, Make make)
+{
+    using Item = decltype(make(rows.first()));
+    QList<std::optional<qint64>> shifts;
+    QList<QList<Item>> groups;
+    for (const Row &row : rows) {
+        const qsizetype at = shifts.indexOf(row.shiftId);
+        if (at < 0) {
+            shifts.append(row.shiftId);
+            groups.append({make(row)});
+        } else {
+            groups[at].append(make(row));
+        }
+    }
+    return groups;
+}
+
+// A sweep replaces the previous sweep's queue (its waiting tasks are
+// cancelled) with one task per item.
+template<class Item, class Send>
+void replaceQueue(std::unique_ptr<TaskQueue> &slot, std::unique_ptr<TaskQueue> fresh,
+    const QList<Item> &items, const Send &send)
+{
+    if (slot) {
+        slot->cancel();
+    }
+    slot = std::move(fresh);
+    for (const Item &item : items) {
+        TaskQueue::Work work = [send, item]() -> QCoro::Task<void> { return send(item); };
+        slot->add(std::move(work));
+    }
+}
+
 } // namespace
 
 // Holds records as in flight for one upload; lets them go, and tells the
@@ -243,19 +278,10 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllOrdersToServer()
     if (!self) {
         co_return;
     }
-    QList<std::optional<qint64>> groupShifts;
-    QList<QList<OrderPtr>> groups;
-    for (const RestaurantOrder &row : customerRows) {
-        const qsizetype at = groupShifts.indexOf(row.shiftId);
-        const OrderPtr order = _liveOrder(RestaurantOrderController::loadFromOldOrder(row));
-        if (at < 0) {
-            groupShifts.append(row.shiftId);
-            groups.append({order});
-        } else {
-            groups[at].append(order);
-        }
-    }
-    for (const auto &group : std::as_const(groups)) {
+    const auto groups = groupedByShift(customerRows, [this](const RestaurantOrder &row) {
+        return _liveOrder(RestaurantOrderController::loadFromOldOrder(row));
+    });
+    for (const auto &group : groups) {
         startDetached(ignoreResult(_sendCustomerData(group, true)), QStringLiteral("a customer data upload"));
     }
 
@@ -302,16 +328,9 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllWithdrawalsToServer()
     if (!self || rows.isEmpty()) {
         co_return;
     }
-    if (m_withdrawalsQueue) {
-        m_withdrawalsQueue->cancel();
-    }
-    m_withdrawalsQueue = _createQueue();
-    for (const Withdrawal &row : rows) {
-        TaskQueue::Work work = [self, row]() -> QCoro::Task<void> {
-            return self ? ignoreResult(self->_sendWithdrawalsToServer(row)) : nothing();
-        };
-        m_withdrawalsQueue->add(std::move(work));
-    }
+    replaceQueue(m_withdrawalsQueue, _createQueue(), rows, [self](const Withdrawal &row) {
+        return self ? ignoreResult(self->_sendWithdrawalsToServer(row)) : nothing();
+    });
 }
 
 QCoro::Task<void> RestaurantSyncProvider::_sendAllDrawerRecord()
@@ -321,27 +340,10 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllDrawerRecord()
     if (!self) {
         co_return;
     }
-    QList<std::optional<qint64>> groupShifts;
-    QList<QList<DrawerRecord>> groups;
-    for (const DrawerRecord &row : rows) {
-        const qsizetype at = groupShifts.indexOf(row.shiftId);
-        if (at < 0) {
-            groupShifts.append(row.shiftId);
-            groups.append({row});
-        } else {
-            groups[at].append(row);
-        }
-    }
-    if (m_drawerRecordsQueue) {
-        m_drawerRecordsQueue->cancel();
-    }
-    m_drawerRecordsQueue = _createQueue();
-    for (const auto &group : std::as_const(groups)) {
-        TaskQueue::Work work = [self, group]() -> QCoro::Task<void> {
-            return self ? ignoreResult(self->_sendDrawerRecordsToServer(group)) : nothing();
-        };
-        m_drawerRecordsQueue->add(std::move(work));
-    }
+    const auto groups = groupedByShift(rows, [](const DrawerRecord &row) { return row; });
+    replaceQueue(m_drawerRecordsQueue, _createQueue(), groups, [self](const QList<DrawerRecord> &group) {
+        return self ? ignoreResult(self->_sendDrawerRecordsToServer(group)) : nothing();
+    });
 }
 
 QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRecords()
@@ -351,16 +353,9 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRecords()
     if (!self || rows.isEmpty()) {
         co_return;
     }
-    if (m_depositsQueue) {
-        m_depositsQueue->cancel();
-    }
-    m_depositsQueue = _createQueue();
-    for (const OrderInsurance &row : rows) {
-        TaskQueue::Work work = [self, row]() -> QCoro::Task<void> {
-            return self ? ignoreResult(self->_sendInsuranceToServer(row)) : nothing();
-        };
-        m_depositsQueue->add(std::move(work));
-    }
+    replaceQueue(m_depositsQueue, _createQueue(), rows, [self](const OrderInsurance &row) {
+        return self ? ignoreResult(self->_sendInsuranceToServer(row)) : nothing();
+    });
 }
 
 QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRefunds()
@@ -370,16 +365,9 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRefunds()
     if (!self || rows.isEmpty()) {
         co_return;
     }
-    if (m_refundsQueue) {
-        m_refundsQueue->cancel();
-    }
-    m_refundsQueue = _createQueue();
-    for (const OrderInsuranceRefund &row : rows) {
-        TaskQueue::Work work = [self, row]() -> QCoro::Task<void> {
-            return self ? ignoreResult(self->_sendInsuranceRefundToServer(row)) : nothing();
-        };
-        m_refundsQueue->add(std::move(work));
-    }
+    replaceQueue(m_refundsQueue, _createQueue(), rows, [self](const OrderInsuranceRefund &row) {
+        return self ? ignoreResult(self->_sendInsuranceRefundToServer(row)) : nothing();
+    });
 }
 
 // ---- single uploads ----
