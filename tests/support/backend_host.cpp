@@ -1,6 +1,7 @@
 #include "support/backend_host.h"
 
 #include "common_functionality_framework/api_config.h"
+#include "common_functionality_framework/data_notifier_parent.h"
 #include "logic/runtime_settings.h"
 #include "support/fake_backend.h"
 
@@ -18,6 +19,9 @@ ScopedBackendHost::ScopedBackendHost(const QString &hostAndPort)
 
 ScopedBackendHost::~ScopedBackendHost()
 {
+    // Kept-alive TLS connections to a back-end that is going away would
+    // otherwise linger in the network thread until the process ends.
+    DataNotifierParent::networkAccess().clearConnectionCache();
     RuntimeSettings::remove(QStringLiteral("productionBackendHost"));
     RuntimeSettings::remove(QStringLiteral("sandboxBackendHost"));
     resetApiConfig();
