@@ -96,13 +96,22 @@ QImage decodeBands(const QByteArray &bytes, qsizetype &at, int *bandCount)
     return out;
 }
 
+// Sends more than a printer's buffers take; after a failure, every later send
+// on the same connection must give the same reason.
 QCoro::Task<std::optional<QString>> sendMuchTo(std::shared_ptr<LocalPrinter> printer)
 {
     PrinterConnection connection;
     if (auto failed = co_await connection.open(QHostAddress(*printer->ip), 9100, 1s)) {
         co_return failed;
     }
-    co_return co_await connection.send(QByteArray(16 * 1024 * 1024, '\x55'), 300ms);
+    std::optional<QString> first = co_await connection.send(QByteArray(16 * 1024 * 1024, '\x55'), 300ms);
+    for (int n = 0; first && n < 2; ++n) {
+        const std::optional<QString> again = co_await connection.send(QByteArray("x"), 300ms);
+        if (again != first) {
+            co_return QStringLiteral("a later send said: ") + again.value_or(QStringLiteral("<none>"));
+        }
+    }
+    co_return first;
 }
 } // namespace
 

@@ -77,7 +77,9 @@ QCoro::Task<std::optional<QString>> PrinterConnection::send(
     QByteArray bytes, std::chrono::milliseconds stallTimeout)
 {
     if (m_failure) {
-        co_return m_failure;
+        // A copy: the coroutine would move the member out.
+        const std::optional<QString> failure = m_failure;
+        co_return failure;
     }
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         co_return QStringLiteral("the connection is not open");
