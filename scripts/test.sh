@@ -14,7 +14,9 @@ run_suite() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 150 --repeat until-pass:3
 }
 
-run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every test program links the application code statically: line tables
+# (-g1) are enough for stack traces and keep the two trees small on disk.
+run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 if [ "${TAVRIX_SKIP_SANITIZE:-0}" != "1" ]; then
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCH=OFF
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 fi
