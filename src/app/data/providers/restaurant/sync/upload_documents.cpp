@@ -88,6 +88,20 @@ Json itemDocument(const RestaurantOrderItemController &line, qint64 quantity, st
     return NumbersToString::numbersValuesToString(std::move(item));
 }
 
+// The payment rows loaded with a deposit or a refund, as upload items.
+Json paymentItems(const std::optional<QList<std::shared_ptr<RestaurantOrderPayment>>> &rows)
+{
+    Json payments = Json::array();
+    if (rows) {
+        for (const auto &payment : *rows) {
+            if (payment) {
+                payments.push_back(UploadDocuments::_createPaymentItem(*payment));
+            }
+        }
+    }
+    return payments;
+}
+
 } // namespace
 
 QString UploadDocuments::_dateFormatter(const std::optional<QDateTime> &moment)
@@ -400,15 +414,7 @@ Json UploadDocuments::_createInsuranceItem(
         }
     }
     body["pots"] = std::move(pots);
-    Json payments = Json::array();
-    if (deposit.loadedRestaurantOrderPayments) {
-        for (const auto &payment : *deposit.loadedRestaurantOrderPayments) {
-            if (payment) {
-                payments.push_back(_createPaymentItem(*payment));
-            }
-        }
-    }
-    body["payments"] = std::move(payments);
+    body["payments"] = paymentItems(deposit.loadedRestaurantOrderPayments);
     return body;
 }
 
@@ -420,15 +426,7 @@ Json UploadDocuments::_createInsuranceRefundItem(const OrderInsuranceRefund &ref
     body["status"] = value(refund.status);
     body["returned_shift_uuid"] = value(refund.shift_uuid);
     body["returned_shift_id"] = shift ? value(shift->server_id) : Json();
-    Json payments = Json::array();
-    if (refund.loadedRestaurantOrderPayments) {
-        for (const auto &payment : *refund.loadedRestaurantOrderPayments) {
-            if (payment) {
-                payments.push_back(_createPaymentItem(*payment));
-            }
-        }
-    }
-    body["payments"] = std::move(payments);
+    body["payments"] = paymentItems(refund.loadedRestaurantOrderPayments);
     return body;
 }
 
