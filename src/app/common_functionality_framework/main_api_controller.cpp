@@ -1,6 +1,6 @@
 #include "common_functionality_framework/main_api_controller.h"
 
-#include "common_functionality_framework/app_shell_hooks.h"
+#include "common_functionality_framework/app_shell.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
@@ -29,11 +29,8 @@ DataNotifierParent::Hooks MainApiController::defaultHooks()
         startDetached(handleNetworkError(), QStringLiteral("handleNetworkError"));
     };
     hooks.unauthenticatedHandler = [] {
-        if (const AppShellHooks::LogoutHook logout = AppShellHooks::logoutAfterUnauthenticated()) {
-            startDetached(logout(), QStringLiteral("logoutAfterUnauthenticated"));
-        } else {
-            qInfo("unauthenticated reply: no forced logout is set up");
-        }
+        startDetached(
+            AppShell::current().logoutAfterUnauthenticated(), QStringLiteral("logoutAfterUnauthenticated"));
     };
     hooks.apiCallReporter = [](const ApiReport &report) {
         if (ApiReportProvider *reports = findService<ApiReportProvider>()) {
@@ -55,8 +52,8 @@ DataNotifierParent::Hooks MainApiController::defaultHooks()
 
 bool MainApiController::englishTextsActive()
 {
-    if (const AppShellHooks::FlagHook hook = AppShellHooks::englishTextsActive()) {
-        return hook();
+    if (const std::optional<bool> english = AppShell::current().englishTextsActive()) {
+        return *english;
     }
     if (AppSettingsProvider *settings = findService<AppSettingsProvider>()) {
         return !settings->isCurrentLocalArabic();

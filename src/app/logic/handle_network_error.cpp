@@ -1,6 +1,6 @@
 #include "logic/handle_network_error.h"
 
-#include "common_functionality_framework/app_shell_hooks.h"
+#include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/named_periods.h"
@@ -22,6 +22,6 @@ QCoro::Task<void> handleNetworkError()
     if (TimeProvider *time = MainApiController::findService<TimeProvider>()) {
         time->changeConnectionAvailability(false);
     }
-    AppShellHooks::showNotice(notConnectedNotice());
+    AppShell::current().showNotice(notConnectedNotice());
     co_return;
 }

@@ -1,6 +1,7 @@
 #include "common_functionality_framework/app_auto_upgrader.h"
+#include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/my_upgrader_messages.h"
-#include "common_functionality_framework/shell_update_hooks.h"
+#include "support/recording_app_shell.h"
 #include "support/wait_for.h"
 
 #include <QTest>
@@ -15,8 +16,6 @@ class AppUpdateTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { ShellUpdateHooks::reset(); }
-
     void onlyMobileSystemsHaveAStore_data()
     {
         QTest::addColumn<QString>("productType");
@@ -50,30 +49,30 @@ private Q_SLOTS:
         QVERIFY(MyUpgraderMessages::prompt().isEmpty());
     }
 
-    void noticesAndTheDialogGoToTheShellsHooks()
+    void noticesAndTheDialogGoToTheInstalledShell()
     {
-        QStringList seen;
         // Without a shell nothing fails.
-        showAppPatchToast(AppPatchToastType::needRestart);
-        removeAppPatchToast();
-        showLoadUpdateDialog(
+        QVERIFY(!AppShell::installed());
+        AppShell::current().showAppPatchToast(AppPatchToastType::needRestart);
+        AppShell::current().removeAppPatchToast();
+        AppShell::current().showLoadUpdateDialog(
             QStringLiteral("12"), QStringLiteral("https://x/y.exe"), QStringLiteral("1.4.0"));
-
-        ShellUpdateHooks::setShowAppPatchToast([&](AppPatchToastType type) {
-            seen.append(type == AppPatchToastType::needRestart ? QStringLiteral("restart")
-                                                               : QStringLiteral("loading"));
-        });
-        ShellUpdateHooks::setRemoveAppPatchToast([&] { seen.append(QStringLiteral("removed")); });
-        ShellUpdateHooks::setShowLoadUpdateDialog(
-            [&](const QString &build, const QString &link, const QString &version) {
-                seen.append(build + QLatin1Char(' ') + link + QLatin1Char(' ') + version);
-            });
-        showAppPatchToast(AppPatchToastType::loadingUpdate);
-        showAppPatchToast(AppPatchToastType::needRestart);
-        removeAppPatchToast();
-        showLoadUpdateDialog(
-            QStringLiteral("12"), QStringLiteral("https://x/y.exe"), QStringLiteral("1.4.0"));
-        QCOMPARE(seen, QStringList({"loading", "restart", "removed", "12 https://x/y.exe 1.4.0"}));
+        {
+            RecordingAppShell shell;
+            QCOMPARE(&AppShell::current(), &shell);
+            AppShell::current().showAppPatchToast(AppPatchToastType::loadingUpdate);
+            AppShell::current().showAppPatchToast(AppPatchToastType::needRestart);
+            AppShell::current().removeAppPatchToast();
+            AppShell::current().showLoadUpdateDialog(
+                QStringLiteral("12"), QStringLiteral("https://x/y.exe"), QStringLiteral("1.4.0"));
+            QCOMPARE(shell.patchToasts(), QStringList({"loadingUpdate", "needRestart", "removed"}));
+            QCOMPARE(shell.loadUpdateDialogs().size(), 1);
+            QCOMPARE(shell.loadUpdateDialogs().first().build, QStringLiteral("12"));
+            QCOMPARE(shell.loadUpdateDialogs().first().link, QStringLiteral("https://x/y.exe"));
+            QCOMPARE(shell.loadUpdateDialogs().first().version, QStringLiteral("1.4.0"));
+        }
+        // Gone with the shell that installed it.
+        QVERIFY(!AppShell::installed());
     }
 };
 

@@ -1,4 +1,3 @@
-#include "common_functionality_framework/app_shell_hooks.h"
 #include "common_functionality_framework/error_tracking/error_tracking_client.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/api_report/api_report_provider.h"
@@ -14,6 +13,7 @@
 #include "logic/task_queue.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -114,8 +114,7 @@ private:
     std::shared_ptr<MemoryApiReportStore> m_store;
     std::shared_ptr<ControlledSink> m_sink;
     std::shared_ptr<ErrorTrackingSink> m_previousSink;
-    QList<AppNotice> m_notices;
-    int m_logouts = 0;
+    std::unique_ptr<RecordingAppShell> m_shell;
 
     MainApiController &service() { return m_registry->read<RestaurantProvider>(); }
     ApiReportProvider &reports() { return m_registry->read<ApiReportProvider>(); }
@@ -154,20 +153,14 @@ private Q_SLOTS:
         m_sink = std::make_shared<ControlledSink>();
         m_previousSink = ErrorTracking::sink();
         ErrorTracking::setSink(m_sink);
-        m_notices.clear();
-        m_logouts = 0;
-        AppShellHooks::setNoticeHandler([this](const AppNotice &notice) { m_notices.append(notice); });
-        AppShellHooks::setLogoutAfterUnauthenticated([this]() -> QCoro::Task<void> {
-            ++m_logouts;
-            co_return;
-        });
+        m_shell = std::make_unique<RecordingAppShell>();
     }
 
     void cleanup()
     {
         // Let detached saves and sends end before their services go.
         QTest::qWait(20);
-        AppShellHooks::reset();
+        m_shell.reset();
         m_registry.reset();
         ErrorTracking::setSink(m_previousSink);
         m_host.reset();
@@ -256,7 +249,7 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral(
                      ", status_code: timeout, response_time: null, request: {}, response: null, datetime: ")),
             qPrintable(message));
-        QCOMPARE(m_notices.size(), 0);
+        QCOMPARE(m_shell->notices().size(), 0);
     }
 
     void successfulAndCleanCallsStoreNothing_data()
@@ -300,13 +293,13 @@ private Q_SLOTS:
 
         const ApiResponse response = call(QStringLiteral("items"));
         QVERIFY(response.isNetworkError);
-        QVERIFY(TestWait::waitUntil([&] { return !m_notices.isEmpty(); }, 2s));
-        QCOMPARE(m_notices.size(), 1);
-        QCOMPARE(m_notices.first().text, text);
-        QCOMPARE(m_notices.first().duration, 3000ms);
-        QCOMPARE(m_notices.first().textSize, 14);
-        QCOMPARE(m_notices.first().fontWeight, 600);
-        QCOMPARE(m_notices.first().iconName, QStringLiteral("wifi_off"));
+        QVERIFY(TestWait::waitUntil([&] { return !m_shell->notices().isEmpty(); }, 2s));
+        QCOMPARE(m_shell->notices().size(), 1);
+        QCOMPARE(m_shell->notices().first().text, text);
+        QCOMPARE(m_shell->notices().first().duration, 3000ms);
+        QCOMPARE(m_shell->notices().first().textSize, 14);
+        QCOMPARE(m_shell->notices().first().fontWeight, 600);
+        QCOMPARE(m_shell->notices().first().iconName, QStringLiteral("wifi_off"));
         QVERIFY(!time.isConnectedToServer);
         QCOMPARE(timeChanged.size(), 1);
         // The error goes to the error-tracking service as an event; no row is made.
@@ -320,7 +313,7 @@ private Q_SLOTS:
     {
         m_backend->setReply("GET", "/api/v1/me", FakeReply::json({{"message", "Unauthenticated."}}, 401));
         call(QStringLiteral("me"));
-        QCOMPARE(m_logouts, 1);
+        QCOMPARE(m_shell->logouts(), 1);
         QVERIFY(waitForRows(1, true));
     }
 

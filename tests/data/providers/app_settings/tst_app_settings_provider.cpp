@@ -1,7 +1,7 @@
-#include "common_functionality_framework/app_shell_hooks.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "support/recording_app_shell.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 
@@ -26,18 +26,20 @@ class AppSettingsProviderTest : public QObject
 
 private:
     std::unique_ptr<TempDataFolder> m_folder;
+    std::unique_ptr<RecordingAppShell> m_shell;
 
 private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<TempDataFolder>();
+        m_shell = std::make_unique<RecordingAppShell>();
         TestWait::waitFor(SharedPreferencesController::initializeStorage());
     }
 
     void cleanup()
     {
         QTest::qWait(10);
-        AppShellHooks::reset();
+        m_shell.reset();
         TestWait::waitFor(PreferencesFileStore::close());
         m_folder.reset();
     }
@@ -135,7 +137,7 @@ private Q_SLOTS:
         QFETCH(QSizeF, size);
         QFETCH(bool, tablet);
         QCOMPARE(AppSettingsProvider::deviceTypeForSize(size) == DeviceMobileType::tablet, tablet);
-        AppShellHooks::setWindowLogicalSize([size] { return std::optional<QSizeF>(size); });
+        m_shell->setWindowLogicalSize(size);
         AppSettingsProvider settings;
         TestWait::waitFor(settings.initSettings());
         QCOMPARE(settings.deviceType == DeviceMobileType::tablet, tablet);
@@ -143,7 +145,7 @@ private Q_SLOTS:
 
     void withoutAWindowTheDeviceIsATablet()
     {
-        AppShellHooks::setWindowLogicalSize([] { return std::optional<QSizeF>(); });
+        m_shell->setWindowLogicalSize(std::nullopt);
         AppSettingsProvider settings;
         settings.deviceType = DeviceMobileType::phone;
         TestWait::waitFor(settings.initSettings());

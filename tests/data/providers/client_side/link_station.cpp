@@ -26,8 +26,7 @@ LinkStation::LinkStation(
     environment->ownAddress = [this] { return std::optional<QString>(ip); };
     environment->knownStations = [this] { return known; };
     environment->loggedInUser = [this] { return user; };
-    environment->showToast = [this](const QString &text) { toasts.append(text); };
-    environment->openAcceptDialog = [this] { ++acceptDialogs; };
+    environment->shell = &shell;
     environment->ring = [this] { ++rings; };
     environment->loadTerminalTokens = [this]() -> QCoro::Task<void> {
         ++tokenLoads;

@@ -10,6 +10,7 @@
 #include "data/providers/near_pay/near_pay_provider.h"
 #include "data/providers/synchronization/local_network_request.h"
 #include "data/providers/synchronization/station_server.h"
+#include "support/recording_app_shell.h"
 
 #include <QList>
 #include <QPair>
@@ -48,9 +49,9 @@ public:
     std::unique_ptr<KdsProviderCashierSide> kdsCashier;
     QList<LinkedStation> known;
 
+    // This station's own shell (several stations share one test).
+    RecordingAppShell shell {RecordingAppShell::Install::no};
     // What the environment was asked to do.
-    QStringList toasts;
-    int acceptDialogs = 0;
     int tokenLoads = 0;
     int pairingDecisions = 0;
     int rings = 0;

@@ -105,7 +105,7 @@ private slots:
         QVERIFY(request);
         QVERIFY(request->confirmCode >= 10 && request->confirmCode <= 99);
         QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
-        QCOMPARE(m_cashier->acceptDialogs, 1);
+        QCOMPARE(m_cashier->shell.acceptDialogs(), 1);
         QCOMPARE(m_cashier->cashier->deviceConnectingTo->confirmCode, request->confirmCode);
         QCOMPARE(m_cashier->cashier->tavrixDevice->appUniqueId, QStringLiteral("display-1"));
         QVERIFY(!m_cashier->cashier->isPaired());
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(m_display->link->timers.isRunning(ConnectionCheckTimers::TimerDeviceType::client));
         QVERIFY(wait([&] { return m_cashier->tokenLoads == 1; }));
         QCOMPARE(m_cashier->pairingDecisions, 1);
-        QVERIFY(m_display->toasts.isEmpty());
+        QVERIFY(m_display->shell.toastTexts().isEmpty());
     }
 
     void rejectedPairing()
@@ -128,8 +128,9 @@ private slots:
         m_display->display->connectToTavrixWithIp(kCashierIp);
         QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(false), 5s);
-        QVERIFY(wait([&] { return !m_display->toasts.isEmpty(); }));
-        QCOMPARE(m_display->toasts, QStringList {ClientSideScreenProvider::rejectedResponseText()});
+        QVERIFY(wait([&] { return !m_display->shell.toastTexts().isEmpty(); }));
+        QCOMPARE(
+            m_display->shell.toastTexts(), QStringList {ClientSideScreenProvider::rejectedResponseText()});
         QVERIFY(!m_display->display->myTavrixDevice);
         QVERIFY(!m_display->display->deviceConnectingTo);
         QVERIFY(!m_cashier->cashier->tavrixDevice);
@@ -157,8 +158,8 @@ private slots:
         LinkStation second(Role::display, kSecondDisplayIp, QStringLiteral("display-2"));
         QVERIFY(second.listen());
         second.display->connectToTavrixWithIp(kCashierIp);
-        QVERIFY(wait([&] { return !second.toasts.isEmpty(); }));
-        QCOMPARE(second.toasts, QStringList {ClientSideScreenProvider::rejectedRequestText()});
+        QVERIFY(wait([&] { return !second.shell.toastTexts().isEmpty(); }));
+        QCOMPARE(second.shell.toastTexts(), QStringList {ClientSideScreenProvider::rejectedRequestText()});
         QVERIFY(!second.display->deviceConnectingTo);
         if (situation == QStringLiteral("no session")) {
             QVERIFY(!m_cashier->cashier->tavrixDevice);

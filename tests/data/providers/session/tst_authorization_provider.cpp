@@ -1,4 +1,3 @@
-#include "common_functionality_framework/app_shell_hooks.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/api_report/memory_api_report_store.h"
 #include "data/providers/app_services.h"
@@ -11,6 +10,7 @@
 #include "logic/runtime_settings.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -56,6 +56,7 @@ private:
     std::shared_ptr<MemoryApiReportStore> m_reports;
     std::unique_ptr<ScopedRecordingSink> m_sink;
     int m_forcedLogouts = 0;
+    std::unique_ptr<RecordingAppShell> m_shell;
 
     AuthorizationProvider &authorization() { return m_registry->read<AuthorizationProvider>(); }
 
@@ -104,7 +105,8 @@ private Q_SLOTS:
         m_reports = std::make_shared<MemoryApiReportStore>();
         m_sink = std::make_unique<ScopedRecordingSink>();
         m_forcedLogouts = 0;
-        AppShellHooks::setLogoutAfterUnauthenticated([this]() -> QCoro::Task<void> {
+        m_shell = std::make_unique<RecordingAppShell>();
+        m_shell->setLogout([this]() -> QCoro::Task<void> {
             ++m_forcedLogouts;
             co_return;
         });
@@ -116,7 +118,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         m_registry.reset();
         TestWait::waitFor(PreferencesFileStore::close());
-        AppShellHooks::reset();
+        m_shell.reset();
         m_sink.reset();
         m_host.reset();
         m_backend.reset();

@@ -1,4 +1,3 @@
-#include "common_functionality_framework/app_shell_hooks.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/order_insurance.h"
 #include "data/models/order_insurance_refund.h"
@@ -14,6 +13,7 @@
 #include "orm/norvane_connection_registry.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -108,6 +108,7 @@ class ShiftServiceTest : public QObject
     std::unique_ptr<ScopedBackendHost> m_host;
     std::unique_ptr<ServiceRegistry> m_registry;
     int m_logouts = 0;
+    std::unique_ptr<RecordingAppShell> m_shell;
 
     ShiftProvider &shifts() { return m_registry->read<ShiftProvider>(); }
 
@@ -160,7 +161,8 @@ private Q_SLOTS:
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
         m_logouts = 0;
-        AppShellHooks::setLogoutAfterUnauthenticated([this]() -> QCoro::Task<void> {
+        m_shell = std::make_unique<RecordingAppShell>();
+        m_shell->setLogout([this]() -> QCoro::Task<void> {
             ++m_logouts;
             co_return;
         });
@@ -170,7 +172,7 @@ private Q_SLOTS:
     void cleanup()
     {
         QTest::qWait(20);
-        AppShellHooks::reset();
+        m_shell.reset();
         ShiftProviderNeighbours::reset();
         m_registry.reset();
         m_host.reset();

@@ -1,9 +1,9 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/service_registry.h"
-#include "common_functionality_framework/shell_update_hooks.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/shorebird/unconfigured_code_push_updater.h"
 #include "scripted_code_push_updater.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -28,25 +28,31 @@ std::unique_ptr<ShorebirdProvider> providerWith(const std::shared_ptr<Script> &s
 class ShorebirdProviderTest : public QObject
 {
     Q_OBJECT
-    // What the shell was asked to show, in order.
-    QStringList m_notices;
+    std::optional<RecordingAppShell> m_shell;
+
+    // What the shell was asked to show, in order, in short.
+    QStringList notices() const
+    {
+        QStringList shown;
+        for (const QString &event : m_shell->patchToasts()) {
+            shown.append(event == QStringLiteral("loadingUpdate") ? QStringLiteral("loading")
+                    : event == QStringLiteral("needRestart")      ? QStringLiteral("restart")
+                                                                  : event);
+        }
+        return shown;
+    }
     std::optional<ScopedRecordingSink> m_sink;
 
 private Q_SLOTS:
     void init()
     {
-        m_notices.clear();
         m_sink.emplace();
-        ShellUpdateHooks::setShowAppPatchToast([this](AppPatchToastType type) {
-            m_notices.append(type == AppPatchToastType::loadingUpdate ? QStringLiteral("loading")
-                                                                      : QStringLiteral("restart"));
-        });
-        ShellUpdateHooks::setRemoveAppPatchToast([this] { m_notices.append(QStringLiteral("removed")); });
+        m_shell.emplace();
     }
 
     void cleanup()
     {
-        ShellUpdateHooks::reset();
+        m_shell.reset();
         m_sink.reset();
     }
 
@@ -59,7 +65,7 @@ private Q_SLOTS:
         provider->init();
 
         QVERIFY(TestWait::waitUntil([&] { return script->checkCount == 2; }, 2s));
-        QCOMPARE(m_notices, QStringList({"loading", "restart"}));
+        QCOMPARE(notices(), QStringList({"loading", "restart"}));
         QCOMPARE(script->updateCount, 1);
         QCOMPARE(script->tracks, QStringList({"stable", "stable", "stable"}));
         QCOMPARE(provider->status(), std::optional(PatchStatus::restartRequired));
@@ -79,7 +85,7 @@ private Q_SLOTS:
         provider->init();
 
         QVERIFY(TestWait::waitUntil([&] { return !m_sink.value()->events().isEmpty(); }, 2s));
-        QCOMPARE(m_notices, QStringList({"loading", "removed"}));
+        QCOMPARE(notices(), QStringList({"loading", "removed"}));
         QCOMPARE(m_sink.value()->events().size(), 1);
         QCOMPARE(m_sink.value()->events().first().message, failure);
         QVERIFY(!provider->isUpdating());
@@ -106,7 +112,7 @@ private Q_SLOTS:
 
         script->releaseUpdate();
         QVERIFY(TestWait::waitUntil([&] { return !provider->isUpdating() && script->checkCount == 2; }, 2s));
-        QCOMPARE(m_notices, QStringList({"loading", "restart"}));
+        QCOMPARE(notices(), QStringList({"loading", "restart"}));
     }
 
     void statusesWithoutAPatchInstallNothing_data()
@@ -129,7 +135,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(script->updateCount, 0);
         QCOMPARE(provider->status(), std::optional<PatchStatus>(found));
-        QCOMPARE(m_notices, notices);
+        QCOMPARE(this->notices(), notices);
     }
 
     void withoutAClientACheckFindsNothing()
@@ -137,7 +143,7 @@ private Q_SLOTS:
         ShorebirdProvider provider([] { return std::unique_ptr<CodePushUpdater>(); });
         TestWait::waitFor(provider.checkForUpdatesAndInstall(), 1s);
         QVERIFY(!provider.status().has_value());
-        QVERIFY(m_notices.isEmpty());
+        QVERIFY(notices().isEmpty());
     }
 
     void periodicChecksRunAtMostOnceAnHour_data()
@@ -185,7 +191,7 @@ private Q_SLOTS:
         provider.init();
         QVERIFY(TestWait::waitUntil([&] { return provider.lastCheck().has_value(); }, 2s));
         QCOMPARE(provider.status(), std::optional(PatchStatus::unavailable));
-        QVERIFY(m_notices.isEmpty());
+        QVERIFY(notices().isEmpty());
         QVERIFY(m_sink.value()->events().isEmpty());
         const auto logs = m_sink.value()->logs();
         QCOMPARE(logs.size(), 1);

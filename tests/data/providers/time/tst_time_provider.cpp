@@ -1,4 +1,3 @@
-#include "common_functionality_framework/app_shell_hooks.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/api_report/memory_api_report_store.h"
 #include "data/providers/app_services.h"
@@ -8,6 +7,7 @@
 #include "logic/iso_date_time.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -48,7 +48,7 @@ private:
     std::unique_ptr<ScopedBackendHost> m_host;
     std::unique_ptr<ServiceRegistry> m_registry;
     std::unique_ptr<ScopedRecordingSink> m_sink;
-    int m_notices = 0;
+    std::unique_ptr<RecordingAppShell> m_shell;
 
     TimeProvider &time() { return m_registry->read<TimeProvider>(); }
 
@@ -92,8 +92,7 @@ private Q_SLOTS:
         m_backend = std::make_unique<FakeBackend>();
         m_host = std::make_unique<ScopedBackendHost>(*m_backend);
         m_sink = std::make_unique<ScopedRecordingSink>();
-        m_notices = 0;
-        AppShellHooks::setNoticeHandler([this](const AppNotice &) { ++m_notices; });
+        m_shell = std::make_unique<RecordingAppShell>();
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
         m_registry->add<ApiReportProvider>(
@@ -106,7 +105,7 @@ private Q_SLOTS:
         QTest::qWait(20);
         m_registry.reset();
         TestWait::waitFor(PreferencesFileStore::close());
-        AppShellHooks::reset();
+        m_shell.reset();
         m_sink.reset();
         m_host.reset();
         m_backend.reset();
@@ -230,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(time().isLocalTimeValid, valid);
         QVERIFY(waitForStopwatch(QStringLiteral("630")));
         // The check raises no network notice.
-        QCOMPARE(m_notices, 0);
+        QCOMPARE(m_shell->notices().size(), 0);
     }
 
     void aFailedCheckLeavesALiveTimerRunning()
@@ -317,7 +316,7 @@ private Q_SLOTS:
         serverSays({{"time", IsoDateTime::format(m_clock->now()).toStdString()}});
         QVERIFY(!check());
         QVERIFY(time().isTimerActive());
-        AppShellHooks::setRootViewExists([] { return false; });
+        m_shell->setRootViewExists(false);
         QVERIFY(TestWait::waitUntil([&] { return !time().isTimerActive(); }, 2s));
     }
 };

@@ -1,7 +1,5 @@
 #include "chunked_https_server.h"
 #include "common_functionality_framework/app_navigation_handler.h"
-#include "common_functionality_framework/app_shell_hooks.h"
-#include "common_functionality_framework/shell_update_hooks.h"
 #include "data/providers/app_services.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
@@ -14,6 +12,7 @@
 #include "logic/detached_task.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -102,6 +101,7 @@ class WindowsAutoUpgraderTest : public QObject
     std::optional<ScopedRecordingSink> m_sink;
     std::optional<FakeBackend> m_backend;
     QList<QStringList> m_dialogs;
+    std::optional<RecordingAppShell> m_shell;
 
     QString downloads() const { return m_downloads->path() + QStringLiteral("/Downloads"); }
     QString installerPath() const { return downloads() + QLatin1Char('/') + installerName; }
@@ -139,15 +139,15 @@ private Q_SLOTS:
         m_sink.emplace();
         m_backend.emplace();
         m_dialogs.clear();
-        ShellUpdateHooks::setShowLoadUpdateDialog(
-            [this](const QString &build, const QString &link, const QString &version) {
-                m_dialogs.append({build, link, version});
-            });
+        m_shell.emplace();
+        m_shell->setOnLoadUpdateDialog([this](const RecordingAppShell::UpdateOffer &offer) {
+            m_dialogs.append({offer.build, offer.link, offer.version});
+        });
     }
 
     void cleanup()
     {
-        ShellUpdateHooks::reset();
+        m_shell.reset();
         m_backend.reset();
         m_sink.reset();
         m_downloads.reset();
@@ -378,12 +378,11 @@ private Q_SLOTS:
         m_backend->setReply("GET", "/public/installers/tavrix.exe", FakeReply::bytes(body));
         auto provider = makeProvider();
         // The shell's dialog starts the download as soon as it opens.
-        ShellUpdateHooks::setShowLoadUpdateDialog(
-            [this, &provider](const QString &build, const QString &link, const QString &version) {
-                m_dialogs.append({build, link, version});
-                startDetached(
-                    provider->startDownloadUpdate(build, link, version), QStringLiteral("test download"));
-            });
+        m_shell->setOnLoadUpdateDialog([this, &provider](const RecordingAppShell::UpdateOffer &offer) {
+            m_dialogs.append({offer.build, offer.link, offer.version});
+            startDetached(provider->startDownloadUpdate(offer.build, offer.link, offer.version),
+                QStringLiteral("test download"));
+        });
 
         TestWait::waitFor(provider->checkVersionAndShowUpdateDialog(), 5s);
         QCOMPARE(m_dialogs.size(), 1);
@@ -408,14 +407,11 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         ScopedBackendHost host(*m_backend);
         m_backend->setReply("GET", "/api/v1/windowsAppLinks/latestVersion", reply);
-        int notices = 0;
-        AppShellHooks::setNoticeHandler([&notices](const AppNotice &) { ++notices; });
         auto provider = makeProvider();
         TestWait::waitFor(provider->checkVersionAndShowUpdateDialog(), 5s);
         QTest::qWait(50);
-        AppShellHooks::reset();
         QVERIFY(m_dialogs.isEmpty());
-        QCOMPARE(notices, 0);
+        QCOMPARE(m_shell->notices().size(), 0);
     }
 
     void theDownloadReplacesTheFileAndReachesExactlyOne()

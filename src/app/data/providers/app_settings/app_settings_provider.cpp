@@ -1,36 +1,13 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 
-#include "common_functionality_framework/app_shell_hooks.h"
+#include "common_functionality_framework/app_shell.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/detached_task.h"
 #include "logic/number_text.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWindow>
-
 namespace {
 const QString localeItem = QStringLiteral("_currentLocale");
 
-std::optional<QSizeF> windowSize()
-{
-    if (const auto hook = AppShellHooks::windowLogicalSize()) {
-        return hook();
-    }
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        return std::nullopt;
-    }
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow *window : windows) {
-        if (window->isVisible()) {
-            return QSizeF(window->size());
-        }
-    }
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        return QSizeF(screen->availableSize());
-    }
-    return std::nullopt;
-}
 } // namespace
 
 AppSettingsProvider::AppSettingsProvider(QObject *parent)
@@ -80,7 +57,7 @@ QCoro::Task<void> AppSettingsProvider::initSettings()
 
 QCoro::Task<DeviceMobileType> AppSettingsProvider::getDeviceType()
 {
-    const std::optional<QSizeF> size = windowSize();
+    const std::optional<QSizeF> size = AppShell::current().windowLogicalSize();
     co_return size ? deviceTypeForSize(*size) : DeviceMobileType::tablet;
 }
 

@@ -1,5 +1,6 @@
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 
+#include "common_functionality_framework/app_shell.h"
 #include "data/models/product.h"
 #include "data/models/supplementary_option.h"
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
@@ -33,7 +34,7 @@ void CashierSideForClientScreenProvider::acceptingClientConnectionRequest(
     deviceConnectingTo = request;
     tavrixDevice = std::move(record);
     m_paired = false;
-    m_link->environment().openAcceptDialog();
+    m_link->environment().appShell().openCustomerDisplayAcceptDialog();
     notifyListeners();
 }
 

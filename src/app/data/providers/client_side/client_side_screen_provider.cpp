@@ -1,5 +1,7 @@
 #include "data/providers/client_side/client_side_screen_provider.h"
 
+#include "common_functionality_framework/app_shell.h"
+#include "common_functionality_framework/app_toast.h"
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/near_pay/near_pay_provider.h"
@@ -84,7 +86,7 @@ QCoro::Task<void> ClientSideScreenProvider::_sendConnectRequest(DeviceConnecting
     if (self && rejected && deviceConnectingTo && deviceConnectingTo->ip == request.ip
         && deviceConnectingTo->confirmCode == request.confirmCode) {
         disconnectFromCashier();
-        link->environment().showToast(rejectedRequestText());
+        link->environment().appShell().showMessageToast(AppToast::message(rejectedRequestText()));
     }
 }
 
@@ -110,7 +112,7 @@ void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
     const std::optional<DeviceConnectingTo> request = deviceConnectingTo;
     deviceConnectingTo.reset();
     if (!accept || !record) {
-        m_link->environment().showToast(rejectedResponseText());
+        m_link->environment().appShell().showMessageToast(AppToast::message(rejectedResponseText()));
         notifyListeners();
         return;
     }

@@ -1,6 +1,6 @@
 #include "data/providers/client_side/station_link_environment.h"
 
-#include "common_functionality_framework/app_shell_hooks.h"
+#include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
@@ -13,9 +13,10 @@
 #include "logic/app_sound_controller.h"
 #include "logic/detached_task.h"
 
-#include <QDebug>
-
-using namespace std::chrono_literals;
+AppShell &StationLinkEnvironment::appShell() const
+{
+    return shell ? *shell : AppShell::current();
+}
 
 std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::empty()
 {
@@ -24,8 +25,6 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::empty()
     environment->ownAddress = [] { return std::optional<QString>(); };
     environment->knownStations = [] { return QList<LinkedStation>(); };
     environment->loggedInUser = [] { return std::optional<User>(); };
-    environment->showToast = [](const QString &) {};
-    environment->openAcceptDialog = [] {};
     environment->ring = [] {};
     environment->terminalToken = [](const QString &) { return std::optional<QString>(); };
     environment->loadTerminalTokens = []() -> QCoro::Task<void> { co_return; };
@@ -108,14 +107,6 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
             }
             return authorization->auth->user;
         };
-        environment->showToast = [](const QString &text) {
-            AppNotice notice;
-            notice.text = text;
-            notice.duration = 2000ms;
-            AppShellHooks::showNotice(notice);
-        };
-        environment->openAcceptDialog
-            = [] { qInfo().noquote() << "A customer display asks to pair; no accept dialog is installed"; };
         environment->ring = [] {
             startDetached(AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()),
                 QStringLiteral("ringing for a kitchen ticket"));

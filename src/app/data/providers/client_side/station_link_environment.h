@@ -14,12 +14,13 @@
 #include <memory>
 #include <optional>
 
+class AppShell;
 class RestaurantOrderController;
 
 // What the links between stations (customer display, card payments, kitchen
 // display) need of the rest of the program, each as a replaceable source:
 // the station registry, the session, the order operations, the catalogue
-// service and the shell's screens. The standard environment reaches the
+// service and the shell. The standard environment reaches the
 // services of the root context where they exist; the services that are not
 // built yet (the station registry, the order service, the order document)
 // plug in when they start, and until then their sources know nothing and do
@@ -39,11 +40,10 @@ public:
     // The logged-in staff member of a stored session with a token and a user.
     std::function<std::optional<User>()> loggedInUser;
 
-    // Shell: a short message toast; the cashier's accept dialog for a pairing
-    // request (it reads the request from the cashier side and closes itself
-    // when none is pending).
-    std::function<void(const QString &text)> showToast;
-    std::function<void()> openAcceptDialog;
+    // The shell this station's toasts and dialogs go to; none means the
+    // installed one.
+    AppShell *shell = nullptr;
+    AppShell &appShell() const;
     // The application sound of a new kitchen ticket.
     std::function<void()> ring;
 

@@ -1,6 +1,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 
 #include "common_functionality_framework/api_controller_helpers.h"
+#include "common_functionality_framework/app_shell.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/catalogue_list_reader.h"
 #include "data/providers/restaurant/restaurant_provider_neighbours.h"
@@ -830,9 +831,10 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::getQrCodeForOrder(
             onString(*qr);
         }
     } else {
-        RestaurantProviderNeighbours::showFailAlert(
+        AppShell::current().showFailAlert(
             localized(QStringLiteral("Error configuring the second stage invoice"),
-                QStringLiteral("خطأ في تكوين فاتورة المرحلة الثانية")));
+                QStringLiteral("خطأ في تكوين فاتورة المرحلة الثانية")),
+            AlertPlacement::endSide);
         result = handlingErrorFromApiResponse(response);
     }
     if (self) {

@@ -1,7 +1,5 @@
 #include "data/providers/restaurant/restaurant_provider_neighbours.h"
 
-#include <QDebug>
-
 namespace {
 
 struct Links
@@ -10,7 +8,6 @@ struct Links
     RestaurantProviderNeighbours::UniqueIdSource ownStationUniqueId;
     RestaurantProviderNeighbours::UniqueIdSource pairedDisplayUniqueId;
     RestaurantProviderNeighbours::MenuToClient sendProductsDataToClient;
-    RestaurantProviderNeighbours::FailAlert showFailAlert;
 };
 
 Links &links()
@@ -39,11 +36,6 @@ void RestaurantProviderNeighbours::setPairedDisplayUniqueId(UniqueIdSource link)
 void RestaurantProviderNeighbours::setSendProductsDataToClient(MenuToClient link)
 {
     links().sendProductsDataToClient = std::move(link);
-}
-
-void RestaurantProviderNeighbours::setShowFailAlert(FailAlert link)
-{
-    links().showFailAlert = std::move(link);
 }
 
 void RestaurantProviderNeighbours::reset()
@@ -77,15 +69,5 @@ void RestaurantProviderNeighbours::sendProductsDataToClient(const QList<std::sha
     const auto link = links().sendProductsDataToClient;
     if (link) {
         link(products, options, vatRate);
-    }
-}
-
-void RestaurantProviderNeighbours::showFailAlert(const QString &text)
-{
-    const auto link = links().showFailAlert;
-    if (link) {
-        link(text);
-    } else {
-        qWarning().noquote() << "fail alert:" << text;
     }
 }

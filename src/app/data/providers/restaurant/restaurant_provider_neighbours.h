@@ -12,10 +12,9 @@ class SupplementaryOption;
 
 // What the catalogue service needs of services that live in other parts of
 // the program: the push channel's switch, this station's and the paired
-// customer display's unique ids, the hand-over of the menu to that display,
-// and the red alert of the shell. Each owner plugs in its link when it
-// starts; until then a link does nothing (or knows nothing). Interface
-// thread only.
+// customer display's unique ids and the hand-over of the menu to that
+// display. Each owner plugs in its link when it starts; until then a link
+// does nothing (or knows nothing). Interface thread only.
 class RestaurantProviderNeighbours
 {
 public:
@@ -23,13 +22,11 @@ public:
     using UniqueIdSource = std::function<std::optional<QString>()>;
     using MenuToClient = std::function<void(const QList<std::shared_ptr<Product>> &products,
         const QList<std::shared_ptr<SupplementaryOption>> &options, double vatRate)>;
-    using FailAlert = std::function<void(const QString &text)>;
 
     static void setEnablePusher(EnablePusher link);
     static void setOwnStationUniqueId(UniqueIdSource link);
     static void setPairedDisplayUniqueId(UniqueIdSource link);
     static void setSendProductsDataToClient(MenuToClient link);
-    static void setShowFailAlert(FailAlert link);
     // Forgets every link (tests).
     static void reset();
 
@@ -38,5 +35,4 @@ public:
     static std::optional<QString> pairedDisplayUniqueId();
     static void sendProductsDataToClient(const QList<std::shared_ptr<Product>> &products,
         const QList<std::shared_ptr<SupplementaryOption>> &options, double vatRate);
-    static void showFailAlert(const QString &text);
 };

@@ -1,6 +1,6 @@
 #include "data/providers/shorebird/shorebird_provider.h"
 
-#include "common_functionality_framework/shell_update_hooks.h"
+#include "common_functionality_framework/app_shell.h"
 #include "data/providers/shorebird/unconfigured_code_push_updater.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/app_report_functions.h"
@@ -48,7 +48,7 @@ QCoro::Task<void> ShorebirdProvider::checkForUpdatesAndInstall()
 
     m_isUpdating = true;
     notifyListeners();
-    showAppPatchToast(AppPatchToastType::loadingUpdate);
+    AppShell::current().showAppPatchToast(AppPatchToastType::loadingUpdate);
 
     const std::shared_ptr<CodePushUpdater> updater = m_updater;
     const std::optional<QString> failure = co_await updater->update(_trackUsed());
@@ -57,7 +57,7 @@ QCoro::Task<void> ShorebirdProvider::checkForUpdatesAndInstall()
     }
     m_isUpdating = false;
     if (failure) {
-        removeAppPatchToast();
+        AppShell::current().removeAppPatchToast();
         startDetached(
             appReportErrorToServerAndFireBase(*failure), QStringLiteral("appReportErrorToServerAndFireBase"));
         notifyListeners();
@@ -84,6 +84,6 @@ QCoro::Task<void> ShorebirdProvider::_checkStatus()
     m_status = found;
     m_lastCheck = TimeProvider::currentUTCMoment();
     if (m_status == PatchStatus::restartRequired) {
-        showAppPatchToast(AppPatchToastType::needRestart);
+        AppShell::current().showAppPatchToast(AppPatchToastType::needRestart);
     }
 }

@@ -1,6 +1,6 @@
 #include "data/providers/time/time_provider.h"
 
-#include "common_functionality_framework/app_shell_hooks.h"
+#include "common_functionality_framework/app_shell.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/app_clock.h"
 #include "logic/app_report_functions.h"
@@ -158,7 +158,7 @@ QCoro::Task<void> TimeProvider::onTick()
             co_return;
         }
     }
-    if (!reference || !AppShellHooks::rootViewExists()) {
+    if (!reference || !AppShell::current().rootViewExists()) {
         cancelTimer();
         m_ticking = false;
         co_return;

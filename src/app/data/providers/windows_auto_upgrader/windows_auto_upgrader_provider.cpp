@@ -1,7 +1,7 @@
 #include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 
+#include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/device_info.h"
-#include "common_functionality_framework/shell_update_hooks.h"
 #include "data/models/base_model.h"
 #include "data/models/url_prefix_fixer.h"
 #include "data/providers/windows_auto_upgrader/download_progress.h"
@@ -128,7 +128,7 @@ QCoro::Task<void> WindowsAutoUpgraderProvider::offerUpdate(Json reply)
         co_return;
     }
     if (InstallerVersion::isNewerThan(*offered, *installed, installedBuild.value_or(QString()))) {
-        showLoadUpdateDialog(offered->build, fullLink, offered->version);
+        AppShell::current().showLoadUpdateDialog(offered->build, fullLink, offered->version);
     }
 }
 

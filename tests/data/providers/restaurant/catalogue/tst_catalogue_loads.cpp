@@ -1,4 +1,3 @@
-#include "common_functionality_framework/app_shell_hooks.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/api_report/memory_api_report_store.h"
@@ -10,6 +9,7 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
@@ -147,6 +147,7 @@ class CatalogueLoadsTest : public QObject
     std::unique_ptr<ServiceRegistry> m_registry;
     std::shared_ptr<MemoryApiReportStore> m_reports;
     int m_logouts = 0;
+    std::unique_ptr<RecordingAppShell> m_shell;
     QList<bool> m_pusherSwitches;
 
     RestaurantProvider &restaurant() { return m_registry->read<RestaurantProvider>(); }
@@ -193,7 +194,8 @@ private Q_SLOTS:
         auto store = m_reports;
         m_registry->add<ApiReportProvider>([store] { return std::make_unique<ApiReportProvider>(store); });
         m_logouts = 0;
-        AppShellHooks::setLogoutAfterUnauthenticated([this]() -> QCoro::Task<void> {
+        m_shell = std::make_unique<RecordingAppShell>();
+        m_shell->setLogout([this]() -> QCoro::Task<void> {
             ++m_logouts;
             co_return;
         });
@@ -206,7 +208,7 @@ private Q_SLOTS:
     {
         // Detached saves and reports end before their services go.
         QTest::qWait(30);
-        AppShellHooks::reset();
+        m_shell.reset();
         RestaurantProviderNeighbours::reset();
         m_registry.reset();
         m_host.reset();
@@ -578,8 +580,6 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QStringList, received);
         QFETCH(bool, failed);
-        QStringList alerts;
-        RestaurantProviderNeighbours::setShowFailAlert([&](const QString &text) { alerts << text; });
         m_backend->setReply("POST", api("getQRCodeString"), FakeReply::json(parse(reply), status));
         QStringList strings;
         const std::function<void(const QString &)> onString = [&](const QString &text) { strings << text; };
@@ -588,6 +588,7 @@ private Q_SLOTS:
             JsonText::dumpText(parse("{'order_uuid': 'U-1'}")));
         QCOMPARE(strings, received);
         QCOMPARE(result.has_value(), failed);
+        const QStringList alerts = m_shell->failAlerts();
         QCOMPARE(alerts.size(), failed ? 1 : 0);
         if (failed) {
             QCOMPARE(*result, QStringLiteral("Nope"));

@@ -1,4 +1,3 @@
-#include "common_functionality_framework/app_feedback_hooks.h"
 #include "data/models/local_printer.h"
 #include "data/models/local_usb_printer.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
@@ -11,6 +10,7 @@
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
@@ -128,7 +128,7 @@ class KitchenRoutingTest : public QObject
     std::unique_ptr<ScopedRecordingSink> m_sink;
     std::unique_ptr<ScopedPrintingContext> m_context;
     std::unique_ptr<PrintingTestServices> m_services;
-    QStringList m_alerts;
+    std::unique_ptr<RecordingAppShell> m_shell;
     QList<RestaurantPrintingProvider::KitchenTicketRequest> m_requests;
 
     FakeUsbPrinterFacility &facility() { return *m_services->usbFacility; }
@@ -208,15 +208,14 @@ private Q_SLOTS:
         m_context = std::make_unique<ScopedPrintingContext>();
         TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
         m_services = std::make_unique<PrintingTestServices>();
-        m_alerts.clear();
         m_requests.clear();
-        AppFeedbackHooks::setFailAlertHandler([this](const QString &text) { m_alerts.append(text); });
+        m_shell = std::make_unique<RecordingAppShell>();
     }
 
     void cleanup()
     {
         QTest::qWait(20);
-        AppFeedbackHooks::setFailAlertHandler(nullptr);
+        m_shell.reset();
         m_services.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
         m_context.reset();
@@ -345,7 +344,7 @@ private Q_SLOTS:
         QCOMPARE(m_requests.size(), 4);
         QCOMPARE(facility().jobs.size(), 4);
         QCOMPARE(unroutedReports(), 0);
-        QVERIFY(m_alerts.isEmpty());
+        QVERIFY(m_shell->failAlerts().isEmpty());
     }
 
     void kitchenLinesThatReachNoPrinterAreReported()
@@ -356,7 +355,7 @@ private Q_SLOTS:
         TestWait::waitFor(m_services->printing().printKitchenReceipt({batch}), 1s);
         QVERIFY(TestWait::waitUntil([&] { return unroutedReports() == 1; }, 1s));
         QVERIFY(batch->printed);
-        QCOMPARE(m_alerts.size(), 1);
+        QCOMPARE(m_shell->failAlerts().size(), 1);
         const auto record = (*m_sink)->logs(ErrorLevel::Error).last();
         QVERIFY(record.attributes["lines"] == 2);
         QVERIFY(record.attributes["categories"] == Json::array({5, nullptr}));

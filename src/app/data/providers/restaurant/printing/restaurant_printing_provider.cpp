@@ -1,7 +1,7 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 
-#include "common_functionality_framework/app_feedback_hooks.h"
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/app_validators.h"
 #include "data/models/json_read_error.h"
 #include "data/models/local_printer.h"
@@ -169,9 +169,11 @@ void reportUnroutedKitchenLines(const QList<KitchenTicketLinePtr> &lines, bool a
         : Json();
     ErrorTracking::log(
         ErrorLevel::Error, QStringLiteral("Kitchen lines printed on no printer"), std::move(attributes));
-    AppFeedbackHooks::showFailAlert(MainApiController::localized(
-        QStringLiteral("Some kitchen items were not printed: no printer takes them"),
-        QStringLiteral("لم تُطبع بعض أصناف المطبخ: لا توجد طابعة لها")));
+    AppShell::current().showFailAlert(
+        MainApiController::localized(
+            QStringLiteral("Some kitchen items were not printed: no printer takes them"),
+            QStringLiteral("لم تُطبع بعض أصناف المطبخ: لا توجد طابعة لها")),
+        AlertPlacement::endSide);
 }
 } // namespace
 
