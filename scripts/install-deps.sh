@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-noto-core fonts-dejavu-core
   zbar-tools sox libsox-fmt-mp3
   xvfb xauth
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
 )
 
 SUDO=""

@@ -17,6 +17,8 @@ run_suite() {
 # Every test program links the application code statically: line tables
 # (-g1) are enough for stack traces and keep the two trees small on disk.
 run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# The Windows-only host sources and the version resource, with MinGW.
+bash scripts/cross-compile-windows-host.sh build-test
 if [ "${TAVRIX_SKIP_SANITIZE:-0}" != "1" ]; then
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
 fi

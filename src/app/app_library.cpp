@@ -1,12 +1,15 @@
 #include "app_library.h"
 
+#include "common_functionality_framework/extra_certificate_authority.h"
+#include "common_functionality_framework/native_plugins/native_plugin_registry.h"
 #include "logic/error_tracking.h"
-#include "views/main_window.h"
+#include "views/window/window_management_plugin.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QScreen>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QWidget>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -64,20 +67,40 @@ void installStopSignals(QApplication &app)
 }
 } // namespace
 
-int tavrixRun(int argc, char **argv)
+std::unique_ptr<QApplication> tavrixCreateApplication(int &argc, char **argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Tavrix"));
     QCoreApplication::setApplicationName(QStringLiteral("tavrix"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAVRIX_VERSION_TEXT));
-    GuardedApplication app(argc, argv);
+    auto app = std::make_unique<GuardedApplication>(argc, argv);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-    installStopSignals(app);
-
-    MainWindow window;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window.move(area.center() - window.rect().center());
+    installStopSignals(*app);
+    // A back-end with a certificate of its own: an unusable file is reported
+    // and the system's authorities stay the only ones.
+    if (const auto problem = ExtraCertificateAuthority::installFromSettings()) {
+        ErrorTracking::log(ErrorLevel::Error, *problem);
+        qWarning("%s", qPrintable(*problem));
     }
-    window.show();
-    return app.exec();
+    return app;
+}
+
+QWidget *tavrixStartView(const AppEntry &entry, QWidget *hostWindow)
+{
+    Q_UNUSED(entry); // the application reads none of its arguments
+
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("rootView"));
+    view->setFocusPolicy(Qt::StrongFocus);
+
+    // The host registers its facilities once the view exists; the window
+    // options follow when the event loop runs.
+    QMetaObject::invokeMethod(
+        hostWindow,
+        [] {
+            if (NativePluginRegistry *plugins = NativePluginRegistry::current()) {
+                showWindowWithStartupOptions(plugins->find<WindowManagementPlugin>());
+            }
+        },
+        Qt::QueuedConnection);
+    return view;
 }

@@ -1,6 +1,6 @@
-#include "app_library.h"
+#include "host_program.h"
 
 int main(int argc, char **argv)
 {
-    return tavrixRun(argc, argv);
+    return runHostProgram(argc, argv);
 }

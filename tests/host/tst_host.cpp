@@ -1,9 +1,14 @@
+#include "common_functionality_framework/device_info.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -46,6 +51,20 @@ QSet<QByteArray> widgetsSymbolsUsedBy(
     QSet<QByteArray> used = symbols(nm, {QStringLiteral("--undefined-only"), archive}, false);
     return used.intersect(widgets);
 }
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QProcessEnvironment programEnvironment(const TempDataFolder &folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("TAVRIX_DATA_FOLDER"), folder.dataFolder());
+    return environment;
+}
 } // namespace
 
 class HostTest : public QObject
@@ -77,6 +96,73 @@ private Q_SLOTS:
         QVERIFY2(program.exitStatus() == QProcess::NormalExit, output.constData());
         QVERIFY2(
             program.exitCode() == 0, (QByteArray::number(program.exitCode()) + '\n' + output).constData());
+    }
+
+    // A copy of the program in a folder of its own, with or without the
+    // application's folders beside it.
+    void exitCodeFollowsTheProgramFolder_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("complete") << QStringList {QStringLiteral("data/assets")} << true;
+        QTest::newRow("no data folder") << QStringList() << false;
+        QTest::newRow("no assets folder") << QStringList {QStringLiteral("data")} << false;
+    }
+
+    void exitCodeFollowsTheProgramFolder()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(bool, runs);
+        TempDataFolder data;
+        QTemporaryDir programFolder;
+        const QString program = QDir(programFolder.path()).filePath(QStringLiteral("tavrix"));
+        QVERIFY(QFile::copy(QStringLiteral(TAVRIX_PROGRAM_PATH), program));
+        for (const QString &folder : folders) {
+            QVERIFY(QDir(programFolder.path()).mkpath(folder));
+        }
+
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment(data));
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, {QStringLiteral("a"), QStringLiteral("b")});
+        QVERIFY2(process.waitForStarted(5000), qPrintable(process.errorString()));
+        const auto ended = [&] { return process.state() == QProcess::NotRunning; };
+        if (runs) {
+            QVERIFY2(!TestWait::waitUntil(ended, 1s), process.readAll().constData());
+            process.terminate();
+        }
+        QVERIFY2(TestWait::waitUntil(ended, 20s), "the program did not end");
+        const QByteArray output = process.readAll();
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == (runs ? 0 : 1),
+            (QByteArray::number(process.exitCode()) + '\n' + output).constData());
+        if (!runs) {
+            QVERIFY2(output.contains("is missing"), output.constData());
+        }
+    }
+
+    void versionResourceAndManifestComeFromTheOneVersion()
+    {
+        const QByteArray script = readAll(QStringLiteral(TAVRIX_RESOURCE_SCRIPT));
+        QVERIFY(!script.isEmpty());
+        for (const QByteArray &line : {QByteArray("101 ICON"), QByteArray("FILEVERSION 2,5,0,1"),
+                 QByteArray("PRODUCTVERSION 2,5,0,1"), QByteArray("VALUE \"FileVersion\", \"2.5.0+1\""),
+                 QByteArray("VALUE \"ProductVersion\", \"2.5.0+1\""),
+                 QByteArray("VALUE \"ProductName\", \"tavrix\""),
+                 QByteArray("VALUE \"InternalName\", \"tavrix\""),
+                 QByteArray("VALUE \"OriginalFilename\", \"tavrix.exe\""), QByteArray("BLOCK \"040904e4\""),
+                 QByteArray("VALUE \"Translation\", 0x409, 1252")}) {
+            QVERIFY2(script.contains(line), line.constData());
+        }
+        const QByteArray manifest = readAll(QStringLiteral(TAVRIX_MANIFEST));
+        QVERIFY(manifest.contains("level=\"asInvoker\" uiAccess=\"false\""));
+        QVERIFY(manifest.contains(">PerMonitorV2</dpiAwareness>"));
+        QVERIFY(manifest.contains("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")); // Windows 10
+
+        // What the application reads of it: the version before "+", the build after it.
+        QCOMPARE(QStringLiteral(TAVRIX_VERSION_TEXT), QStringLiteral("2.5.0+1"));
+        QCOMPARE(TestWait::waitFor(getAppVersion(), 5s), QStringLiteral("2.5.0"));
+        QCOMPARE(TestWait::waitFor(getAppBuildNumber(), 5s), QStringLiteral("1"));
     }
 
     void coreUsesNothingFromQtWidgets()

@@ -3,12 +3,22 @@
 #include <QFile>
 
 #ifdef Q_OS_WIN
+#include "windows/windows_version_resource.h"
+
 #include <QSettings>
 #endif
 
 namespace {
 QString programVersionText()
 {
+#ifdef Q_OS_WIN
+    // The ProductVersion of the running program's version resource, which
+    // the build writes from the same version text.
+    const QString fromResource = QString::fromStdString(productVersionOfThisProgram());
+    if (!fromResource.isEmpty()) {
+        return fromResource;
+    }
+#endif
     return QStringLiteral(TAVRIX_VERSION_TEXT);
 }
 } // namespace
