@@ -31,4 +31,14 @@ done
 "$windres" --input-format=rc --output-format=coff -i "$script" -o "$out/tavrix_rc.o"
 "$cxx" -shared -o "$out/tavrix_windows_host.dll" "${objects[@]}" "$out/tavrix_rc.o" \
   -static-libgcc -static-libstdc++ -lole32 -ldwmapi -lversion -lshell32 -ladvapi32
+# What went in: the version from the one version variable, icon 101, the manifest.
+resources=$("$windres" -i "$out/tavrix_windows_host.dll" -O rc)
+version=$(sed -n 's/^TAVRIX_VERSION_TEXT:STRING=//p' "$build/CMakeCache.txt")
+for expected in "VALUE \"ProductVersion\", \"$version\"" "VALUE \"FileVersion\", \"$version\"" \
+    "101 14 /* RT_GROUP_ICON */" "1 24 /* RT_MANIFEST */"; do
+  if ! grep -qF "$expected" <<<"$resources"; then
+    echo "cross-compile-windows-host: the resources lack: $expected" >&2
+    exit 1
+  fi
+done
 echo "cross-compile-windows-host: ${#sources[@]} sources and the version resource built into $out"
