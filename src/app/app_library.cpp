@@ -88,6 +88,7 @@ QWidget *tavrixStartView(const AppEntry &entry, QWidget *hostWindow)
 {
     Q_UNUSED(entry); // the application reads none of its arguments
 
+    // An empty view stands where the screens' root view goes.
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("rootView"));
     view->setFocusPolicy(Qt::StrongFocus);
