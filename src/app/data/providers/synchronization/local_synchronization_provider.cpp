@@ -6,20 +6,17 @@
 #include "data/models/restaurant_settings.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
-#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/order_environment.h"
-#include "data/providers/restaurant/operations/tables_provider.h"
-#include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/synchronization/local_network_logging.h"
-#include "data/providers/synchronization/printer_sync_request.h"
+#include "data/providers/synchronization/occupied_tables_exchange.h"
+#include "data/providers/synchronization/print_turn_exchange.h"
 #include "data/providers/synchronization/station_address_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
-#include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
 #include "logic/version_one_uuid.h"
 
@@ -83,6 +80,8 @@ LocalSynchronizationProvider::LocalSynchronizationProvider(
     LocalSynchronizationEnvironment environment, QObject *parent)
     : MainApiController(parent)
     , m_environment(std::move(environment))
+    , m_tables(std::make_unique<OccupiedTablesExchange>(*this))
+    , m_printTurns(std::make_unique<PrintTurnExchange>(*this))
 { }
 
 LocalSynchronizationProvider::~LocalSynchronizationProvider()
@@ -189,14 +188,6 @@ std::optional<QString> LocalSynchronizationProvider::_applicationKey(const QStri
 QDateTime LocalSynchronizationProvider::_now() const
 {
     return m_environment.now ? m_environment.now() : TimeProvider::currentUTCMoment();
-}
-
-PrintingSyncProvider *LocalSynchronizationProvider::_printingSync() const
-{
-    if (m_environment.printingSync) {
-        return m_environment.printingSync();
-    }
-    return findService<PrintingSyncProvider>();
 }
 
 QCoro::Task<std::optional<QString>> LocalSynchronizationProvider::_loadItem(QString name)
@@ -427,19 +418,28 @@ void LocalSynchronizationProvider::_registerRoutes()
             co_return co_await (self.data()->*member)(std::move(request));
         };
     };
+    // A section of this station lives as long as the station itself.
+    auto part = [self](auto member, auto *section) {
+        return [self, member, section](StationRequest request) -> QCoro::Task<StationReply> {
+            if (!self) {
+                co_return std::nullopt;
+            }
+            co_return co_await (section->*member)(std::move(request));
+        };
+    };
     for (const auto route : allLocalServerEndPoints()) {
         switch (route) {
         case LocalServerEndPoints::splash:
             m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlerBackSlash));
             break;
         case LocalServerEndPoints::tables:
-            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlerForTables));
+            m_server->registerRoute(route, part(&OccupiedTablesExchange::handleRoute, m_tables.get()));
             break;
         case LocalServerEndPoints::printSync:
-            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlePrintSyncServerSide));
+            m_server->registerRoute(route, part(&PrintTurnExchange::handlePrintSync, m_printTurns.get()));
             break;
         case LocalServerEndPoints::printPermit:
-            m_server->registerRoute(route, own(&LocalSynchronizationProvider::_handlePrintPermitServerSide));
+            m_server->registerRoute(route, part(&PrintTurnExchange::handlePrintPermit, m_printTurns.get()));
             break;
         default: {
             const auto it = m_otherRoutes.find(route);
@@ -580,8 +580,8 @@ void LocalSynchronizationProvider::discoveredNewDevice(TavrixDevice record)
     }
     qCDebug(lcLocalNetwork).noquote() << "station registered:" << record.describe();
     if (tavrixDevice() && !isThisClientScreenDevice() && !record.isClientScreenDevice && record.shiftId) {
-        if (const auto document = _getTablesData()) {
-            _sendTablesToDevice(record, *document);
+        if (const auto document = m_tables->tablesData()) {
+            m_tables->sendToDevice(record, *document);
         }
     }
     notifyListeners();
@@ -596,7 +596,7 @@ void LocalSynchronizationProvider::deleteDevice(const QString &ip)
         const QString id = m_devices[i].appUniqueId;
         m_devices.removeAt(i);
         tablesOfOtherDevices.remove(id);
-        _notifyTables();
+        m_tables->notifyTables();
         notifyListeners();
         return;
     }
@@ -833,145 +833,19 @@ QCoro::Task<void> LocalSynchronizationProvider::chooseDeviceOrder()
 
 // --- occupied tables -----------------------------------------------------------------------------------
 
-std::optional<Json> LocalSynchronizationProvider::_getTablesData() const
-{
-    if (!tavrixDevice()) {
-        return std::nullopt;
-    }
-    Json list = Json::array();
-    const auto tables = _occupiedTablesWithOrders();
-    for (const auto &table : tables) {
-        if (table.tableId == 0 || table.orders.isEmpty()) {
-            continue;
-        }
-        const StationOrderOnTable *first = &table.orders.front();
-        for (const auto &order : table.orders) {
-            if (order.localId < first->localId) {
-                first = &order;
-            }
-        }
-        OccupiedTableByOtherUser entry;
-        entry.appId = m_appUniqueId;
-        entry.tableId = QString::number(table.tableId);
-        entry.occupyTime = first->createdAt;
-        list.push_back(entry.toJson());
-    }
-    Json document = Json::object();
-    document[JsonText::toStd(m_appUniqueId)] = std::move(list);
-    return document;
-}
-
 void LocalSynchronizationProvider::sendTablesToDevices()
 {
-    if (m_devices.isEmpty()) {
-        return;
-    }
-    const auto document = _getTablesData();
-    if (!document) {
-        return;
-    }
-    for (const auto &device : m_devices) {
-        _sendTablesToDevice(device, *document);
-    }
-}
-
-void LocalSynchronizationProvider::_sendTablesToDevice(const TavrixDevice &record, Json document)
-{
-    QPointer<LocalSynchronizationProvider> self(this);
-    auto send = [](QPointer<LocalSynchronizationProvider> self, QString ip, Json document,
-                    LocalNetworkSendOptions options) -> QCoro::Task<void> {
-        const auto reply = co_await localNetworkRequest(document, ip, LocalServerEndPoints::tables,
-            localNetworkConnectionTimeout(LocalServerEndPoints::tables), options);
-        if (self && reply) {
-            self->parseAndStoreTables(*reply);
-        }
-    };
-    startDetached(
-        send(self, record.ip, std::move(document), _sendOptions()), QStringLiteral("tables to station"));
+    m_tables->sendToDevices();
 }
 
 bool LocalSynchronizationProvider::parseAndStoreTables(const Json &document)
 {
-    if (!document.is_object()) {
-        return false;
-    }
-    TablesOfOtherDevices received;
-    for (const auto &[key, value] : document.items()) {
-        if (!value.is_array()) {
-            return false;
-        }
-        QList<OccupiedTableByOtherUser> tables;
-        for (const auto &item : value) {
-            const auto table = OccupiedTableByOtherUser::fromJson(item);
-            if (!table) {
-                return false;
-            }
-            tables.append(*table);
-        }
-        received.insert(JsonText::toQString(key), tables);
-    }
-    onReceiveTablesFromOtherDevice(received);
-    return true;
+    return m_tables->parseAndStore(document);
 }
 
 void LocalSynchronizationProvider::onReceiveTablesFromOtherDevice(const TablesOfOtherDevices &received)
 {
-    for (auto it = received.constBegin(); it != received.constEnd(); ++it) {
-        const QString &appId = it.key();
-        tablesOfOtherDevices.insert(appId, it.value());
-        for (auto &device : m_devices) {
-            if (device.appUniqueId == appId) {
-                device.lastSync = _now();
-            }
-        }
-    }
-    notifyListeners();
-    _notifyTables();
-}
-
-void LocalSynchronizationProvider::_notifyTables()
-{
-    if (m_environment.afterReceiveTablesFromOtherDevices) {
-        m_environment.afterReceiveTablesFromOtherDevices();
-    } else if (auto *tables = findService<TablesProvider>()) {
-        tables->afterReceiveTablesFromOtherDevices();
-    }
-}
-
-QList<StationTableOrders> LocalSynchronizationProvider::_occupiedTablesWithOrders() const
-{
-    if (m_environment.occupiedTablesWithOrders) {
-        return m_environment.occupiedTablesWithOrders();
-    }
-    QList<StationTableOrders> out;
-    auto *tables = findService<TablesProvider>();
-    if (!tables) {
-        return out;
-    }
-    const auto byTable = tables->occupiedTablesWithOrders();
-    for (auto it = byTable.constBegin(); it != byTable.constEnd(); ++it) {
-        StationTableOrders table;
-        table.tableId = it.key();
-        for (const auto &order : it.value()) {
-            if (!order || !order->restaurantOrder().id) {
-                continue;
-            }
-            table.orders.append({*order->restaurantOrder().id, order->restaurantOrder().create_at});
-        }
-        out.append(table);
-    }
-    return out;
-}
-
-QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerForTables(StationRequest request)
-{
-    if (request.body) {
-        if (!parseAndStoreTables(*request.body)) {
-            qCDebug(lcLocalNetwork).noquote() << "unreadable tables from" << request.remoteIp;
-        }
-    }
-    const auto own = _getTablesData();
-    co_return own ? *own : Json::object();
+    m_tables->onReceive(received);
 }
 
 // --- print turns -------------------------------------------------------------------------------------
@@ -979,109 +853,16 @@ QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerForTables(Statio
 std::optional<TavrixDevice> LocalSynchronizationProvider::getCoordinatorDevice(
     const QList<TavrixDevice> &records)
 {
-    std::optional<TavrixDevice> pick;
-    for (const auto &record : records) {
-        if (!record.loggedInAt) {
-            continue;
-        }
-        if (!pick || *record.loggedInAt < *pick->loggedInAt) {
-            pick = record;
-        }
-    }
-    return pick;
+    return PrintTurnExchange::getCoordinatorDevice(records);
 }
 
 QCoro::Task<std::optional<QDateTime>> LocalSynchronizationProvider::syncPrintingWithOtherDevices(
     QString printerIp, QString requestId)
 {
-    if (m_devices.isEmpty()) {
-        co_return std::nullopt;
-    }
-    QList<TavrixDevice> records = m_devices;
-    const auto own = tavrixDevice();
-    if (own) {
-        records.append(*own);
-    }
-    const auto coordinator = getCoordinatorDevice(records);
-    if (!coordinator) {
-        co_return std::nullopt;
-    }
-    if (own && coordinator->appUniqueId == own->appUniqueId) {
-        co_return std::nullopt;
-    }
-    co_return co_await _sendPrintingSyncRequestToCoordinator(
-        printerIp, own ? own->ip : QString(), *coordinator, requestId);
-}
-
-QCoro::Task<std::optional<QDateTime>> LocalSynchronizationProvider::_sendPrintingSyncRequestToCoordinator(
-    QString printerIp, QString ownIp, TavrixDevice coordinator, QString requestId)
-{
-    PrinterSyncRequest body {ownIp, printerIp, requestId};
-    auto request = localNetworkRequest(body.toJson(), coordinator.ip, LocalServerEndPoints::printSync,
-        localNetworkConnectionTimeout(LocalServerEndPoints::printSync), _sendOptions());
-    const auto reply = co_await std::move(request);
-    if (!reply) {
-        co_return std::nullopt;
-    }
-    const auto timeout = reply->find("timeout");
-    if (timeout == reply->end() || !timeout->is_string()) {
-        co_return std::nullopt;
-    }
-    const auto moment = IsoDateTime::parse(JsonText::toQString(timeout->get<std::string>()));
-    co_return moment ? std::optional<QDateTime>(moment->toUTC()) : std::nullopt;
-}
-
-QCoro::Task<StationReply> LocalSynchronizationProvider::_handlePrintSyncServerSide(StationRequest request)
-{
-    if (!request.body) {
-        co_return Json::object();
-    }
-    const auto syncRequest = PrinterSyncRequest::fromJson(*request.body);
-    auto *printing = _printingSync();
-    if (!syncRequest || !printing) {
-        co_return Json::object();
-    }
-    try {
-        // The permit goes back to the connection's address, never to an
-        // address written in the body.
-        auto asked = printing->printSyncRequest(
-            request.remoteIp, syncRequest->printerIp, syncRequest->uniqueRequestIdentifier);
-        const auto moment = co_await std::move(asked);
-        if (!moment) {
-            co_return Json::object();
-        }
-        co_return Json {{"timeout", JsonText::toStd(IsoDateTime::format(moment->toUTC()))}};
-    } catch (const std::exception &error) {
-        ErrorTracking::log(
-            ErrorLevel::Warning, QStringLiteral("print turn not given"), {{"error", error.what()}});
-        co_return Json::object();
-    }
+    return m_printTurns->syncPrintingWithOtherDevices(std::move(printerIp), std::move(requestId));
 }
 
 void LocalSynchronizationProvider::sendPrintPermission(QString requestAuthorIp, QString requestId)
 {
-    _sendPermissionToPrintToOtherDevice(std::move(requestAuthorIp), std::move(requestId));
-}
-
-void LocalSynchronizationProvider::_sendPermissionToPrintToOtherDevice(QString ip, QString requestId)
-{
-    auto send = [](QString ip, Json body, LocalNetworkSendOptions options) -> QCoro::Task<void> {
-        co_await localNetworkRequest(body, ip, LocalServerEndPoints::printPermit,
-            localNetworkConnectionTimeout(LocalServerEndPoints::printPermit), options);
-    };
-    Json body {{"uniqueRequestIdentifier", JsonText::toStd(requestId)}};
-    startDetached(send(std::move(ip), std::move(body), _sendOptions()), QStringLiteral("print permit"));
-}
-
-QCoro::Task<StationReply> LocalSynchronizationProvider::_handlePrintPermitServerSide(StationRequest request)
-{
-    if (request.body) {
-        const auto id = request.body->find("uniqueRequestIdentifier");
-        if (id != request.body->end() && id->is_string()) {
-            if (auto *printing = _printingSync()) {
-                printing->_executeActionFromCoordinatorList(JsonText::toQString(id->get<std::string>()));
-            }
-        }
-    }
-    co_return Json::object();
+    m_printTurns->sendPrintPermission(std::move(requestAuthorIp), std::move(requestId));
 }

@@ -3,7 +3,7 @@
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/synchronization/local_network_request.h"
 #include "data/providers/synchronization/local_synchronization_environment.h"
-#include "data/providers/synchronization/occupied_table_by_other_user.h"
+#include "data/providers/synchronization/occupied_tables_exchange.h"
 #include "data/providers/synchronization/serial_gate.h"
 #include "data/providers/synchronization/station_server.h"
 #include "data/providers/synchronization/tavrix_device.h"
@@ -21,10 +21,8 @@
 #include <optional>
 #include <utility>
 
+class PrintTurnExchange;
 class QTimer;
-
-// Received occupied tables, per sending station (by unique id).
-using TablesOfOtherDevices = QMap<QString, QList<OccupiedTableByOtherUser>>;
 
 // The station's identity on the local network and the registry of the other
 // stations: its address and persistent unique id, the station server with
@@ -134,6 +132,10 @@ public:
         LocalServerEndPoints route, StationRouteHandler handler, StationSenderCheck check = {});
 
 private:
+    // The sections of the station that read and update its registry.
+    friend class OccupiedTablesExchange;
+    friend class PrintTurnExchange;
+
     struct RouteEntry
     {
         StationRouteHandler handler;
@@ -155,17 +157,6 @@ private:
     bool _cancelledSince(std::optional<quint64> startedByTimers) const;
 
     QCoro::Task<StationReply> _handlerBackSlash(StationRequest request);
-    QCoro::Task<StationReply> _handlerForTables(StationRequest request);
-    QCoro::Task<StationReply> _handlePrintSyncServerSide(StationRequest request);
-    QCoro::Task<StationReply> _handlePrintPermitServerSide(StationRequest request);
-
-    std::optional<Json> _getTablesData() const;
-    void _sendTablesToDevice(const TavrixDevice &record, Json document);
-    void _notifyTables();
-    QList<StationTableOrders> _occupiedTablesWithOrders() const;
-    QCoro::Task<std::optional<QDateTime>> _sendPrintingSyncRequestToCoordinator(
-        QString printerIp, QString ownIp, TavrixDevice coordinator, QString requestId);
-    void _sendPermissionToPrintToOtherDevice(QString ip, QString requestId);
 
     // Sources, with the program's services behind the empty ones.
     std::optional<QString> _readWifiIpv4() const;
@@ -175,7 +166,6 @@ private:
     std::shared_ptr<const RestaurantSettings> _restaurantSettings() const;
     std::optional<QString> _applicationKey(const QString &name) const;
     QDateTime _now() const;
-    PrintingSyncProvider *_printingSync() const;
     QCoro::Task<std::optional<QString>> _loadItem(QString name);
     QCoro::Task<void> _saveItem(QString value, QString name);
     QCoro::Task<void> _deleteItem(QString name);
@@ -195,4 +185,6 @@ private:
     std::optional<qint64> m_deviceOrder;
     std::map<LocalServerEndPoints, RouteEntry> m_otherRoutes;
     SerialGate m_initGate;
+    std::unique_ptr<OccupiedTablesExchange> m_tables;
+    std::unique_ptr<PrintTurnExchange> m_printTurns;
 };
