@@ -80,7 +80,8 @@ public:
     static std::chrono::milliseconds parkPollInterval();
 
 private:
-    friend class LocalSynchronizationProvider;
+    // The station network hands it the permits of other stations.
+    friend class PrintTurnExchange;
     friend struct PrintingSyncProviderTestAccess;
 
     struct ParkedJob
