@@ -1,6 +1,7 @@
 #include "data/models/restaurant_order_coupon.h"
 
 #include "data/models/restaurant_order.h"
+#include "logic/json_text.h"
 #include "orm/record_values.h"
 #include "orm/table_record_impl.h"
 #include <nlohmann/json.hpp>
@@ -50,7 +51,7 @@ QList<qint64> RestaurantOrderCoupon::productIdList() const
     if (!products) {
         return ids;
     }
-    const auto parsed = nlohmann::ordered_json::parse(products->toStdString(), nullptr, false);
+    const Json parsed = JsonText::parse(*products);
     if (!parsed.is_array()) {
         return ids;
     }

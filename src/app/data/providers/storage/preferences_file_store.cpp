@@ -2,6 +2,7 @@
 
 #include "logic/app_paths.h"
 #include "logic/error_tracking.h"
+#include "logic/json_text.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,7 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorofuture.h>
 
-using Json = nlohmann::json;
+// The file keeps its keys in sorted order, as it always has.
+using StoreJson = nlohmann::json;
 
 namespace {
 // Reports from any thread; the report itself is made on the interface thread.
@@ -115,11 +117,11 @@ void writeBeforeExit(const std::shared_ptr<Writer> &writer, QByteArray bytes)
     writeLoop(writer);
 }
 
-Json readStoreFile(const QString &path)
+StoreJson readStoreFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists()) {
-        return Json::object();
+        return StoreJson::object();
     }
     if (!file.open(QIODevice::ReadOnly)) {
         throw PreferencesStoreError(QStringLiteral("The preferences file %1 cannot be opened: %2")
@@ -132,8 +134,9 @@ Json readStoreFile(const QString &path)
                                         .arg(path, file.errorString())
                                         .toStdString());
     }
-    Json parsed = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    // Read by the program's one JSON reader, which refuses too deep a nesting.
+    const Json read = JsonText::parse(QByteArrayView(bytes));
+    if (read.is_discarded() || !read.is_object()) {
         // The content is not repeated here: it may hold the staff session.
         throw PreferencesStoreError(
             QStringLiteral("The preferences file %1 is damaged: its %2 bytes are not a "
@@ -142,7 +145,7 @@ Json readStoreFile(const QString &path)
                 .arg(bytes.size())
                 .toStdString());
     }
-    return parsed;
+    return StoreJson(read);
 }
 
 std::unique_ptr<PreferencesFileStore> &runStore()
@@ -155,7 +158,7 @@ std::unique_ptr<PreferencesFileStore> &runStore()
 struct PreferencesFileStore::Impl
 {
     QString path;
-    Json values = Json::object();
+    StoreJson values = StoreJson::object();
     std::shared_ptr<Writer> writer = std::make_shared<Writer>();
     // Coalesces the changes of one event-loop turn into one snapshot.
     std::unique_ptr<QObject> timerContext = std::make_unique<QObject>();
@@ -173,7 +176,7 @@ struct PreferencesFileStore::Impl
     QByteArray takeSnapshot()
     {
         snapshotScheduled = false;
-        const std::string text = values.dump(1, ' ', false, Json::error_handler_t::replace);
+        const std::string text = values.dump(1, ' ', false, StoreJson::error_handler_t::replace);
         return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
     }
 
@@ -184,7 +187,7 @@ struct PreferencesFileStore::Impl
         }
     }
 
-    const Json *find(const QString &key) const
+    const StoreJson *find(const QString &key) const
     {
         const auto it = values.find(key.toStdString());
         return it == values.end() ? nullptr : &*it;
@@ -231,6 +234,21 @@ PreferencesFileStore &PreferencesFileStore::open()
     return *store;
 }
 
+PreferencesFileStore &PreferencesFileStore::openEmpty()
+{
+    auto &store = runStore();
+    if (!store) {
+        auto impl = std::make_unique<Impl>();
+        impl->path = filePath();
+        impl->writer->path = impl->path;
+        // The file's fault has been reported already; a write that fails for
+        // the same reason is not reported again.
+        impl->writer->lastFailed = true;
+        store.reset(new PreferencesFileStore(std::move(impl)));
+    }
+    return *store;
+}
+
 QCoro::Task<void> PreferencesFileStore::close()
 {
     auto &store = runStore();
@@ -257,7 +275,7 @@ QStringList PreferencesFileStore::keys() const
 
 std::optional<QString> PreferencesFileStore::text(const QString &key) const
 {
-    const Json *value = m_impl->find(key);
+    const StoreJson *value = m_impl->find(key);
     if (!value) {
         return std::nullopt;
     }
@@ -269,7 +287,7 @@ std::optional<QString> PreferencesFileStore::text(const QString &key) const
 
 std::optional<qint64> PreferencesFileStore::integer(const QString &key) const
 {
-    const Json *value = m_impl->find(key);
+    const StoreJson *value = m_impl->find(key);
     if (!value) {
         return std::nullopt;
     }

@@ -1,44 +1,11 @@
 #include "data/providers/synchronization/local_network_body_codec.h"
 
-namespace {
-bool nestsWithin(const QByteArray &bytes, int limit)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : bytes) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
-        case '[':
-        case '{':
-            if (++depth > limit) {
-                return false;
-            }
-            break;
-        case ']':
-        case '}': --depth; break;
-        default: break;
-        }
-    }
-    return true;
-}
+#include "logic/json_text.h"
 
+namespace {
 std::optional<nlohmann::ordered_json> _jsonDecoder(const QByteArray &text)
 {
-    if (!nestsWithin(text, LocalNetworkBodyCodec::kMaxNesting)) {
-        return std::nullopt;
-    }
-    auto value = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd(), nullptr, false);
+    auto value = JsonText::parse(QByteArrayView(text));
     if (value.is_discarded() || !value.is_object()) {
         return std::nullopt;
     }

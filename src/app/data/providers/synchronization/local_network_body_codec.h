@@ -9,8 +9,8 @@
 // Encoding and decoding of the JSON bodies that travel between stations.
 namespace LocalNetworkBodyCodec {
 
-// Deeper documents are refused: nothing the stations send nests this far, and the
-// JSON writer and copies recurse once per level.
+// Deeper documents are refused: JsonText, the one reader of every document,
+// refuses them.
 inline constexpr int kMaxNesting = 512;
 
 // True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or

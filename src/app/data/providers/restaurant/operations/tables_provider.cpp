@@ -172,7 +172,7 @@ QCoro::Task<void> TablesProvider::loadTablesFromLocalStorage()
     if (!self || !stored) {
         co_return;
     }
-    const Json map = Json::parse(stored->toStdString(), nullptr, false);
+    const Json map = JsonText::parse(*stored);
     bool readable = map.is_object();
     if (readable) {
         for (const auto &[key, ids] : map.items()) {
