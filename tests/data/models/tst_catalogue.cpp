@@ -7,6 +7,7 @@
 #include "data/models/model_fields.h"
 #include "data/models/model_list_reader.h"
 #include "data/models/payment_method.h"
+#include "data/models/restaurant_settings.h"
 #include "data/models/table_section.h"
 #include "data/models/tax_group.h"
 #include "data/models/url_prefix_fixer.h"
@@ -19,6 +20,8 @@
 #include "support/test_clock.h"
 
 #include <QTest>
+
+#include <limits>
 
 #include <memory>
 
@@ -174,8 +177,29 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(JsonReadError, ModelFields::integer(parse(R"({"k": "NaN"})"), "k"));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, Product::fromJson(parse(R"({"id": "Infinity"})")));
-        // A real key takes them as they are.
-        QVERIFY(ModelFields::real(parse(R"({"k": "NaN"})"), "k").has_value());
+    }
+
+    void realKeysReadNonFiniteAsNothing_data()
+    {
+        QTest::addColumn<Json>("document");
+        QTest::newRow("text NaN") << parse(R"({"vat_rate": "NaN"})");
+        QTest::newRow("text Infinity") << parse(R"({"vat_rate": "Infinity"})");
+        QTest::newRow("text -Infinity") << parse(R"({"vat_rate": "-Infinity"})");
+        QTest::newRow("text beyond a double") << parse(R"({"vat_rate": "1e999"})");
+        QTest::newRow("number infinity") << Json {{"vat_rate", std::numeric_limits<double>::infinity()}};
+        QTest::newRow("number NaN") << Json {{"vat_rate", std::numeric_limits<double>::quiet_NaN()}};
+    }
+
+    void realKeysReadNonFiniteAsNothing()
+    {
+        QFETCH(Json, document);
+        QVERIFY(!ModelFields::real(document, "vat_rate"));
+        // The settings keep their standard rate instead of one that makes every price nan.
+        const auto settings = RestaurantSettings::fromJson(document);
+        QCOMPARE(settings.vat_rate, 15.0);
+        const Json infinite {{"k", -std::numeric_limits<double>::infinity()}};
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, ModelFields::requiredReal(infinite, "k"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, ModelFields::strictReal(infinite, "k"));
     }
 
     void dataAsList_data()

@@ -10,6 +10,16 @@ std::string kindOf(const Json &value)
 {
     return value.type_name();
 }
+
+// A number kept as it is only when finite: "NaN" or an infinity as a price
+// would spread into every total.
+double finite(double value, const char *key)
+{
+    if (!std::isfinite(value)) {
+        throw JsonReadError(std::string(key) + ": not a finite number");
+    }
+    return value;
+}
 } // namespace
 
 qint64 ModelFields::truncate(const ParsedNumber &number, const char *key)
@@ -33,7 +43,9 @@ std::optional<qint64> ModelFields::integer(const Json &object, const char *key)
 std::optional<double> ModelFields::real(const Json &object, const char *key)
 {
     const auto number = BaseModel::numberFieldParser(object, key);
-    if (!number) {
+    // "NaN", "Infinity" and numbers beyond a double's range are unreadable,
+    // like a word: such a rate or price would spread into every total.
+    if (!number || !std::isfinite(number->toDouble())) {
         return std::nullopt;
     }
     return number->toDouble();
@@ -90,7 +102,7 @@ double ModelFields::requiredReal(const Json &object, const char *key)
     if (!value.is_number()) {
         throw JsonReadError(std::string(key) + ": expected a number, found " + kindOf(value));
     }
-    return BaseModel::numberParser(value)->toDouble();
+    return finite(BaseModel::numberParser(value)->toDouble(), key);
 }
 
 bool ModelFields::requiredTruth(const Json &object, const char *key)
@@ -144,7 +156,7 @@ std::optional<double> ModelFields::strictReal(const Json &object, const char *ke
     if (!value.is_number()) {
         throw JsonReadError(std::string(key) + ": expected a number, found " + kindOf(value));
     }
-    return BaseModel::numberParser(value)->toDouble();
+    return finite(BaseModel::numberParser(value)->toDouble(), key);
 }
 
 std::optional<bool> ModelFields::strictTruth(const Json &object, const char *key)
