@@ -13,14 +13,20 @@
 #include "support/wait_for.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -172,6 +178,55 @@ quint16 freePort(const QHostAddress &address)
     probe.listen(address, 0);
     return probe.serverPort();
 }
+
+// The resident memory of this process.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// A peer posting a large body in pieces, as fast as the connection takes
+// them, without holding the body in memory.
+class StreamingUpload : public QObject
+{
+public:
+    StreamingUpload(const QHostAddress &server, quint16 port, qint64 bodyBytes)
+        : m_total(bodyBytes)
+    {
+        connect(&m_socket, &QTcpSocket::connected, this, [this] {
+            m_socket.write("POST /tables HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                           "Content-Length: "
+                + QByteArray::number(m_total) + "\r\n\r\n");
+            feed();
+        });
+        connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] { feed(); });
+        connect(&m_socket, &QTcpSocket::disconnected, this, [this] { ended = true; });
+        connect(&m_socket, &QTcpSocket::errorOccurred, this, [this] { ended = true; });
+        m_socket.connectToHost(server, port);
+    }
+
+    bool ended = false;
+    qint64 sent = 0;
+
+private:
+    void feed()
+    {
+        static const QByteArray piece(256 * 1024, 'y');
+        while (!ended && sent < m_total && m_socket.bytesToWrite() < piece.size()) {
+            const qint64 size = std::min<qint64>(piece.size(), m_total - sent);
+            m_socket.write(piece.constData(), size);
+            sent += size;
+        }
+    }
+
+    QTcpSocket m_socket;
+    qint64 m_total;
+};
 } // namespace
 
 class StationTransportTest : public QObject
@@ -699,6 +754,82 @@ private Q_SLOTS:
         QCOMPARE(reply.status, 0);
         QCOMPARE(route.calls, 0);
 
+        QVERIFY(
+            send(json {{"x", 1}}, kStationA.toString(), server.serverPort(), LocalServerEndPoints::tables));
+        QCOMPARE(route.changes, 1);
+    }
+
+    void manyLargeUploadsStayWithinTheMemoryBound()
+    {
+        StationServer server(kStationA.toString(), 0);
+        CountingRoute route;
+        server.registerRoute(LocalServerEndPoints::tables, route.handler());
+        QVERIFY(server.init());
+        constexpr qint64 kBound = 64LL * 1024 * 1024; // the server's standard bound
+        constexpr int kPeers = 40;
+        constexpr qint64 kUpload = 40LL * 1024 * 1024;
+
+        const qint64 residentBefore = residentBytes();
+        qint64 residentPeak = residentBefore;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, &sampler,
+            [&] { residentPeak = std::max(residentPeak, residentBytes()); });
+        sampler.start(5ms);
+        std::vector<std::unique_ptr<StreamingUpload>> uploads;
+        for (int i = 0; i < kPeers; ++i) {
+            uploads.push_back(std::make_unique<StreamingUpload>(kStationA, server.serverPort(), kUpload));
+        }
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                return std::all_of(uploads.begin(), uploads.end(), [](const auto &u) { return u->ended; });
+            },
+            120s));
+        sampler.stop();
+
+        // The server closed every upload (a peer never hangs up by itself
+        // here), and none reached the route.
+        QCOMPARE(route.calls, 0);
+        QVERIFY2(
+            server.peakBufferedBytes() <= kBound, qPrintable(QString::number(server.peakBufferedBytes())));
+        // Unbounded, the process held two copies of 32 MB per peer (2.6 GB);
+        // the slack covers the sanitizers' own keeping of freed memory.
+        const qint64 grown = residentPeak - residentBefore;
+        QVERIFY2(grown < 6 * kBound, qPrintable(QString::number(grown)));
+        QVERIFY(TestWait::waitUntil([&] { return server.openRequests() == 0; }, 5s));
+        QCOMPARE(server.bufferedBytes(), 0);
+
+        // A normal request is answered afterwards.
+        QVERIFY(
+            send(json {{"x", 1}}, kStationA.toString(), server.serverPort(), LocalServerEndPoints::tables));
+        QCOMPARE(route.changes, 1);
+    }
+
+    void connectionsOverTheOpenBoundAreRefusedAtOnce()
+    {
+        StationServer server(kStationA.toString(), 0);
+        server.setMaxOpenRequests(3);
+        CountingRoute route;
+        server.registerRoute(LocalServerEndPoints::tables, route.handler());
+        QVERIFY(server.init());
+
+        // Three peers that connect and say nothing hold every place.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 3; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(kStationA, server.serverPort());
+        }
+        QVERIFY(TestWait::waitUntil([&] { return server.openRequests() == 3; }, 5s));
+        QElapsedTimer clock;
+        clock.start();
+        const auto refused
+            = rawExchange(kStationA, server.serverPort(), postRequest("/tables", R"({"x":1})"), {}, 5s);
+        QVERIFY(refused.closed);
+        QCOMPARE(refused.status, 0);
+        QVERIFY(clock.elapsed() < 3000); // at once, not after the request wait
+        QCOMPARE(route.calls, 0);
+
+        idle.front()->abort();
+        QVERIFY(TestWait::waitUntil([&] { return server.openRequests() == 2; }, 5s));
         QVERIFY(
             send(json {{"x", 1}}, kStationA.toString(), server.serverPort(), LocalServerEndPoints::tables));
         QCOMPARE(route.changes, 1);

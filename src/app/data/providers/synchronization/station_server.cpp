@@ -15,8 +15,20 @@
 
 using namespace std::chrono_literals;
 
+// What all connections of a server may hold at once. Shared with the
+// connections, which give their part back when they end.
+struct StationRequestBudget
+{
+    qint64 maxBytes = 64LL * 1024 * 1024;
+    int maxOpen = 64;
+    qint64 bytes = 0;
+    qint64 peakBytes = 0;
+    int open = 0;
+};
+
 namespace {
 const char *const kBusyProperty = "tavrixStationRequest";
+const char *const kRefusedProperty = "tavrixStationRefused";
 const char *const kRequestTimerName = "tavrixStationRequestTimer";
 
 QString methodText(QHttpServerRequest::Method method)
@@ -60,9 +72,11 @@ void writeReply(QTcpSocket *socket, const StationReply &reply)
 class StationTcpListener final : public QTcpServer
 {
 public:
-    StationTcpListener(QObject *socketOwner, qint64 maxRequestBytes)
+    StationTcpListener(
+        QObject *socketOwner, qint64 maxRequestBytes, std::shared_ptr<StationRequestBudget> budget)
         : m_socketOwner(socketOwner)
         , m_maxRequestBytes(maxRequestBytes)
+        , m_budget(std::move(budget))
     { }
 
 protected:
@@ -73,8 +87,49 @@ protected:
             delete socket;
             return;
         }
-        // A request that does not fit stalls here and is dropped by the timer below.
-        socket->setReadBufferSize(m_maxRequestBytes);
+        if (m_budget->open >= m_budget->maxOpen) {
+            qCDebug(lcLocalNetwork).noquote()
+                << "connection from" << ipText(socket->peerAddress()) << "refused: too many open requests";
+            socket->abort();
+            delete socket;
+            return;
+        }
+        ++m_budget->open;
+        // Every byte received counts against the connection's bound and the
+        // bound of all connections until the connection ends. Connected before
+        // the HTTP layer picks the socket up, so this sees each piece of data
+        // before that layer reads it.
+        auto charged = std::make_shared<qint64>(0);
+        QObject::connect(socket, &QObject::destroyed, [budget = m_budget, charged] {
+            budget->bytes -= *charged;
+            --budget->open;
+        });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+            [socket, budget = m_budget, charged, maxRequestBytes = m_maxRequestBytes] {
+                if (socket->property(kRefusedProperty).toBool()) {
+                    return;
+                }
+                const qint64 fresh = socket->bytesAvailable();
+                if (*charged + fresh <= maxRequestBytes && budget->bytes + fresh <= budget->maxBytes) {
+                    *charged += fresh;
+                    budget->bytes += fresh;
+                    budget->peakBytes = std::max(budget->peakBytes, budget->bytes);
+                    return;
+                }
+                qCDebug(lcLocalNetwork).noquote() << "request from" << ipText(socket->peerAddress())
+                                                  << "refused: over the bound of buffered bytes";
+                // Its part is given back now; the HTTP layer never hands the
+                // request on, and the connection closes once that layer is done
+                // with this piece of data.
+                budget->bytes -= *charged;
+                *charged = 0;
+                socket->setProperty(kRefusedProperty, true);
+                QMetaObject::invokeMethod(
+                    socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
+            });
+        // One byte more than the bound, so that a request over the bound is
+        // refused above instead of stalling on a full buffer.
+        socket->setReadBufferSize(m_maxRequestBytes + 1);
         auto *timer = new QTimer(socket);
         timer->setObjectName(QString::fromLatin1(kRequestTimerName));
         timer->setSingleShot(true);
@@ -91,6 +146,7 @@ protected:
 private:
     QObject *m_socketOwner;
     qint64 m_maxRequestBytes;
+    std::shared_ptr<StationRequestBudget> m_budget;
 };
 } // namespace
 
@@ -105,8 +161,10 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
-        if (socket->property(kBusyProperty).toBool()) {
-            return true; // one request per connection; the connection closes after the first reply
+        if (socket->property(kBusyProperty).toBool() || socket->property(kRefusedProperty).toBool()) {
+            // One request per connection (the connection closes after the
+            // first reply); a refused one is never handed on.
+            return true;
         }
         socket->setProperty(kBusyProperty, true);
         if (auto *timer = socket->findChild<QTimer *>(QString::fromLatin1(kRequestTimerName))) {
@@ -130,8 +188,34 @@ StationServer::StationServer(QString address, quint16 port, QObject *parent)
     : QObject(parent)
     , m_address(std::move(address))
     , m_port(port)
+    , m_budget(std::make_shared<StationRequestBudget>())
     , m_dispatcher(std::make_unique<StationHttpDispatcher>(this))
 { }
+
+void StationServer::setMaxBufferedBytes(qint64 bytes)
+{
+    m_budget->maxBytes = bytes;
+}
+
+void StationServer::setMaxOpenRequests(int count)
+{
+    m_budget->maxOpen = count;
+}
+
+qint64 StationServer::bufferedBytes() const
+{
+    return m_budget->bytes;
+}
+
+qint64 StationServer::peakBufferedBytes() const
+{
+    return m_budget->peakBytes;
+}
+
+int StationServer::openRequests() const
+{
+    return m_budget->open;
+}
 
 StationServer::~StationServer()
 {
@@ -151,7 +235,7 @@ bool StationServer::init()
     if (!host.setAddress(m_address) || host.protocol() != QAbstractSocket::IPv4Protocol) {
         error = QStringLiteral("not an IPv4 address");
     } else {
-        auto listener = std::make_unique<StationTcpListener>(m_dispatcher.get(), m_maxRequestBytes);
+        auto listener = std::make_unique<StationTcpListener>(m_dispatcher.get(), m_maxRequestBytes, m_budget);
         if (listener->listen(host, m_port)) {
             m_listener = listener.release();
             m_dispatcher->bind(m_listener);

@@ -17,6 +17,7 @@
 class QTcpServer;
 class QTcpSocket;
 class StationHttpDispatcher;
+struct StationRequestBudget;
 
 // What a route handler gets of an incoming request.
 struct StationRequest
@@ -78,6 +79,16 @@ public:
 
     // Requests larger than this are dropped unanswered (default 32 MB).
     void setMaxRequestBytes(qint64 bytes) { m_maxRequestBytes = bytes; }
+    // Bounds across all connections, so that many peers together cannot
+    // exhaust the station's memory: the bytes received and not yet answered
+    // (default 64 MB), and the connections open at once (default 64). A
+    // connection over either bound is closed at once, unanswered.
+    void setMaxBufferedBytes(qint64 bytes);
+    void setMaxOpenRequests(int count);
+    qint64 bufferedBytes() const;
+    // The most bytes buffered at once since the server was made.
+    qint64 peakBufferedBytes() const;
+    int openRequests() const;
     // Handlers started and not yet answered.
     int pendingReplies() const { return m_pendingReplies; }
 
@@ -98,6 +109,7 @@ private:
     quint16 m_port;
     qint64 m_maxRequestBytes = 32LL * 1024 * 1024;
     int m_pendingReplies = 0;
+    std::shared_ptr<StationRequestBudget> m_budget;
     QHash<QString, Route> m_postRoutes;
     std::unique_ptr<StationHttpDispatcher> m_dispatcher;
     QPointer<QTcpServer> m_listener;
