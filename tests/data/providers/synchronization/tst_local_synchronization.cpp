@@ -411,6 +411,48 @@ private Q_SLOTS:
         QVERIFY(!a.network->deviceWithIp(QStringLiteral("10.9.9.9")));
     }
 
+    void aFloodOfRecordsKeepsOneEntryPerAddress()
+    {
+        Station a(kA, QStringLiteral("id-a"));
+        a.start();
+        const QStringList senders {
+            kC, QStringLiteral("127.0.0.5"), QStringLiteral("127.0.0.6"), QStringLiteral("127.0.0.7")};
+        for (int i = 0; i < 2000; ++i) {
+            const QString from = senders[i % senders.size()];
+            const auto reply
+                = post(a, "/", recordJson(from, QStringLiteral("flood-%1").arg(i)).dump().c_str(), from);
+            QCOMPARE(reply.status, 200);
+        }
+        QCOMPARE(a.network->devices().size(), senders.size());
+        for (int k = 0; k < senders.size(); ++k) {
+            // The newest record of each address is the one kept.
+            const auto kept = a.network->deviceWithIp(senders[k]);
+            QVERIFY(kept);
+            QCOMPARE(kept->appUniqueId, QStringLiteral("flood-%1").arg(2000 - senders.size() + k));
+        }
+    }
+
+    void theRegistryIsCapped()
+    {
+        Station a(kA, QStringLiteral("id-a"));
+        a.start();
+        for (int i = 0; i < 300; ++i) {
+            TavrixDevice record;
+            record.ip = QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1);
+            record.appUniqueId = QStringLiteral("station-%1").arg(i);
+            a.network->discoveredNewDevice(record);
+        }
+        QCOMPARE(a.network->devices().size(), 254);
+        QVERIFY(!a.network->deviceWithId(QStringLiteral("station-254")));
+        // A known station still updates its record when the registry is full.
+        TavrixDevice moved;
+        moved.ip = QStringLiteral("10.0.9.9");
+        moved.appUniqueId = QStringLiteral("station-3");
+        a.network->discoveredNewDevice(moved);
+        QCOMPARE(a.network->deviceWithId(QStringLiteral("station-3"))->ip, moved.ip);
+        QCOMPARE(a.network->devices().size(), 254);
+    }
+
     void stationWithoutAddressAnswersNull()
     {
         Station a(kA, QStringLiteral("id-a"));

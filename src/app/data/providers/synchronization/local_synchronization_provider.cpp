@@ -32,6 +32,8 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int kSliceSize = 10;
+// The stations of one subnet: the registry never holds more.
+constexpr qsizetype kMaxDevices = 254;
 
 std::chrono::milliseconds searchPeriod()
 {
@@ -567,16 +569,40 @@ void LocalSynchronizationProvider::discoveredNewDevice(TavrixDevice record)
     if (record.ip.isEmpty() || record.appUniqueId.isEmpty()) {
         return;
     }
-    bool replaced = false;
-    for (auto &device : m_devices) {
-        if (device.appUniqueId == record.appUniqueId) {
-            device = record;
-            replaced = true;
+    // One entry per station and one per address: the newest record wins, so
+    // a host posting under ever new ids still holds a single entry.
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < m_devices.size(); ++i) {
+        if (m_devices[i].appUniqueId == record.appUniqueId) {
+            at = i;
             break;
         }
     }
-    if (!replaced) {
+    bool tablesDropped = false;
+    for (qsizetype i = m_devices.size() - 1; i >= 0; --i) {
+        if (i != at && m_devices[i].ip == record.ip) {
+            tablesDropped = tablesOfOtherDevices.remove(m_devices[i].appUniqueId) > 0 || tablesDropped;
+            m_devices.removeAt(i);
+            if (i < at) {
+                --at;
+            }
+        }
+    }
+    if (at >= 0) {
+        m_devices[at] = record;
+    } else if (m_devices.size() >= kMaxDevices) {
+        qCDebug(lcLocalNetwork).noquote()
+            << "station not registered, the registry is full:" << record.describe();
+        if (tablesDropped) {
+            m_tables->notifyTables();
+        }
+        notifyListeners();
+        return;
+    } else {
         m_devices.append(record);
+    }
+    if (tablesDropped) {
+        m_tables->notifyTables();
     }
     qCDebug(lcLocalNetwork).noquote() << "station registered:" << record.describe();
     if (tavrixDevice() && !isThisClientScreenDevice() && !record.isClientScreenDevice && record.shiftId) {

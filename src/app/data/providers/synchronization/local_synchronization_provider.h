@@ -83,7 +83,9 @@ public:
     // Probes one address on route "/"; true when a station of this
     // application answered (it is then registered).
     QCoro::Task<bool> connectToDeviceWithIp(QString ip, bool deleteDeviceIfNotFound = false);
-    // Adds or replaces a station in the registry (keyed by its unique id).
+    // Adds or replaces a station in the registry (keyed by its unique id); a
+    // station at the same address is replaced too. A full registry (254
+    // stations, one subnet) takes no new station.
     void discoveredNewDevice(TavrixDevice record);
     // Removes the first station with this address, with its occupied tables.
     void deleteDevice(const QString &ip);
