@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -25,6 +26,54 @@ using namespace std::chrono_literals;
 
 namespace {
 const char *const arabicFallback = "حدث خطأ ما";
+
+// The body of a request that changes state, readable once. The network layer
+// re-sends a request on its own when its connection drops before the reply
+// (a kept-alive connection the server closed meanwhile, or one cut while
+// waiting); it must rewind the body for that, and this body refuses to go
+// back once any of it was sent. So the request reaches the back-end at most
+// once per call, the call fails instead, and a retry stays the caller's
+// decision.
+class OnceOnlyBody final : public QIODevice
+{
+public:
+    explicit OnceOnlyBody(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+    bool seek(qint64 position) override
+    {
+        if (position < m_handedOut || !QIODevice::seek(position)) {
+            return false;
+        }
+        m_position = position;
+        return true;
+    }
+
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = std::clamp<qint64>(m_bytes.size() - m_position, 0, maxSize);
+        std::copy_n(m_bytes.constData() + m_position, count, data);
+        m_position += count;
+        m_handedOut = std::max(m_handedOut, m_position);
+        return count;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+    qint64 m_handedOut = 0;
+};
 
 // How one exchange ended, as seen from the network.
 struct ExchangeOutcome
@@ -82,10 +131,25 @@ QFuture<ExchangeOutcome> startExchange(const QNetworkRequest &request, HttpMetho
 {
     QNetworkAccessManager &network = DataNotifierParent::networkAccess();
     QNetworkReply *reply = nullptr;
+    OnceOnlyBody *onceOnly = nullptr;
     switch (method) {
     case HttpMethod::GET: reply = network.get(request); break;
-    case HttpMethod::POST: reply = network.post(request, body); break;
-    case HttpMethod::DELETE: reply = network.sendCustomRequest(request, httpVerb(method), body); break;
+    case HttpMethod::POST:
+        onceOnly = new OnceOnlyBody(body);
+        reply = network.post(request, onceOnly);
+        break;
+    case HttpMethod::DELETE:
+        onceOnly = new OnceOnlyBody(body);
+        reply = network.sendCustomRequest(request, httpVerb(method), onceOnly);
+        break;
+    }
+    if (onceOnly) {
+        // Read until the reply ends, and freed with it.
+        if (reply) {
+            onceOnly->setParent(reply);
+        } else {
+            delete onceOnly;
+        }
     }
     ExchangeOutcome gone;
     gone.errorText = QStringLiteral("the request was dropped before it ended");

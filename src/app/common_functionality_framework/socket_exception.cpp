@@ -14,7 +14,10 @@ bool SocketException::isSocketError(QNetworkReply::NetworkError code)
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::UnknownProxyError: return true;
+    case QNetworkReply::UnknownProxyError:
+    // The connection dropped before the reply and the request, which changes
+    // state, is not sent a second time by the network layer.
+    case QNetworkReply::ContentReSendError: return true;
     default: return false;
     }
 }
