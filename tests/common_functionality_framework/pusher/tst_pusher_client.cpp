@@ -464,16 +464,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("closeCode");
         QTest::addColumn<bool>("reconnects");
         QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<bool>("frameBetween"); // another frame comes between the error and the close
 
-        QTest::newRow("4001 is not retried") << 0 << 4001 << false << false;
-        QTest::newRow("4099 is not retried") << 0 << 4099 << false << false;
-        QTest::newRow("error 4001, then a plain close") << 4001 << 1000 << false << false;
-        QTest::newRow("4100 after a pause") << 0 << 4100 << true << false;
-        QTest::newRow("4199 after a pause") << 0 << 4199 << true << false;
-        QTest::newRow("a plain close after a pause") << 0 << 1000 << true << false;
-        QTest::newRow("4200 at once") << 0 << 4200 << true << true;
-        QTest::newRow("4299 at once") << 0 << 4299 << true << true;
-        QTest::newRow("error 4201, then a plain close") << 4201 << 1000 << true << true;
+        QTest::newRow("4001 is not retried") << 0 << 4001 << false << false << false;
+        QTest::newRow("4099 is not retried") << 0 << 4099 << false << false << false;
+        QTest::newRow("error 4001, then a plain close") << 4001 << 1000 << false << false << false;
+        QTest::newRow("4100 after a pause") << 0 << 4100 << true << false << false;
+        QTest::newRow("4199 after a pause") << 0 << 4199 << true << false << false;
+        QTest::newRow("a plain close after a pause") << 0 << 1000 << true << false << false;
+        QTest::newRow("4200 at once") << 0 << 4200 << true << true << false;
+        QTest::newRow("4299 at once") << 0 << 4299 << true << true << false;
+        QTest::newRow("error 4201, then a plain close") << 4201 << 1000 << true << true << false;
+        QTest::newRow("error 4001, then close 1001") << 4001 << 1001 << true << false << false;
+        QTest::newRow("error 4001, a frame, then a plain close") << 4001 << 1000 << true << false << true;
+        QTest::newRow("error 4201, a frame, then a plain close") << 4201 << 1000 << true << false << true;
     }
 
     void closeCodesDecideTheReconnection()
@@ -482,6 +486,7 @@ private Q_SLOTS:
         QFETCH(int, closeCode);
         QFETCH(bool, reconnects);
         QFETCH(bool, atOnce);
+        QFETCH(bool, frameBetween);
         constexpr int gapMs = 250;
         m_periods->set(QStringLiteral("pusher.reconnectGap"), std::chrono::milliseconds(gapMs));
 
@@ -495,6 +500,9 @@ private Q_SLOTS:
         if (errorCode) {
             server.sendText(protocolMessage(
                 QStringLiteral("pusher:error"), json {{"message", "closing"}, {"code", errorCode}}));
+        }
+        if (frameBetween) {
+            server.sendText(protocolMessage(QStringLiteral("pusher:pong"), json::object()));
         }
         server.closeWith(closeCode, QStringLiteral("test"));
 
@@ -644,6 +652,41 @@ private Q_SLOTS:
         const auto ignored = sink->logs(ErrorLevel::Warning);
         QCOMPARE(ignored.size(), 1);
         QCOMPARE(ignored.first().message, QStringLiteral("Push message ignored"));
+    }
+
+    void deeplyNestedFramesAreIgnored_data()
+    {
+        QTest::addColumn<int>("depth"); // of the whole frame, its own object counted
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("512 levels") << 512 << true;
+        QTest::newRow("513 levels") << 513 << false;
+        QTest::newRow("50,000 levels") << 50'000 << false;
+        QTest::newRow("100,000 levels") << 100'000 << false;
+    }
+
+    void deeplyNestedFramesAreIgnored()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, delivered);
+
+        FakePushServer server;
+        PusherClient client(localOptions(server.port()));
+        client.subscribe(orderChannel);
+        QVERIFY(connectAndWait(client));
+        QVERIFY(TestWait::waitUntil([&] { return client.channel(orderChannel)->isSubscribed(); }));
+        int calls = 0;
+        client.bind(newOrder, [&](const PusherEvent &) { ++calls; });
+
+        ScopedRecordingSink sink;
+        server.sendText(
+            QStringLiteral("{\"event\":\"%1\",\"channel\":\"%2\",\"data\":").arg(newOrder, orderChannel)
+            + QString(depth - 1, QLatin1Char('[')) + QString(depth - 1, QLatin1Char(']')) + QLatin1Char('}'));
+        QVERIFY(flush(server, client));
+
+        QCOMPARE(calls, delivered ? 1 : 0);
+        QCOMPARE(client.state(), State::Connected);
+        QCOMPARE(server.connectionCount(), 1);
+        QCOMPARE(sink->logs(ErrorLevel::Warning).size(), delivered ? 0 : 1);
     }
 
     void answersTheServersPing()

@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/pusher/pusher_channel.h"
 #include "logic/error_tracking.h"
+#include "logic/json_text.h"
 #include "logic/named_periods.h"
 
 #include <QPointer>
@@ -54,8 +55,7 @@ QString compactText(const json &value)
 
 json parseText(const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
-    return json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    return JsonText::parse(text);
 }
 
 // Protocol data is usually a JSON text inside a string; some servers send
@@ -303,7 +303,10 @@ void PusherClient::onSocketEnded(quint64 generation)
         setState(State::Disconnected);
         return;
     }
-    if (!isProtocolCode(code) && isProtocolCode(pendingCode)) {
+    // An error's code stands for the close right after it, unless that close
+    // says the server is going away (1001): that is no refusal of this client.
+    constexpr int goingAway = 1001;
+    if (!isProtocolCode(code) && code != goingAway && isProtocolCode(pendingCode)) {
         code = pendingCode;
     }
     QString why
@@ -423,6 +426,9 @@ void PusherClient::onTextMessage(quint64 generation, const QString &text)
         return;
     }
     noteActivity();
+    // An error's code belongs to the close that follows it at once, not to a
+    // close after any other frame.
+    m_pendingErrorCode = 0;
 
     const json message = parseText(text);
     if (message.is_discarded() || !message.is_object()) {
@@ -444,7 +450,8 @@ void PusherClient::onTextMessage(quint64 generation, const QString &text)
         channelName = fromStd(it->get<std::string>());
     }
     const auto dataIt = message.find("data");
-    const json data = dataIt != message.end() ? *dataIt : json();
+    static const json noData;
+    const json &data = dataIt != message.end() ? *dataIt : noData;
 
     if (eventName == QLatin1String("pusher:connection_established")) {
         onConnectionEstablished(data, text);
