@@ -384,6 +384,8 @@ private Q_SLOTS:
         QVERIFY2(event.message.startsWith(QStringLiteral("The stored staff session cannot be read: ")),
             qPrintable(event.message));
         QVERIFY(!event.message.contains(stored));
+        // Reported once and removed, so that the next start does not report it again.
+        QVERIFY(TestWait::waitUntil([&] { return !storedSession(); }, 2s));
     }
 
     void noStoredSessionIsNoReport()
@@ -394,19 +396,24 @@ private Q_SLOTS:
         QVERIFY((*m_sink)->events().isEmpty());
     }
 
-    void aSessionWrittenUnderAnotherPassphraseNeedsThatPassphrase()
+    void aSessionThatCannotBeReadIsReportedOnceAndRemoved()
     {
         logIn();
-        const QString stored = *storedSession();
         RuntimeSettings::set(
             QStringLiteral("sessionPassphrase"), QStringLiteral("Zz9Yy8Xx7Ww6Vv5Uu4Tt3Ss2Rr1Qq0Pp"));
         newRun();
         TestWait::waitFor(authorization().init());
+        QVERIFY(!authorization().isLoggedIn());
+        QVERIFY(TestWait::waitUntil([&] { return (*m_sink)->events().size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return !storedSession(); }, 2s));
+
+        // The next start finds nothing to read and reports nothing.
+        newRun();
+        TestWait::waitFor(authorization().init());
         RuntimeSettings::remove(QStringLiteral("sessionPassphrase"));
         QVERIFY(!authorization().isLoggedIn());
-        QCOMPARE(TestWait::waitFor(
-                     SharedPreferencesController::getDataItem(QStringLiteral("auth"), &authorization())),
-            stored);
+        QCoreApplication::processEvents();
+        QCOMPARE((*m_sink)->events().size(), 1);
     }
 };
 

@@ -246,6 +246,10 @@ QCoro::Task<void> AuthorizationProvider::_loadLocalData()
     }
     if (self) {
         auth = std::move(loaded);
+        if (!problem.isEmpty()) {
+            // Reported once: kept, it would be reported again at every start.
+            _deleteLocalData();
+        }
     }
 }
 
