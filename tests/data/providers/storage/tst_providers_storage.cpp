@@ -47,6 +47,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A preferences document whose one value nests `depth` levels deep, the
+// document's own object counted.
+QByteArray nestedDocument(int depth)
+{
+    return "{\"Instance of 'FirstOwner'deep\": " + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']')
+        + "}";
+}
+
 void flush()
 {
     QVERIFY(PreferencesFileStore::current());
@@ -195,6 +203,8 @@ private Q_SLOTS:
         QTest::newRow("a list") << QByteArray("[1, 2, 3]");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01", 4);
+        QTest::newRow("nested 513 deep") << nestedDocument(513);
+        QTest::newRow("nested 100,000 deep") << nestedDocument(100'000);
     }
     void aDamagedFileGivesOneReportAndAnEmptyStore()
     {
@@ -215,6 +225,44 @@ private Q_SLOTS:
         QCOMPARE(
             fileContent(storeFile()).at("Instance of 'FirstOwner'k").get<std::string>(), std::string("v"));
         QCOMPARE(sink().events().size(), 1);
+    }
+
+    void aValueNested512DeepIsKeptAndSaved()
+    {
+        writeFile(storeFile(), nestedDocument(512));
+        TestWait::waitFor(
+            SharedPreferencesController::saveItem(QStringLiteral("v"), QStringLiteral("k"), &m_first));
+        flush();
+        QVERIFY(sink().events().isEmpty());
+        const auto content = fileContent(storeFile());
+        QCOMPARE(content.at("Instance of 'FirstOwner'k").get<std::string>(), std::string("v"));
+        const nlohmann::json *level = &content.at("Instance of 'FirstOwner'deep");
+        int depth = 2; // the document's object and the value's outermost list
+        while (level->is_array() && !level->empty()) {
+            level = &level->front();
+            ++depth;
+        }
+        QVERIFY(level->is_array());
+        QCOMPARE(depth, 512);
+    }
+
+    void aFolderInPlaceOfTheFileGivesOneReport()
+    {
+        QVERIFY(QDir().mkpath(storeFile()));
+        for (int i = 0; i < 5; ++i) {
+            TestWait::waitFor(
+                SharedPreferencesController::saveItem(QString::number(i), QStringLiteral("a"), &m_first));
+            TestWait::waitFor(SharedPreferencesController::getDataItem(QStringLiteral("a"), &m_first));
+            TestWait::waitFor(SharedPreferencesController::deleteItem(QStringLiteral("b"), &m_first));
+            flush();
+        }
+        // Reports of the writer are delivered through the event loop.
+        QCoreApplication::processEvents();
+        QCOMPARE(sink().events().size(), 1);
+        QVERIFY(sink().events().first().message.contains(QStringLiteral("cannot be opened")));
+        QCOMPARE(TestWait::waitFor(SharedPreferencesController::getDataItem(QStringLiteral("a"), &m_first)),
+            QStringLiteral("4"));
+        QVERIFY(QDir(storeFile()).removeRecursively());
     }
 
     void theDamageReportDoesNotRepeatTheContent()

@@ -46,6 +46,9 @@ public:
     // Throws PreferencesStoreError when the file exists but cannot be read or
     // parsed; a missing file gives an empty store.
     static PreferencesFileStore &open();
+    // Opens the store of the run empty, without reading the file (its fault
+    // is known and reported); changes are still written to the file's place.
+    static PreferencesFileStore &openEmpty();
     // Writes what is pending, then forgets the store of the run: the next open
     // reads the file again, as at the next start.
     static QCoro::Task<void> close();

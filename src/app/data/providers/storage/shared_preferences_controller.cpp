@@ -41,14 +41,22 @@ PreferencesFileStore &SharedPreferencesController::_getInstance(bool withRecover
         if (!withRecovery) {
             throw;
         }
-        // Losing every item is better than a station that cannot start.
-        report(QString::fromStdString(error.what()));
+        // Losing every item is better than a station that cannot start. The
+        // fault is reported once: the store of the run then exists, so later
+        // calls never come here again.
+        QString message = QString::fromStdString(error.what());
         QFile damaged(PreferencesFileStore::filePath());
         if (damaged.exists() && !damaged.remove()) {
-            report(QStringLiteral("The damaged preferences file %1 cannot be deleted: %2")
-                       .arg(damaged.fileName(), damaged.errorString()));
+            message += QStringLiteral("; it cannot be deleted: %1").arg(damaged.errorString());
+            report(message);
+            return PreferencesFileStore::openEmpty();
         }
-        return PreferencesFileStore::open();
+        report(message);
+        try {
+            return PreferencesFileStore::open();
+        } catch (const PreferencesStoreError &) {
+            return PreferencesFileStore::openEmpty();
+        }
     }
 }
 
