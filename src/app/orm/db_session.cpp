@@ -96,7 +96,19 @@ std::unique_ptr<DbSession> DbSession::open(const QString &path, const std::optio
             throw DbError(QStringLiteral("could not apply the database key (code %1)").arg(keyed));
         }
     }
+    // The first read of the schema tells a wrong key (or a file that is no
+    // database) apart from other failures; it only reads, so the file stays
+    // as it is.
+    const int probed = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (probed == SQLITE_NOTADB) {
+        throw DbError(wrongKeyText() + QStringLiteral(": %1 (code %2)").arg(path).arg(probed));
+    }
     return session;
+}
+
+QString DbSession::wrongKeyText()
+{
+    return QStringLiteral("wrong database key or not a database");
 }
 
 DbSession::DbSession(sqlite3 *db)

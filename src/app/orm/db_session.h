@@ -21,7 +21,10 @@ class DbSession
 public:
     // Opens (creating when missing) the file and applies the key when one is
     // given, also an empty one.
+    // Throws DbError whose text begins with wrongKeyText() when the key does
+    // not open the file or the file is no database.
     static std::unique_ptr<DbSession> open(const QString &path, const std::optional<QByteArray> &key);
+    static QString wrongKeyText();
     ~DbSession();
     DbSession(const DbSession &) = delete;
     DbSession &operator=(const DbSession &) = delete;

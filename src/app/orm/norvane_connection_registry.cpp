@@ -2,6 +2,7 @@
 
 #include "logic/error_tracking.h"
 #include "orm/db_connection.h"
+#include "orm/db_session.h"
 #include "orm/norvane_connection_ffi.h"
 #include "orm/norvane_model_provider.h"
 #include "orm/norvane_provider.h"
@@ -23,6 +24,9 @@ struct NorvaneConnectionRegistry::Gate
     std::shared_ptr<const NorvaneModelProvider> model;
     std::vector<std::coroutine_handle<>> waiters;
     std::exception_ptr openError;
+    // A database that the key does not open is reported once in a run, not
+    // at every one of its failed saves.
+    bool wrongKeyReported = false;
 };
 
 namespace {
@@ -125,6 +129,19 @@ QCoro::Task<std::shared_ptr<DbConnection>> NorvaneConnectionRegistry::connection
         NorvaneConnection description {name, model->password(), model->effectiveVersion()};
         NorvaneConnectionFfi opener(std::move(description), model->databaseFolder());
         connection = co_await opener.openDb();
+    } catch (const DbError &error) {
+        if (!gate->wrongKeyReported && error.message().startsWith(DbSession::wrongKeyText())) {
+            gate->wrongKeyReported = true;
+            ErrorEvent event;
+            event.type = QStringLiteral("DatabaseOpenError");
+            event.message = error.message();
+            event.attributes["database"] = name.toStdString();
+            ErrorTracking::captureEvent(std::move(event));
+        }
+        gate->state = Gate::State::closed;
+        gate->openError = std::current_exception();
+        wake(*gate);
+        throw;
     } catch (...) {
         // Nothing is stored: the next request tries again.
         gate->state = Gate::State::closed;
