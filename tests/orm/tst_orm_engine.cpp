@@ -198,6 +198,58 @@ private slots:
         QVERIFY(log.lines().last() == QStringLiteral("NORVANE: The database is ready for use"));
     }
 
+    void aFirstStartThatEndedEarlyIsCompletedOnTheNextStart_data()
+    {
+        QTest::addColumn<int>("tablesMade"); // the tables the first start had made, in model order
+        QTest::addColumn<bool>("withIndexes"); // with their indexes, or (as before) without
+        for (int made = 0; made <= modelTables.size(); ++made) {
+            QTest::addRow("%d tables with their indexes", made) << made << true;
+            QTest::addRow("%d tables without indexes", made) << made << false;
+        }
+    }
+
+    void aFirstStartThatEndedEarlyIsCompletedOnTheNextStart()
+    {
+        QFETCH(int, tablesMade);
+        QFETCH(bool, withIndexes);
+        const auto indexesOnTables = [](const NorvaneProvider &db) {
+            const RowList rows
+                = await(db.execDataTable(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type "
+                                                        "= 'index' AND name NOT LIKE 'sqlite_%'")));
+            QStringList out;
+            for (const RowMap &row : rows) {
+                out.append(row.value(QStringLiteral("name")).toString() + QLatin1Char('@')
+                    + row.value(QStringLiteral("tbl_name")).toString());
+            }
+            out.sort();
+            return out;
+        };
+        QStringList expected;
+        {
+            const auto db = appDatabase();
+            expected = indexesOnTables(db);
+            QCOMPARE(expected.size(), 7);
+            // What a first start that ended early leaves behind.
+            for (qsizetype i = modelTables.size() - 1; i >= tablesMade; --i) {
+                QVERIFY(await(db.execSQL(QStringLiteral("DROP TABLE ") + modelTables.at(i))).success);
+            }
+            if (!withIndexes) {
+                for (const QString &index : indexesOnTables(db)) {
+                    QVERIFY(await(
+                        db.execSQL(QStringLiteral("DROP INDEX ") + index.section(QLatin1Char('@'), 0, 0)))
+                                .success);
+                }
+            }
+        }
+        NorvaneConnectionRegistry::instance().closeAll();
+
+        const auto db = appDatabase();
+        QCOMPARE(indexesOnTables(db), expected);
+        const RowList tables = await(db.execDataTable(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")));
+        QCOMPARE(tables.size(), modelTables.size() + 2);
+    }
+
     void fileIsReadableOnlyWithTheKey()
     {
         NorvaneLogCapture log;
@@ -216,6 +268,52 @@ private slots:
         for (const QString &line : log.lines()) {
             QVERIFY2(!line.contains(MyDbModel::defaultPassword()), qPrintable(line));
         }
+    }
+
+    void aFileTheKeyDoesNotOpenIsReportedOnceAndKept_data()
+    {
+        QTest::addColumn<bool>("database"); // a database under another key, or bytes that are none
+        QTest::newRow("another key") << true;
+        QTest::newRow("not a database") << false;
+    }
+
+    void aFileTheKeyDoesNotOpenIsReportedOnceAndKept()
+    {
+        QFETCH(bool, database);
+        if (database) {
+            RuntimeSettings::set(MyDbModel::passwordSetting(), QStringLiteral("the key of before"));
+            await(appDatabase().execDataTable(QStringLiteral("SELECT 1")));
+            NorvaneConnectionRegistry::instance().closeAll();
+            RuntimeSettings::remove(MyDbModel::passwordSetting());
+        } else {
+            QFile file(databasePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(QByteArray(8192, 'x')), 8192);
+        }
+        const auto content = [this] {
+            QFile file(databasePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = content();
+        QVERIFY(!before.isEmpty());
+
+        ScopedRecordingSink sink;
+        const NorvaneProvider db = appDatabase();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                await(db.execDataTable(QStringLiteral("SELECT 1")));
+                QFAIL("a file the key does not open cannot answer");
+            } catch (const DbError &e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("wrong database key or not a database")),
+                    qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(sink->events().size(), 1);
+        QCOMPARE(sink->events().first().type, QStringLiteral("DatabaseOpenError"));
+        QVERIFY(sink->events().first().message.startsWith(
+            QStringLiteral("wrong database key or not a database")));
+        NorvaneConnectionRegistry::instance().closeAll();
+        QCOMPARE(content(), before);
     }
 
     void passwordComesFromTheSetting()

@@ -10,6 +10,9 @@
 #include "orm/schema_statements.h"
 #include "orm/table_field.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 void reportInitialisationFailure(const QString &database, const QString &table, const QString &message)
 {
@@ -62,6 +65,26 @@ QCoro::Task<bool> NorvaneModelProvider::initializeDB(std::shared_ptr<DbConnectio
         }
     }
 
+    // An index name belongs to the first table that declares it; another
+    // table declaring the same name never gets that index.
+    QHash<QString, const NorvaneTableBase *> indexOwners;
+    for (const auto &table : tables()) {
+        for (const QString &index : tableIndexNames(*table)) {
+            if (!indexOwners.contains(index)) {
+                indexOwners.insert(index, table.get());
+            }
+        }
+    }
+    const auto ownedElsewhere = [&indexOwners](const NorvaneTableBase &table) {
+        QSet<QString> names;
+        for (const QString &index : tableIndexNames(table)) {
+            if (indexOwners.value(index) != &table) {
+                names.insert(index);
+            }
+        }
+        return names;
+    };
+
     for (qsizetype position = 0; position < pending.size(); ++position) {
         NorvaneTableBase &table = *pending.at(position);
         const QString &name = table.tableName;
@@ -101,7 +124,16 @@ QCoro::Task<bool> NorvaneModelProvider::initializeDB(std::shared_ptr<DbConnectio
                 existing.append(TableField(rows.at(i).value(QStringLiteral("name")).toString(),
                     parseDbType(rows.at(i).value(QStringLiteral("type")).toString())));
             }
-            const QStringList statements = checkTableColumns(table, existing);
+            QStringList statements = checkTableColumns(table, existing);
+            // An index missing from an existing table (a first start that
+            // ended early, in an earlier version) is made now.
+            QSet<QString> skipped = ownedElsewhere(table);
+            const RowList present = co_await provider.execDataTable(
+                QStringLiteral("PRAGMA index_list(`") + name + QStringLiteral("`)"));
+            for (const RowMap &index : present) {
+                skipped.insert(index.value(QStringLiteral("name")).toString());
+            }
+            statements += checkTableIndexes(table, skipped);
             if (!statements.isEmpty()) {
                 NorvaneLog::write(
                     QStringLiteral("NORVANE: alterTableQuery => ") + statementListText(statements));
@@ -122,7 +154,12 @@ QCoro::Task<bool> NorvaneModelProvider::initializeDB(std::shared_ptr<DbConnectio
                     + QStringLiteral("] was initialized successfully (No added new columns)"));
             }
         } else {
-            const BoolResult created = co_await provider.execSQL(table._createTableSQL());
+            // The table and its indexes are made together or not at all, so a
+            // start that ends between them leaves nothing half made.
+            const QStringList indexes = checkTableIndexes(table, ownedElsewhere(table));
+            QStringList creation = indexes;
+            creation.prepend(table._createTableSQL());
+            const BoolCommitResult created = co_await provider.execSQLList(creation);
             if (!created.success) {
                 const QString line = QStringLiteral("NORVANE ERROR: Table named [") + name
                     + QStringLiteral("] could not create. Message: ") + created.toString();
@@ -139,12 +176,10 @@ QCoro::Task<bool> NorvaneModelProvider::initializeDB(std::shared_ptr<DbConnectio
                 }
                 co_return false;
             }
-            const QStringList indexes = checkTableIndexes(table);
             table.initialized = true;
             NorvaneLog::write(QStringLiteral("NORVANE: Table named [") + name
                 + QStringLiteral("] has initialized successfully (created table)"));
             if (!indexes.isEmpty()) {
-                co_await provider.execSQLList(indexes);
                 NorvaneLog::write(
                     QStringLiteral("NORVANE: alterTableIndexesQuery => ") + statementListText(indexes));
             }

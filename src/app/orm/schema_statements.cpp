@@ -90,16 +90,41 @@ QString toSqliteAddColumnString(const NorvaneFieldBase &field)
     return text;
 }
 
-QStringList checkTableIndexes(const NorvaneTableBase &table)
+namespace {
+QString indexNameOf(const NorvaneFieldRelationshipBase &relation)
+{
+    return QStringLiteral("IDX") + relation.relationModelName + relation.fieldName;
+}
+} // namespace
+
+QStringList tableIndexNames(const NorvaneTableBase &table)
+{
+    QStringList names;
+    QStringList columns;
+    for (const auto *relation : table.relationshipFields()) {
+        if (!columns.contains(relation->fieldName)) {
+            columns.append(relation->fieldName);
+            names.append(indexNameOf(*relation));
+        }
+    }
+    return names;
+}
+
+QStringList checkTableIndexes(const NorvaneTableBase &table, const QSet<QString> &skipped)
 {
     QStringList statements;
     QStringList columns;
+    QStringList seen;
     for (const auto *relation : table.relationshipFields()) {
-        if (columns.contains(relation->fieldName)) {
+        if (seen.contains(relation->fieldName)) {
+            continue;
+        }
+        seen.append(relation->fieldName);
+        const QString indexName = indexNameOf(*relation);
+        if (skipped.contains(indexName)) {
             continue;
         }
         columns.append(relation->fieldName);
-        const QString indexName = QStringLiteral("IDX") + relation->relationModelName + relation->fieldName;
         statements.append(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + indexName + QStringLiteral(" ON ")
             + table.tableName + QStringLiteral(" (") + relation->fieldName + QLatin1Char(')'));
     }

@@ -3,6 +3,7 @@
 #include "orm/norvane_enums.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -23,9 +24,11 @@ QString toSqliteAddColumnString(const NorvaneFieldBase &field);
 // The DEFAULT text of a field with a default value.
 QString getDefaultValue(const NorvaneFieldBase &field);
 
-// The index statements of a new table, one per relationship column (logged
-// when there are any).
-QStringList checkTableIndexes(const NorvaneTableBase &table);
+// The index statements of a table, one per relationship column, leaving out
+// the names in `skipped` (logged when there are any).
+QStringList checkTableIndexes(const NorvaneTableBase &table, const QSet<QString> &skipped = {});
+// The names of those indexes, in column order.
+QStringList tableIndexNames(const NorvaneTableBase &table);
 
 // The DbType of a declared column type as SQLite reports it.
 DbType parseDbType(const QString &declaredType);

@@ -418,6 +418,71 @@ private Q_SLOTS:
         QVERIFY(m_log->reports.isEmpty());
     }
 
+    void aReplyNestedTooDeepIsUnreadable_data()
+    {
+        QTest::addColumn<int>("depth"); // of the whole document, its own object counted
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("512 levels") << 512 << true;
+        QTest::newRow("513 levels") << 513 << false;
+        QTest::newRow("100,000 levels") << 100'000 << false;
+    }
+
+    void aReplyNestedTooDeepIsUnreadable()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, readable);
+        const QByteArray body = "{\"data\":" + QByteArray(depth - 1, '[') + QByteArray(depth - 1, ']') + '}';
+        m_backend->setReply("GET", "/api/v1/items", FakeReply::bytes(body, "application/json"));
+        const ApiResponse response = call(QStringLiteral("items"));
+
+        QCOMPARE(response.success, readable);
+        QVERIFY(!response.isNetworkError);
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.bodyResponse.contains("data"), readable);
+        QCOMPARE(m_log->reports.size(), 1);
+    }
+
+    void aStateChangingRequestReachesTheBackEndAtMostOnce_data()
+    {
+        QTest::addColumn<int>("methodValue");
+        QTest::addColumn<bool>("keptAlive"); // the connection carried a request before
+        QTest::newRow("POST, a new connection dropped") << int(HttpMethod::POST) << false;
+        QTest::newRow("POST, a kept-alive connection dropped") << int(HttpMethod::POST) << true;
+        QTest::newRow("DELETE, a kept-alive connection dropped") << int(HttpMethod::DELETE) << true;
+    }
+
+    void aStateChangingRequestReachesTheBackEndAtMostOnce()
+    {
+        QFETCH(int, methodValue);
+        QFETCH(bool, keptAlive);
+        const auto method = HttpMethod(methodValue);
+        const QByteArray verb = method == HttpMethod::POST ? "POST" : "DELETE";
+        DataNotifierParent::networkAccess().clearConnectionCache();
+        if (keptAlive) {
+            m_backend->setReply("GET", "/api/v1/ping", FakeReply::json({{"ok", true}}));
+            QVERIFY(call(QStringLiteral("ping")).success);
+        }
+        // The server takes the request and drops the connection without a reply.
+        m_backend->setReply(verb, "/api/v1/shifts", FakeReply::dropConnection());
+        const ApiResponse response = call(QStringLiteral("shifts"), method, Json {{"cash", 100}});
+
+        QVERIFY(!response.success);
+        QVERIFY(response.isNetworkError);
+        const auto arrived = m_backend->requests(verb, QStringLiteral("/api/v1/shifts"));
+        QCOMPARE(arrived.size(), 1);
+        if (keptAlive) {
+            // It went out on the connection the first request had left open.
+            QCOMPARE(arrived.first().clientPort,
+                m_backend->requests("GET", QStringLiteral("/api/v1/ping")).first().clientPort);
+        }
+        QCOMPARE(m_log->networkErrors.size(), 1);
+
+        // The next call is sent again, at the caller's own decision.
+        m_backend->setReply(verb, "/api/v1/shifts", FakeReply::json({{"ok", true}}));
+        QVERIFY(call(QStringLiteral("shifts"), method, Json {{"cash", 100}}).success);
+        QCOMPARE(m_backend->requests(verb, QStringLiteral("/api/v1/shifts")).size(), 2);
+    }
+
     void aCallWithItsOwnNetworkHandlerStillLogs()
     {
         m_host.reset();
