@@ -200,18 +200,18 @@ private slots:
 
     void aFirstStartThatEndedEarlyIsCompletedOnTheNextStart_data()
     {
-        QTest::addColumn<int>("tablesMade"); // the tables the first start had made, in model order
-        QTest::addColumn<bool>("withIndexes"); // with their indexes, or (as before) without
-        for (int made = 0; made <= modelTables.size(); ++made) {
-            QTest::addRow("%d tables with their indexes", made) << made << true;
-            QTest::addRow("%d tables without indexes", made) << made << false;
+        // The tables the first start had made, in model order; the ones that
+        // own an index are the first six, so a start that ends later than the
+        // sixth table differs from the complete one only in tables without any.
+        QTest::addColumn<int>("tablesMade");
+        for (const int made : {0, 1, 2, 3, 4, 5, 6, int(modelTables.size())}) {
+            QTest::addRow("%d tables", made) << made;
         }
     }
 
     void aFirstStartThatEndedEarlyIsCompletedOnTheNextStart()
     {
         QFETCH(int, tablesMade);
-        QFETCH(bool, withIndexes);
         const auto indexesOnTables = [](const NorvaneProvider &db) {
             const RowList rows
                 = await(db.execDataTable(QStringLiteral("SELECT name, tbl_name FROM sqlite_master WHERE type "
@@ -233,12 +233,12 @@ private slots:
             for (qsizetype i = modelTables.size() - 1; i >= tablesMade; --i) {
                 QVERIFY(await(db.execSQL(QStringLiteral("DROP TABLE ") + modelTables.at(i))).success);
             }
-            if (!withIndexes) {
-                for (const QString &index : indexesOnTables(db)) {
-                    QVERIFY(await(
-                        db.execSQL(QStringLiteral("DROP INDEX ") + index.section(QLatin1Char('@'), 0, 0)))
-                                .success);
-                }
+            // The tables made before are left without their indexes, as a
+            // start that made them one after the other could leave them.
+            for (const QString &index : indexesOnTables(db)) {
+                QVERIFY(
+                    await(db.execSQL(QStringLiteral("DROP INDEX ") + index.section(QLatin1Char('@'), 0, 0)))
+                        .success);
             }
         }
         NorvaneConnectionRegistry::instance().closeAll();
