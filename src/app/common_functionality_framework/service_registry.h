@@ -55,6 +55,16 @@ public:
         });
     }
 
+    // Registers an instance of T (or of a class derived from T) that lives
+    // elsewhere, a test double for instance: the registry hands it out but
+    // neither creates nor destroys it, so it must outlive the registry's use.
+    template<class T> void use(T &instance)
+    {
+        T *pointer = &instance;
+        addEntry(std::type_index(typeid(T)), nameOf<T>(),
+            [pointer]() -> std::shared_ptr<void> { return std::shared_ptr<T>(pointer, [](T *) {}); });
+    }
+
     // The one instance of T, created now when this is the first lookup.
     // Throws ServiceRegistryError when T is not registered.
     template<class T> T &read() { return *static_cast<T *>(lookup(std::type_index(typeid(T)), nameOf<T>())); }

@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 
 #include <algorithm>
@@ -71,7 +71,7 @@ KdsReceiptCollection KdsReceiptCollection::fromCollection(
     KdsReceiptCollection out;
     const auto &operation = batch.restaurantOrderKitchenOperation();
     const auto order = batch.order();
-    const auto user = OrderEnvironment::loggedInUser();
+    const auto user = OrderContext::current().loggedInUser();
     if (user) {
         out.membership_no = user->membership_no;
         out.cashierName = user->fullName();

@@ -3,12 +3,12 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_channels.h"
-#include "data/providers/notifications/pusher_event_targets.h"
 #include "data/providers/notifications/pusher_handlers.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "fake_push_server.h"
 #include "logic/app_clock.h"
 #include "support/recording_error_sink.h"
+#include "support/recording_push_event_targets.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -37,14 +37,6 @@ User staffMember(
 }
 
 // What the push events asked of the other services.
-struct Calls
-{
-    QList<qint64> loadOneProduct;
-    int loadProducts = 0;
-    QList<bool> fetches;
-    QStringList sounds;
-    int total() const { return loadOneProduct.size() + loadProducts + fetches.size() + sounds.size(); }
-};
 
 QString protocolMessage(const QString &event, const QString &channel, const Json &data)
 {
@@ -70,7 +62,15 @@ class PusherProviderTest : public QObject
     std::optional<ScopedRecordingSink> m_sink;
     std::optional<FakePushServer> m_server;
     std::optional<User> m_user;
-    Calls m_calls;
+    // Where the push events went; the registry hands them out.
+    std::optional<RecordingPushEventTargets> m_calls;
+    std::optional<ServiceRegistry> m_registry;
+
+    int calls() const
+    {
+        return m_calls->loadedProducts.size() + m_calls->productListLoads + m_calls->fetches.size()
+            + m_calls->sounds.size();
+    }
 
     static PusherClientOptions localOptions(quint16 port)
     {
@@ -119,28 +119,15 @@ private Q_SLOTS:
         m_sink.emplace();
         m_server.emplace();
         m_user = staffMember(QStringLiteral("M"), 5, QStringLiteral("S"));
-        m_calls = Calls {};
-        PusherEventTargets::setLoadOneProduct([this](qint64 id) -> QCoro::Task<void> {
-            m_calls.loadOneProduct.append(id);
-            co_return;
-        });
-        PusherEventTargets::setLoadProducts([this]() -> QCoro::Task<void> {
-            ++m_calls.loadProducts;
-            co_return;
-        });
-        PusherEventTargets::setGetCashierReceivedOnlineOrders([this](bool playSound) -> QCoro::Task<void> {
-            m_calls.fetches.append(playSound);
-            co_return;
-        });
-        PusherEventTargets::setPlaySound([this](QString asset) -> QCoro::Task<void> {
-            m_calls.sounds.append(asset);
-            co_return;
-        });
+        m_calls.emplace();
+        m_registry.emplace();
+        m_registry->use<PushEventTargets>(*m_calls);
     }
 
     void cleanup()
     {
-        PusherEventTargets::reset();
+        m_registry.reset();
+        m_calls.reset();
         m_server.reset();
         m_sink.reset();
         m_periods.reset();
@@ -207,16 +194,16 @@ private Q_SLOTS:
         auto provider = connectedProvider();
         QVERIFY(provider);
         m_server->sendEvent(QStringLiteral("new.order.arrive"), orderChannel, QStringLiteral("{}"));
-        QVERIFY(TestWait::waitUntil([&] { return m_calls.fetches.size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
         QTest::qWait(30);
-        QCOMPARE(m_calls.fetches, QList<bool>({false}));
-        QCOMPARE(m_calls.sounds, QStringList({QStringLiteral("sounds/notification.mp3")}));
+        QCOMPARE(m_calls->fetches, QList<bool>({false}));
+        QCOMPARE(m_calls->sounds, QStringList({QStringLiteral("sounds/notification.mp3")}));
 
         // Two in quick succession: two sounds, two fetches.
         m_server->sendEvent(QStringLiteral("new.order.arrive"), orderChannel, QStringLiteral("{}"));
         m_server->sendEvent(QStringLiteral("new.order.arrive"), productChannel, QStringLiteral("{}"));
-        QVERIFY(TestWait::waitUntil([&] { return m_calls.fetches.size() == 3; }, 2s));
-        QCOMPARE(m_calls.sounds.size(), 3);
+        QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 3; }, 2s));
+        QCOMPARE(m_calls->sounds.size(), 3);
     }
 
     void aCancelledOrderFetchesWithoutASound()
@@ -224,10 +211,10 @@ private Q_SLOTS:
         auto provider = connectedProvider();
         QVERIFY(provider);
         m_server->sendEvent(QStringLiteral("order.cancel"), orderChannel, QStringLiteral("{\"id\":3}"));
-        QVERIFY(TestWait::waitUntil([&] { return m_calls.fetches.size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
         QTest::qWait(30);
-        QCOMPARE(m_calls.fetches, QList<bool>({false}));
-        QVERIFY(m_calls.sounds.isEmpty());
+        QCOMPARE(m_calls->fetches, QList<bool>({false}));
+        QVERIFY(m_calls->sounds.isEmpty());
     }
 
     void aQuantityEventReloadsTheProductOrTheList_data()
@@ -253,14 +240,14 @@ private Q_SLOTS:
         auto provider = connectedProvider();
         QVERIFY(provider);
         m_server->sendText(message);
-        QVERIFY(TestWait::waitUntil([&] { return m_calls.total() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return calls() == 1; }, 2s));
         QTest::qWait(30);
         if (product >= 0) {
-            QCOMPARE(m_calls.loadOneProduct, QList<qint64>({product}));
-            QCOMPARE(m_calls.loadProducts, 0);
+            QCOMPARE(m_calls->loadedProducts, QList<qint64>({product}));
+            QCOMPARE(m_calls->productListLoads, 0);
         } else {
-            QVERIFY(m_calls.loadOneProduct.isEmpty());
-            QCOMPARE(m_calls.loadProducts, 1);
+            QVERIFY(m_calls->loadedProducts.isEmpty());
+            QCOMPARE(m_calls->productListLoads, 1);
         }
     }
 
@@ -271,8 +258,8 @@ private Q_SLOTS:
         m_server->sendEvent(QStringLiteral("customer.arrive"), orderChannel, QStringLiteral("{}"));
         // Events arrive in order: once the later one is handled, the first was too.
         m_server->sendEvent(QStringLiteral("order.cancel"), orderChannel, QStringLiteral("{}"));
-        QVERIFY(TestWait::waitUntil([&] { return m_calls.fetches.size() == 1; }, 2s));
-        QCOMPARE(m_calls.total(), 1);
+        QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
+        QCOMPARE(calls(), 1);
         QCOMPARE(provider->client()->handlerCount(QStringLiteral("customer.arrive")), 1);
     }
 
@@ -293,9 +280,9 @@ private Q_SLOTS:
         }
         QCOMPARE(provider->client()->channelNames(), QStringList({productChannel, orderChannel}));
         m_server->sendEvent(QStringLiteral("order.cancel"), orderChannel, QStringLiteral("{}"));
-        QVERIFY(TestWait::waitUntil([&] { return m_calls.fetches.size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
         QTest::qWait(50);
-        QCOMPARE(m_calls.fetches.size(), 1);
+        QCOMPARE(m_calls->fetches.size(), 1);
     }
 
     void aServerThatStopsAnsweringIsLeftAndReconnected()
@@ -425,6 +412,7 @@ private Q_SLOTS:
     void theChannelsFollowTheSessionService()
     {
         ServiceRegistry registry;
+        registry.use<PushEventTargets>(*m_calls);
         registry.add<AuthorizationProvider>();
         const quint16 port = m_server->port();
         registry.add<PusherProvider>([port] {

@@ -7,7 +7,7 @@
 #include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/shift/shift_provider.h"
-#include "data/providers/shift/shift_provider_neighbours.h"
+#include "data/providers/shift/standard_shift_ending_links.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "orm/norvane_connection_registry.h"
@@ -106,6 +106,27 @@ class ShiftServiceTest : public QObject
     std::unique_ptr<TestClock> m_clock;
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<ScopedBackendHost> m_host;
+    // The shift-ending links: the standard ones unless a test sets one.
+    struct Links : StandardShiftEndingLinks
+    {
+        std::function<QCoro::Task<double>(const Shift &)> cash;
+        std::function<QCoro::Task<ShiftEndingReport>(const Shift &)> report;
+        std::function<QCoro::Task<void>(const Shift &, const ShiftEndingReport &)> print;
+
+        QCoro::Task<double> ordersCash(const Shift &shift) override
+        {
+            return cash ? cash(shift) : StandardShiftEndingLinks::ordersCash(shift);
+        }
+        QCoro::Task<ShiftEndingReport> endShiftReport(const Shift &shift) override
+        {
+            return report ? report(shift) : StandardShiftEndingLinks::endShiftReport(shift);
+        }
+        QCoro::Task<void> printShiftReceipt(const Shift &shift, const ShiftEndingReport &ending) override
+        {
+            return print ? print(shift, ending) : StandardShiftEndingLinks::printShiftReceipt(shift, ending);
+        }
+    };
+    std::optional<Links> m_links;
     std::unique_ptr<ServiceRegistry> m_registry;
     int m_logouts = 0;
     std::unique_ptr<RecordingAppShell> m_shell;
@@ -133,18 +154,17 @@ class ShiftServiceTest : public QObject
     // A fixed shift report in place of the one read from the database.
     void plugInTheReport(QList<ShiftEndingReport> *printed = nullptr)
     {
-        ShiftProviderNeighbours::setEndShiftReport([](const Shift &) -> QCoro::Task<ShiftEndingReport> {
+        m_links->report = [](const Shift &) -> QCoro::Task<ShiftEndingReport> {
             ShiftEndingReport report;
             report.estimatedCash = 80.5;
             co_return report;
-        });
-        ShiftProviderNeighbours::setPrintShiftReceipt(
-            [printed](const Shift &, const ShiftEndingReport &report) -> QCoro::Task<void> {
-                if (printed) {
-                    printed->append(report);
-                }
-                co_return;
-            });
+        };
+        m_links->print = [printed](const Shift &, const ShiftEndingReport &report) -> QCoro::Task<void> {
+            if (printed) {
+                printed->append(report);
+            }
+            co_return;
+        };
     }
 
 private Q_SLOTS:
@@ -160,6 +180,8 @@ private Q_SLOTS:
         m_host = std::make_unique<ScopedBackendHost>(*m_backend);
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
+        m_links.emplace();
+        m_registry->use<ShiftEndingLinks>(*m_links);
         m_logouts = 0;
         m_shell = std::make_unique<RecordingAppShell>();
         m_shell->setLogout([this]() -> QCoro::Task<void> {
@@ -173,8 +195,8 @@ private Q_SLOTS:
     {
         QTest::qWait(20);
         m_shell.reset();
-        ShiftProviderNeighbours::reset();
         m_registry.reset();
+        m_links.reset();
         m_host.reset();
         m_backend.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
@@ -574,10 +596,10 @@ private Q_SLOTS:
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
         m_backend->clear();
         // A report that cannot be computed.
-        ShiftProviderNeighbours::setEndShiftReport([](const Shift &) -> QCoro::Task<ShiftEndingReport> {
+        m_links->report = [](const Shift &) -> QCoro::Task<ShiftEndingReport> {
             throw std::runtime_error("database gone");
             co_return ShiftEndingReport();
-        });
+        };
         QVERIFY(await(shifts().endShift(70)));
         QCOMPARE(m_backend->requestCount(), 0);
         QVERIFY(shifts().activeShift);
@@ -647,7 +669,7 @@ private Q_SLOTS:
         refundCash.cash_inputted_amount = 10;
         await(refundCash.save());
 
-        ShiftProviderNeighbours::setOrdersCash([](const Shift &) -> QCoro::Task<double> { co_return 45.5; });
+        m_links->cash = [](const Shift &) -> QCoro::Task<double> { co_return 45.5; };
         // 200 + 45.5 (orders) + 80 (deposit cash) - 35 (withdrawals) - 10 (refund cash)
         QCOMPARE(await(provider.currentCashAmountInRegister()), 280.5);
     }

@@ -2,7 +2,6 @@
 #include "data/models/local_printer.h"
 #include "data/models/restaurant_settings.h"
 #include "data/providers/app_services.h"
-#include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
@@ -17,6 +16,7 @@
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
+#include "support/test_order_context.h"
 #include "support/wait_for.h"
 
 #include "fakes/fake_tcp_printer.h"
@@ -234,7 +234,6 @@ private Q_SLOTS:
     {
         m_short.reset();
         NamedPeriods::reset();
-        OrderEnvironment::reset();
     }
 
     // --- the record --------------------------------------------------------------
@@ -593,6 +592,7 @@ private Q_SLOTS:
     void laterShiftGivesWay()
     {
         TempDataFolder folder;
+        TestOrderContext context;
         ServiceRegistry registry;
         registerAppServices(registry);
         Station a(kA, QStringLiteral("id-a"));
@@ -611,10 +611,11 @@ private Q_SLOTS:
             [&] { return a.network->deviceWithId(b.id())->deviceOrder == std::optional<qint64>(1); }, 5s));
 
         // The order numbers of station 1 start at 401.
+        registry.use<OrderContext>(context);
         LocalSynchronizationProvider *bNetwork = b.network.get();
-        OrderEnvironment::setDeviceOrderSource([bNetwork] { return bNetwork->deviceOrderInLocalNetwork(); });
+        context.deviceOrder = [bNetwork] { return bNetwork->deviceOrderInLocalNetwork(); };
         qint64 counter = 0;
-        OrderEnvironment::setShiftCounterSource([&counter]() -> QCoro::Task<qint64> { co_return ++counter; });
+        context.shiftCounter = [&counter]() -> QCoro::Task<qint64> { co_return ++counter; };
         registry.read<RestaurantProvider>().ordersNumbersAreIncremental = true;
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), QStringLiteral("401"));
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), QStringLiteral("402"));

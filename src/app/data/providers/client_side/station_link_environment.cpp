@@ -4,7 +4,7 @@
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/sync/upload_documents.h"
@@ -69,7 +69,7 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
         // The display reads an order in the form it is uploaded in, with the
         // first-stage QR the order holds.
         environment->orderDocument = [](const RestaurantOrderController &order) -> std::optional<Json> {
-            const std::optional<Shift> shift = OrderEnvironment::openShift();
+            const std::optional<Shift> shift = OrderContext::current().openShift();
             return UploadDocuments::orderDocument(
                 order, order.restaurantOrder().qr_first_stage, shift ? &*shift : nullptr);
         };

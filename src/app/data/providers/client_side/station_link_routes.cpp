@@ -8,7 +8,6 @@
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/kds/kds_provider.h"
 #include "data/providers/kds/kds_screen_apis_handlers.h"
-#include "data/providers/restaurant/restaurant_provider_neighbours.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 
 void registerStationLinkRoutes(const StationRouteSink &sink, std::shared_ptr<StationLink> link)
@@ -49,29 +48,4 @@ std::unique_ptr<LocalSynchronizationProvider> makeLinkedLocalSynchronizationProv
         },
         StationLink::standard());
     return network;
-}
-
-void plugStationLinkIntoCatalogue()
-{
-    RestaurantProviderNeighbours::setOwnStationUniqueId([]() -> std::optional<QString> {
-        const auto *network = MainApiController::findService<LocalSynchronizationProvider>();
-        if (!network || network->appUniqueId().isEmpty()) {
-            return std::nullopt;
-        }
-        return network->appUniqueId();
-    });
-    RestaurantProviderNeighbours::setPairedDisplayUniqueId([]() -> std::optional<QString> {
-        const auto *cashier = StationLink::standard()->cashier();
-        if (!cashier || !cashier->isPaired()) {
-            return std::nullopt;
-        }
-        return cashier->tavrixDevice->appUniqueId;
-    });
-    RestaurantProviderNeighbours::setSendProductsDataToClient(
-        [](const QList<std::shared_ptr<Product>> &products,
-            const QList<std::shared_ptr<SupplementaryOption>> &options, double vatRate) {
-            if (auto *cashier = StationLink::standard()->cashier()) {
-                cashier->sendProductsDataToClient(products, options, vatRate);
-            }
-        });
 }

@@ -16,7 +16,3 @@ void registerStationLinkRoutes(StationServer &server, std::shared_ptr<StationLin
 // The program's station network, with the links' routes and the station's
 // customer-display and kitchen-display roles plugged in.
 std::unique_ptr<LocalSynchronizationProvider> makeLinkedLocalSynchronizationProvider();
-
-// Lets the catalogue service reach the cashier's display link (the paired
-// display's unique id, the menu for the display). Called once at start-up.
-void plugStationLinkIntoCatalogue();

@@ -2,7 +2,7 @@
 
 #include "common_functionality_framework/pusher/pusher_event.h"
 #include "data/models/base_model.h"
-#include "data/providers/notifications/pusher_event_targets.h"
+#include "data/providers/notifications/push_event_targets.h"
 #include "logic/app_sound_controller.h"
 #include "logic/detached_task.h"
 
@@ -44,10 +44,11 @@ void PusherHandlers::_generalPusherHandler(
     Q_UNUSED(channelName);
     if (eventName == productQuantityUpdated) {
         if (const std::optional<qint64> productId = productIdOf(data)) {
-            startDetached(
-                PusherEventTargets::loadOneProduct(*productId), QStringLiteral("push: reload one product"));
+            startDetached(PushEventTargets::current().loadOneProduct(*productId),
+                QStringLiteral("push: reload one product"));
         } else {
-            startDetached(PusherEventTargets::loadProducts(), QStringLiteral("push: reload the products"));
+            startDetached(
+                PushEventTargets::current().loadProducts(), QStringLiteral("push: reload the products"));
         }
     } else if (eventName == newOrderArrive) {
         _onlineOrderEvent(true);
@@ -99,8 +100,8 @@ void PusherHandlers::_onlineOrderEvent(bool newOrder)
 QCoro::Task<void> PusherHandlers::onOnlineOrderNotification(bool playSound)
 {
     if (playSound) {
-        startDetached(PusherEventTargets::playSound(AppSoundController::notificationSound()),
+        startDetached(PushEventTargets::current().playSound(AppSoundController::notificationSound()),
             QStringLiteral("push: notification sound"));
     }
-    co_await PusherEventTargets::getCashierReceivedOnlineOrders(false);
+    co_await PushEventTargets::current().getCashierReceivedOnlineOrders(false);
 }

@@ -3,8 +3,8 @@
 #include "common_functionality_framework/api_controller_helpers.h"
 #include "common_functionality_framework/app_shell.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/catalogue_links.h"
 #include "data/providers/restaurant/catalogue_list_reader.h"
-#include "data/providers/restaurant/restaurant_provider_neighbours.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
@@ -430,7 +430,7 @@ QCoro::Task<std::optional<int>> RestaurantProvider::loadMenuMoodIndex()
 void RestaurantProvider::sendProductsSettingsToClientScreen()
 {
     const double vatRate = restaurantSettings ? restaurantSettings->vat_rate : 15.0;
-    RestaurantProviderNeighbours::sendProductsDataToClient(products, supplementaryOptions, vatRate);
+    CatalogueLinks::current().sendProductsDataToClient(products, supplementaryOptions, vatRate);
 }
 
 void RestaurantProvider::_reportUnreadable(const QString &endPoint, const QString &reason)
@@ -500,7 +500,7 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadSettings()
             _reportUnreadable(settingsEndPoint, reason);
             result = unreadableReply(settingsEndPoint);
         }
-        RestaurantProviderNeighbours::enablePusher(
+        CatalogueLinks::current().enablePusher(
             restaurantSettings ? restaurantSettings->pusher_notifications : true);
     }
     notifyListeners();
@@ -711,10 +711,10 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadNearPayDevicesTokens
 {
     QPointer<RestaurantProvider> self(this);
     std::vector<QCoro::Task<void>> requests;
-    if (const auto own = RestaurantProviderNeighbours::ownStationUniqueId()) {
+    if (const auto own = CatalogueLinks::current().ownStationUniqueId()) {
         requests.push_back(_loadTerminalToken(*own));
     }
-    const auto paired = RestaurantProviderNeighbours::pairedDisplayUniqueId();
+    const auto paired = CatalogueLinks::current().pairedDisplayUniqueId();
     if (paired) {
         requests.push_back(_loadTerminalToken(*paired));
     }

@@ -6,7 +6,7 @@
 #include "data/models/restaurant_order_payment.h"
 #include "data/models/withdrawal.h"
 #include "data/providers/authorization/authorization_provider.h"
-#include "data/providers/shift/shift_provider_neighbours.h"
+#include "data/providers/shift/shift_ending_links.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/time/time_provider.h"
@@ -262,7 +262,7 @@ QCoro::Task<double> ShiftProvider::currentCashAmountInRegister()
     for (const Withdrawal &row : rows) {
         withdrawals += row.amount.value_or(0);
     }
-    const double ordersCash = co_await ShiftProviderNeighbours::ordersCash(shift);
+    const double ordersCash = co_await ShiftEndingLinks::current().ordersCash(shift);
 
     double depositsCash = 0;
     if (auto query = shift.getOrderInsurances()) {
@@ -364,7 +364,7 @@ QCoro::Task<std::optional<QString>> ShiftProvider::endShift(double endDrawerAmou
     std::optional<ShiftEndingReport> report;
     QString reportFailure = QStringLiteral("Failed to prepare the shift report");
     try {
-        report = co_await ShiftProviderNeighbours::endShiftReport(ending);
+        report = co_await ShiftEndingLinks::current().endShiftReport(ending);
     } catch (const std::exception &error) {
         ErrorTracking::captureException(error, QStringLiteral("computing the shift end report"));
         report.reset();
@@ -391,7 +391,7 @@ QCoro::Task<std::optional<QString>> ShiftProvider::endShift(double endDrawerAmou
         co_return std::nullopt;
     }
     try {
-        co_await ShiftProviderNeighbours::printShiftReceipt(row, *report);
+        co_await ShiftEndingLinks::current().printShiftReceipt(row, *report);
     } catch (const std::exception &error) {
         ErrorTracking::captureException(error, QStringLiteral("printing the shift report"));
     }

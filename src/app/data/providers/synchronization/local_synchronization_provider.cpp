@@ -6,7 +6,6 @@
 #include "data/models/restaurant_settings.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
-#include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -89,17 +88,6 @@ LocalSynchronizationProvider::LocalSynchronizationProvider(
 LocalSynchronizationProvider::~LocalSynchronizationProvider()
 {
     _cancelTimers();
-}
-
-void LocalSynchronizationProvider::plugIntoOrderNumbering()
-{
-    OrderEnvironment::setDeviceOrderSource([]() -> QCoro::Task<qint64> {
-        auto *station = findService<LocalSynchronizationProvider>();
-        if (!station) {
-            co_return 0;
-        }
-        co_return co_await station->deviceOrderInLocalNetwork();
-    });
 }
 
 bool LocalSynchronizationProvider::timersRunning() const

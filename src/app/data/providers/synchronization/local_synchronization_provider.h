@@ -47,9 +47,6 @@ public:
     static QString uniqueAppIdItem() { return QStringLiteral("local_synchronization_unique_app_id"); }
     static QString deviceOrderItem() { return QStringLiteral("device_order_in_local_network"); }
 
-    // Makes the order numbering read the device order of the program's station.
-    static void plugIntoOrderNumbering();
-
     // --- state --------------------------------------------------------------
     std::optional<QString> wifiIp() const { return m_wifiIp; }
     QString appUniqueId() const { return m_appUniqueId; }

@@ -4,7 +4,6 @@
 #include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "data/providers/restaurant/restaurant_provider_neighbours.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/backend_host.h"
@@ -12,6 +11,7 @@
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
+#include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
 
 #include <QElapsedTimer>
@@ -144,6 +144,7 @@ class CatalogueLoadsTest : public QObject
     std::unique_ptr<ScopedRecordingSink> m_sink;
     std::unique_ptr<FakeBackend> m_backend;
     std::unique_ptr<ScopedBackendHost> m_host;
+    std::optional<TestCatalogueLinks> m_links;
     std::unique_ptr<ServiceRegistry> m_registry;
     std::shared_ptr<MemoryApiReportStore> m_reports;
     int m_logouts = 0;
@@ -190,6 +191,8 @@ private Q_SLOTS:
         m_host = std::make_unique<ScopedBackendHost>(*m_backend);
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
+        m_links.emplace();
+        m_registry->use<CatalogueLinks>(*m_links);
         m_reports = std::make_shared<MemoryApiReportStore>();
         auto store = m_reports;
         m_registry->add<ApiReportProvider>([store] { return std::make_unique<ApiReportProvider>(store); });
@@ -200,7 +203,7 @@ private Q_SLOTS:
             co_return;
         });
         m_pusherSwitches.clear();
-        RestaurantProviderNeighbours::setEnablePusher([this](bool on) { m_pusherSwitches.append(on); });
+        m_links->pusherSwitch = [this](bool on) { m_pusherSwitches.append(on); };
         login();
     }
 
@@ -209,8 +212,8 @@ private Q_SLOTS:
         // Detached saves and reports end before their services go.
         QTest::qWait(30);
         m_shell.reset();
-        RestaurantProviderNeighbours::reset();
         m_registry.reset();
+        m_links.reset();
         m_host.reset();
         m_backend.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
@@ -231,7 +234,7 @@ private Q_SLOTS:
         QFETCH(bool, loadAllData);
         QFETCH(int, count);
         scriptEverything();
-        RestaurantProviderNeighbours::setOwnStationUniqueId([] { return std::optional<QString>("own"); });
+        m_links->ownId = [] { return std::optional<QString>("own"); };
         RestaurantProvider &r = restaurant();
         // Held before: the lists a quick load must not touch.
         r.tables = {std::make_shared<Table>()};
@@ -276,7 +279,7 @@ private Q_SLOTS:
     void theLoadsRunTogether()
     {
         scriptEverything(500ms);
-        RestaurantProviderNeighbours::setOwnStationUniqueId([] { return std::optional<QString>("own"); });
+        m_links->ownId = [] { return std::optional<QString>("own"); };
         QElapsedTimer clock;
         clock.start();
         const auto results = await(restaurant().loadAllRestaurantData());
@@ -321,8 +324,7 @@ private Q_SLOTS:
     void anExceptionInOneLoaderBecomesItsErrorText()
     {
         scriptEverything();
-        RestaurantProviderNeighbours::setEnablePusher(
-            [](bool) { throw std::runtime_error("push switch broke"); });
+        m_links->pusherSwitch = [](bool) { throw std::runtime_error("push switch broke"); };
         RestaurantProvider &r = restaurant();
         const auto results = await(r.loadAllRestaurantData());
         QCOMPARE(results.size(), 16);
@@ -600,9 +602,8 @@ private Q_SLOTS:
     void terminalTokensAreAskedQuietly()
     {
         RestaurantProvider &r = restaurant();
-        RestaurantProviderNeighbours::setOwnStationUniqueId([] { return std::optional<QString>("own/1"); });
-        RestaurantProviderNeighbours::setPairedDisplayUniqueId(
-            [] { return std::optional<QString>("display"); });
+        m_links->ownId = [] { return std::optional<QString>("own/1"); };
+        m_links->pairedDisplayId = [] { return std::optional<QString>("display"); };
         r.nearPayTerminalTokens.insert("display", "old");
         m_backend->setReply(
             "GET", api("getTerminalData/own/1"), FakeReply::json(parse("{'token': 'T-own'}")));
@@ -628,7 +629,7 @@ private Q_SLOTS:
         QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"own/1", "T-own"}}));
 
         // Without a paired display only this station is asked.
-        RestaurantProviderNeighbours::setPairedDisplayUniqueId({});
+        m_links->pairedDisplayId = [] { return std::optional<QString>(); };
         m_backend->clear();
         await(r.loadNearPayDevicesTokens());
         QCOMPARE(m_backend->requestCount(), 1);

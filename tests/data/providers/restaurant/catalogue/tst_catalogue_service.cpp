@@ -3,11 +3,11 @@
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/catalogue_list_reader.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "data/providers/restaurant/restaurant_provider_neighbours.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
+#include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
 
 #include <QSignalSpy>
@@ -69,6 +69,7 @@ class CatalogueServiceTest : public QObject
 
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<ScopedRecordingSink> m_sink;
+    std::optional<TestCatalogueLinks> m_links;
     std::unique_ptr<ServiceRegistry> m_registry;
 
     RestaurantProvider &restaurant() { return m_registry->read<RestaurantProvider>(); }
@@ -121,13 +122,15 @@ private Q_SLOTS:
         TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
+        m_links.emplace();
+        m_registry->use<CatalogueLinks>(*m_links);
         setMembership(membership);
     }
 
     void cleanup()
     {
         m_registry.reset();
-        RestaurantProviderNeighbours::reset();
+        m_links.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
         m_sink.reset();
         m_folder.reset();
@@ -417,13 +420,12 @@ private Q_SLOTS:
         int calls = 0;
         double vat = 0;
         qsizetype productCount = 0;
-        RestaurantProviderNeighbours::setSendProductsDataToClient(
-            [&](const QList<std::shared_ptr<Product>> &products,
-                const QList<std::shared_ptr<SupplementaryOption>> &, double vatRate) {
-                ++calls;
-                vat = vatRate;
-                productCount = products.size();
-            });
+        m_links->menuToClient = [&](const QList<std::shared_ptr<Product>> &products,
+                                    const QList<std::shared_ptr<SupplementaryOption>> &, double vatRate) {
+            ++calls;
+            vat = vatRate;
+            productCount = products.size();
+        };
         provider.sendProductsSettingsToClientScreen();
         QCOMPARE(calls, 1);
         QCOMPARE(vat, 15.0);

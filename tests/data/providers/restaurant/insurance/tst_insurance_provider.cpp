@@ -6,7 +6,6 @@
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
-#include "data/providers/restaurant/operations/order_environment.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -204,7 +203,7 @@ private Q_SLOTS:
 
     void withoutAnOpenShiftNothingIsWritten()
     {
-        OrderEnvironment::setShiftSource([] { return std::optional<Shift>(); });
+        f->orders().orderContext().shift = [] { return std::optional<Shift>(); };
         QCOMPARE(await(f->insurance().addInsurance(nullptr, form(50, {{4, 1}}), nullptr, {}, false, true)),
             std::optional<QString>(QStringLiteral("Error adding insurance")));
         QCOMPARE(await(f->insurance().addReturnInsurance(onServer(50), QString(), {}, 10)),

@@ -2,7 +2,6 @@
 
 #include "data/models/restaurant_order.h"
 #include "data/providers/app_services.h"
-#include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "orm/norvane_connection_registry.h"
 #include "orm/norvane_provider.h"
@@ -49,7 +48,7 @@ OrderFixture::OrderFixture()
     , m_random(std::make_unique<QRandomGenerator>(20260109))
 {
     registerAppServices(*m_registry);
-    OrderEnvironment::reset();
+    m_registry->use<OrderContext>(m_orderContext);
     OrderIdentifiers::setRandomSource(
         [random = m_random.get()](int bound) { return int(random->bounded(bound)); });
 
@@ -78,7 +77,7 @@ OrderFixture::OrderFixture()
     user.membership_no = QStringLiteral("M-100");
     user.first_name = QStringLiteral("Sara");
     user.last_name = QStringLiteral("Ali");
-    OrderEnvironment::setUserSource([user] { return user; });
+    m_orderContext.user = [user] { return user; };
 
     m_shift.uuid = QStringLiteral("shift-uuid-1");
     m_shift.server_id = QStringLiteral("501");
@@ -89,12 +88,11 @@ OrderFixture::OrderFixture()
     if (!await(m_shift.save())) {
         throw std::runtime_error("the test shift could not be saved");
     }
-    OrderEnvironment::setShiftSource([shift = m_shift] { return shift; });
+    m_orderContext.shift = [shift = m_shift] { return shift; };
 }
 
 OrderFixture::~OrderFixture()
 {
-    OrderEnvironment::reset();
     OrderIdentifiers::resetRandomSource();
     NorvaneConnectionRegistry::instance().closeAll();
     m_registry.reset();

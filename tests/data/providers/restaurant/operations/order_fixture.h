@@ -10,6 +10,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
+#include "support/test_order_context.h"
 #include "support/wait_for.h"
 
 #include <QRandomGenerator>
@@ -157,6 +158,9 @@ public:
     RestaurantProvider &restaurant();
     TestClock &clock() { return *m_clock; }
     const Shift &shift() const { return m_shift; }
+    // Who the orders see as logged in and which shift as open (the
+    // fixture's staff member and shift), and their numbers.
+    TestOrderContext &orderContext() { return m_orderContext; }
 
     // Replaces the settings document (keys as the back-end sends them).
     void setSettings(const Json &document);
@@ -183,6 +187,7 @@ public:
 
 private:
     std::unique_ptr<TempDataFolder> m_folder;
+    TestOrderContext m_orderContext;
     std::unique_ptr<TestClock> m_clock;
     std::unique_ptr<ServiceRegistry> m_registry;
     std::unique_ptr<QRandomGenerator> m_random;

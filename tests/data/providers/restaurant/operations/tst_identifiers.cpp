@@ -1,12 +1,12 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/e_invoice_qr.h"
-#include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/version_one_uuid.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
+#include "support/test_order_context.h"
 #include "support/wait_for.h"
 
 #include <QRandomGenerator>
@@ -80,6 +80,7 @@ class IdentifiersTest : public QObject
 {
     Q_OBJECT
 
+    TestOrderContext m_context;
     std::unique_ptr<ServiceRegistry> m_registry;
     int m_nextRandom = 0;
 
@@ -103,14 +104,14 @@ private Q_SLOTS:
     {
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
-        OrderEnvironment::reset();
+        m_context.reset();
+        m_registry->use<OrderContext>(m_context);
         OrderIdentifiers::resetRandomSource();
         OrderIdentifiersTestAccess::clearPool();
     }
 
     void cleanup()
     {
-        OrderEnvironment::reset();
         OrderIdentifiers::resetRandomSource();
         m_registry.reset();
     }
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QFETCH(bool, isReturn);
         QFETCH(QString, number);
         if (userId) {
-            OrderEnvironment::setUserSource([id = *userId] { return userWithId(id); });
+            m_context.user = [id = *userId] { return userWithId(id); };
         }
         drawsGive(random);
         QCOMPARE(OrderIdentifiersTestAccess::orderUuid(isReturn, time), number);
@@ -196,7 +197,7 @@ private Q_SLOTS:
     void depositNumbersUseTheClock()
     {
         TestClock clock(QDateTime(QDate(2026, 2, 3), QTime(4, 5, 6), Qt::UTC));
-        OrderEnvironment::setUserSource([] { return userWithId(3); });
+        m_context.user = [] { return userWithId(3); };
         drawsGive(11);
         QCOMPARE(OrderIdentifiers::createInsuranceUUID(),
             QStringLiteral("311"
@@ -220,7 +221,7 @@ private Q_SLOTS:
 
     void invoiceNumberInUseIsDrawnAgain()
     {
-        OrderEnvironment::setUserSource([] { return userWithId(7); });
+        m_context.user = [] { return userWithId(7); };
         QList<int> draws {42, 43, 44};
         OrderIdentifiers::setRandomSource([&draws](int) { return draws.takeFirst(); });
         QStringList asked;
@@ -270,8 +271,8 @@ private Q_SLOTS:
         QFETCH(qint64, counter);
         QFETCH(qint64, stationOrder);
         QFETCH(QString, number);
-        OrderEnvironment::setShiftCounterSource([counter] { return answer(counter); });
-        OrderEnvironment::setDeviceOrderSource([stationOrder] { return answer(stationOrder); });
+        m_context.shiftCounter = [counter] { return answer(counter); };
+        m_context.deviceOrder = [stationOrder] { return answer(stationOrder); };
         restaurant().ordersNumbersAreIncremental = true;
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), number);
     }
@@ -291,10 +292,10 @@ private Q_SLOTS:
         OrderIdentifiers::setRandomSource([&seeded](int bound) { return int(seeded.bounded(bound)); });
         restaurant().ordersNumbersAreIncremental = false;
         bool counterAsked = false;
-        OrderEnvironment::setShiftCounterSource([&counterAsked] {
+        m_context.shiftCounter = [&counterAsked] {
             counterAsked = true;
             return answer(1);
-        });
+        };
         QList<int> drawn;
         for (int i = 0; i < 399; ++i) {
             drawn << TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()).toInt();
@@ -321,7 +322,7 @@ private Q_SLOTS:
     void poolNumbersMoveIntoTheStationsRange()
     {
         restaurant().ordersNumbersAreIncremental = false;
-        OrderEnvironment::setDeviceOrderSource([] { return answer(3); });
+        m_context.deviceOrder = [] { return answer(3); };
         for (int i = 0; i < 50; ++i) {
             const int n = TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()).toInt();
             QVERIFY2(n >= 1201 && n <= 1599, qPrintable(QString::number(n)));

@@ -7,7 +7,6 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_out_side_source_operation_controller.h"
 #include "data/providers/restaurant/operations/controllers/return_items_activation.h"
-#include "data/providers/restaurant/operations/order_environment.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "support/recording_error_sink.h"
 
@@ -82,8 +81,8 @@ private Q_SLOTS:
 
     void creation()
     {
-        OrderEnvironment::setShiftCounterSource([] { return answer(401); });
-        OrderEnvironment::setDeviceOrderSource([] { return answer(2); });
+        f->orderContext().shiftCounter = [] { return answer(401); };
+        f->orderContext().deviceOrder = [] { return answer(2); };
         OrderIdentifiers::setRandomSource([](int) { return 42; });
         const auto order = f->newOrder(std::nullopt, *f->table(1));
         const auto &row = order->restaurantOrder();
@@ -122,10 +121,10 @@ private Q_SLOTS:
 
     void noOrderWithoutSessionOrShift()
     {
-        OrderEnvironment::setShiftSource(nullptr);
+        f->orderContext().shift = nullptr;
         QVERIFY(!await(Access::createLocalOrder()));
-        OrderEnvironment::setShiftSource([shift = f->shift()] { return shift; });
-        OrderEnvironment::setUserSource(nullptr);
+        f->orderContext().shift = [shift = f->shift()] { return shift; };
+        f->orderContext().user = nullptr;
         QVERIFY(!await(Access::createLocalOrder()));
         QCOMPARE(rowCount("restaurantOrder"), 0);
     }

@@ -3,6 +3,7 @@
 #include "data/models/order_insurance.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
+#include "data/providers/restaurant/operations/service_order_context.h"
 #include "data/providers/restaurant/printing/printing_context.h"
 
 #include <QTest>
@@ -41,10 +42,7 @@ public:
     {
         m_calls->events.append(QStringLiteral("withdrawal:") + QString::number(withdrawal.id.value_or(0)));
     }
-    void sendAllInsuranceRecords() override
-    {
-        m_calls->events.append(QStringLiteral("deposits-upload"));
-    }
+    void sendAllInsuranceRecords() override { m_calls->events.append(QStringLiteral("deposits-upload")); }
 
 private:
     std::shared_ptr<NeighbourCalls> m_calls;
@@ -176,7 +174,8 @@ ServiceFixture::ServiceFixture()
     registry.add<LocalSynchronizationProvider>([calls] { return std::make_unique<RecordingNetwork>(calls); });
     PrintingContext::setCurrent(std::make_shared<RecordingDrawerContext>(calls));
 
-    // The service plugs the order aggregate into the real session and shift services.
+    // The order aggregate reads the real session and shift services.
+    registry.add<OrderContext>([] { return std::make_unique<ServiceOrderContext>(); });
     operations();
     Auth session;
     session.token = QStringLiteral("token-1");

@@ -1,7 +1,7 @@
 #include "service_fixture.h"
 
-#include "data/providers/notifications/pusher_event_targets.h"
 #include "logic/named_periods.h"
+#include "support/recording_push_event_targets.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,11 +36,7 @@ class OnlineOrdersTest : public QObject
 
 private Q_SLOTS:
     void initTestCase() { FakeBackend::trustTestCertificateInThisProcess(); }
-    void cleanup()
-    {
-        PusherEventTargets::reset();
-        NamedPeriods::reset();
-    }
+    void cleanup() { NamedPeriods::reset(); }
 
     void fetchSendsTheShiftAndMerges()
     {
@@ -71,13 +67,11 @@ private Q_SLOTS:
 
     void newOrderEventNowAndAlertLater()
     {
+        RecordingPushEventTargets targets;
         ServiceFixture f;
         NamedPeriods::setOverride(QStringLiteral("onlineOrdersAlertPeriod"), 150ms);
-        QStringList sounds;
-        PusherEventTargets::setPlaySound([&sounds](QString path) -> QCoro::Task<void> {
-            sounds.append(path);
-            co_return;
-        });
+        ServiceRegistry::current()->use<PushEventTargets>(targets);
+        const QStringList &sounds = targets.sounds;
         f.alerts().initStreams();
         QSignalSpy fresh(&f.alerts(), &OnlineOrdersAlertProvider::newOnlineOrdersStream);
         QSignalSpy alert(&f.alerts(), &OnlineOrdersAlertProvider::alertOnlineOrdersStream);

@@ -10,7 +10,6 @@
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/shift/shift_provider.h"
-#include "data/providers/shift/shift_provider_neighbours.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/iso_date_time.h"
@@ -85,7 +84,6 @@ private Q_SLOTS:
     void cleanup()
     {
         QTest::qWait(20);
-        ShiftProviderNeighbours::reset();
         f.reset();
         m_sink.reset();
     }

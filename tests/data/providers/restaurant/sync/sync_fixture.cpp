@@ -2,9 +2,9 @@
 
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_services.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
-#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "orm/norvane_connection_registry.h"
 
 #include <QNetworkAccessManager>
@@ -78,6 +78,7 @@ void SyncFixture::makeServices()
     // reachable through it, the services under test come from this one.
     m_registry = std::make_unique<ServiceRegistry>();
     registerAppServices(*m_registry);
+    m_registry->use<OrderContext>(m_orders->orderContext());
     m_registry->add<ApiReportProvider>(
         [] { return std::make_unique<ApiReportProvider>(std::make_shared<MemoryApiReportStore>()); });
     m_registry->add<RestaurantProvider>([this] {

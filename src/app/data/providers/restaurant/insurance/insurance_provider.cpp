@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "logic/app_clock.h"
@@ -130,7 +130,7 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::addReturnInsurance(
     Insurance insurance, std::optional<QString> notes, QList<PaymentMethod> paymentMethods, double amount)
 {
     QPointer<InsuranceProvider> self(this);
-    const auto shift = OrderEnvironment::openShift();
+    const auto shift = OrderContext::current().openShift();
     if (!shift) {
         co_return QStringLiteral("No active shift");
     }

@@ -4,7 +4,7 @@
 #include "data/providers/restaurant/insurance/restaurant_insurance_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "logic/app_clock.h"
 
@@ -51,7 +51,7 @@ RestaurantInsuranceController::createNewOrderInsurance(NewInsuranceData data,
     std::shared_ptr<RestaurantOrderController> order, QList<PaymentMethod> paymentMethods, bool isPaid)
 {
     OrderInsurance row;
-    const auto shift = OrderEnvironment::openShift();
+    const auto shift = OrderContext::current().openShift();
     if (!shift) {
         co_return std::shared_ptr<RestaurantInsuranceController>();
     }

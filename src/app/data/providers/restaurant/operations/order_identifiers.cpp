@@ -3,7 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_return.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_clock.h"
 #include "logic/error_tracking.h"
@@ -50,7 +50,7 @@ int OrderIdentifiers::randomBelow(int bound)
 
 QString OrderIdentifiers::userIdWithRandomTwoDigits()
 {
-    const auto user = OrderEnvironment::loggedInUser();
+    const auto user = OrderContext::current().loggedInUser();
     const QString userDigits = QString::number(user && user->id ? *user->id : 0);
     const QString randomDigits = QString::number(randomBelow(100));
     QString out;
@@ -152,12 +152,12 @@ void OrderIdentifiers::_makeSureRandomizedNumbersExist()
 
 QCoro::Task<QString> OrderIdentifiers::_createOrderNumber()
 {
-    const qint64 stationOrder = co_await OrderEnvironment::deviceOrderInLocalNetwork();
+    const qint64 stationOrder = co_await OrderContext::current().deviceOrderInLocalNetwork();
     const auto incremental
         = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().ordersNumbersAreIncremental;
     qint64 n = 0;
     if (incremental.value_or(true)) {
-        n = co_await OrderEnvironment::shiftIncrementalNumber();
+        n = co_await OrderContext::current().shiftIncrementalNumber();
     } else {
         // Refilled and taken in one step, so two orders never share a number.
         _makeSureRandomizedNumbersExist();

@@ -1,10 +1,10 @@
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 
 #include "common_functionality_framework/api_controller_helpers.h"
-#include "data/providers/notifications/pusher_event_targets.h"
+#include "data/providers/notifications/push_event_targets.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/online_orders_alert_provider.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/app_sound_controller.h"
@@ -42,13 +42,7 @@ Json orderIdBody(const OnlineOrder &order)
 
 RestaurantOnlineOrdersOperationProvider::RestaurantOnlineOrdersOperationProvider(QObject *parent)
     : MainApiController(parent)
-{
-    PusherEventTargets::setGetCashierReceivedOnlineOrders([](bool playSound) -> QCoro::Task<void> {
-        if (auto *online = findService<RestaurantOnlineOrdersOperationProvider>()) {
-            co_await online->getCashierReceivedOnlineOrders(playSound);
-        }
-    });
-}
+{ }
 
 RestaurantOnlineOrdersOperationProvider::~RestaurantOnlineOrdersOperationProvider() = default;
 
@@ -63,7 +57,7 @@ RestaurantOnlineOrdersOperationProvider::getCashierReceivedOnlineOrders(
         co_return std::nullopt;
     }
     Json query = Json::object();
-    if (const std::optional<Shift> shift = OrderEnvironment::openShift()) {
+    if (const std::optional<Shift> shift = OrderContext::current().openShift()) {
         query["shift_uuid"] = shift->uuid ? Json(shift->uuid->toStdString()) : Json();
         query["shift_id"] = shift->server_id ? Json(shift->server_id->toStdString()) : Json();
     }
@@ -119,7 +113,7 @@ RestaurantOnlineOrdersOperationProvider::getCashierReceivedOnlineOrders(
             alerts->whenReceiveOnlineOrders();
         }
         if (playSound) {
-            startDetached(PusherEventTargets::playSound(AppSoundController::notificationSound()),
+            startDetached(PushEventTargets::current().playSound(AppSoundController::notificationSound()),
                 QStringLiteral("new online order sound"));
         }
     }

@@ -15,7 +15,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/operations/controllers/return_items_activation.h"
 #include "data/providers/restaurant/operations/e_invoice_qr.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
@@ -92,28 +92,7 @@ const std::optional<QString> done = std::nullopt;
 
 RestaurantOperationProvider::RestaurantOperationProvider(QObject *parent)
     : MainApiController(parent)
-{
-    // The order aggregate learns who is logged in, which shift is open and
-    // the shift's next order number from the services that own them.
-    OrderEnvironment::setUserSource([]() -> std::optional<User> {
-        auto *authorization = findService<AuthorizationProvider>();
-        if (!authorization || !authorization->auth) {
-            return std::nullopt;
-        }
-        return authorization->auth->user;
-    });
-    OrderEnvironment::setShiftSource([]() -> std::optional<Shift> {
-        auto *shifts = findService<ShiftProvider>();
-        return shifts ? shifts->activeShift : std::nullopt;
-    });
-    OrderEnvironment::setShiftCounterSource([]() -> QCoro::Task<qint64> {
-        auto *shifts = findService<ShiftProvider>();
-        if (!shifts) {
-            co_return 0;
-        }
-        co_return co_await shifts->shiftIncrementalNumber();
-    });
-}
+{ }
 
 RestaurantOperationProvider::~RestaurantOperationProvider() = default;
 
@@ -233,7 +212,7 @@ void RestaurantOperationProvider::clearActiveNotAcceptedOnlineOrder(bool notify)
 QCoro::Task<void> RestaurantOperationProvider::loadOrderInShift()
 {
     clearOrders();
-    const std::optional<Shift> shift = OrderEnvironment::openShift();
+    const std::optional<Shift> shift = OrderContext::current().openShift();
     if (!shift) {
         co_return;
     }
@@ -524,8 +503,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::sendOrderToKitc
 
     const auto settings = restaurant().restaurantSettings;
     if (!settings || settings->activate_kitchen_receipt) {
-        startDetached(printing().printKitchenReceipt(order),
-            QStringLiteral("kitchen tickets of an order"));
+        startDetached(printing().printKitchenReceipt(order), QStringLiteral("kitchen tickets of an order"));
     }
     startDetached(service<KdsProviderCashierSide>().sendOrderItemsToKdsDevices(),
         QStringLiteral("kitchen display send"));
@@ -1166,7 +1144,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addExpenditure(
     std::optional<Expenditure> expenditure, std::optional<QString> notes,
     std::optional<PaymentMethod> paymentMethod, QString reason, TaxGroup taxGroup, double amount)
 {
-    const std::optional<Shift> shift = OrderEnvironment::openShift();
+    const std::optional<Shift> shift = OrderContext::current().openShift();
     if (!shift || !shift->id) {
         co_return text("No active shift");
     }

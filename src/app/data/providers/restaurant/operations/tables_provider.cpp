@@ -1,7 +1,7 @@
 #include "data/providers/restaurant/operations/tables_provider.h"
 
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
@@ -141,7 +141,7 @@ QMap<qint64, QList<TablesProvider::Order>> TablesProvider::occupiedTablesWithOrd
 
 std::optional<QString> TablesProvider::_keyTablesNameForShift()
 {
-    const std::optional<Shift> shift = OrderEnvironment::openShift();
+    const std::optional<Shift> shift = OrderContext::current().openShift();
     if (!shift || !shift->id) {
         return std::nullopt;
     }

@@ -11,7 +11,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_out_side_source_operation_controller.h"
 #include "data/providers/restaurant/operations/e_invoice_qr.h"
-#include "data/providers/restaurant/operations/order_environment.h"
+#include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_clock.h"
@@ -200,8 +200,8 @@ QCoro::Task<bool> RestaurantOrderController::_addInitialiseDataToOrder(bool draw
     std::optional<double> minimumTobaccoPrice, RestaurantOrder &row, std::optional<SalesChannel> salesChannel,
     std::optional<Table> table, std::optional<double> tobaccoPercentage, double vatRate)
 {
-    const auto user = OrderEnvironment::loggedInUser();
-    const auto shift = OrderEnvironment::openShift();
+    const auto user = OrderContext::current().loggedInUser();
+    const auto shift = OrderContext::current().openShift();
     if (!user || !shift) {
         co_return false;
     }
