@@ -5,6 +5,8 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/operations/service_order_context.h"
 #include "data/providers/restaurant/printing/printing_context.h"
+#include "logic/task_scope.h"
+#include "support/wait_for.h"
 
 #include <QTest>
 
@@ -269,6 +271,14 @@ PaymentMethod ServiceFixture::card()
 
 void ServiceFixture::settle(int ms)
 {
+    // Every detached piece of work (prints, uploads, saves) has ended.
+    TestWait::waitFor(TaskScope::joinAll(), std::chrono::milliseconds(std::max(ms, 1) * 100));
+}
+
+void ServiceFixture::waitPast(int ms)
+{
+    settle();
+    // A real duration: the period under test runs on a QTimer.
     QTest::qWait(ms);
 }
 

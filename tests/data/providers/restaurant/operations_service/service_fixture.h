@@ -60,8 +60,13 @@ public:
         std::optional<qint64> sizeId = std::nullopt);
     static PaymentMethod cash(double given = 100);
     static PaymentMethod card();
-    // Lets detached work (prints, uploads, saves) run for a moment.
+    // Awaits the detached work (prints, uploads, saves) until it has ended;
+    // fails the test after ms x 100.
     static void settle(int ms = 50);
+    // For a check that something did not happen within a timer's period:
+    // settles, then lets real time pass. The period's timer is a QTimer that
+    // the test clock does not drive, so this measures a real duration.
+    static void waitPast(int ms);
     // The kitchen batches of the order marked printed.
     static int printedBatches(const RestaurantOrderController &order);
 

@@ -87,7 +87,7 @@ private Q_SLOTS:
         f.alerts().whenAlertDialogOpened();
         const auto before = fresh.size();
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(true)), std::nullopt);
-        ServiceFixture::settle(400);
+        ServiceFixture::waitPast(400);
         QCOMPARE(fresh.size(), before);
         QCOMPARE(alert.size(), 1);
         QCOMPARE(sounds.size(), 1);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(false)), std::nullopt);
         QVERIFY(TestWait::waitUntil([&] { return fresh.size() == 1; }, 1s));
         QVERIFY(!f.alerts().isAlertTimerActive());
-        ServiceFixture::settle(350);
+        ServiceFixture::waitPast(350);
         QCOMPARE(alert.size(), 0);
 
         f.alerts().whenAlertDialogClosed();
@@ -224,7 +224,7 @@ private Q_SLOTS:
             }
             QVERIFY(TestWait::waitUntil([&] { return fetches(f) == before + 1; }, 2s));
         } else {
-            ServiceFixture::settle(100);
+            ServiceFixture::waitPast(100);
             QCOMPARE(fetches(f), before);
         }
     }
