@@ -43,7 +43,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 echo "install-deps: all packages present"
 
-# Receipt fonts, from the npm registry at pinned versions, into a cache folder
+# Receipt and interface fonts, from the npm registry at pinned versions, into a cache folder
 # outside git; CMake builds them into the program's resources.
 FONT_DIR="$(cd "$(dirname "$0")/.." && pwd)/third_party/fonts"
 fetch_font_package() {
@@ -61,7 +61,9 @@ fetch_font_package() {
   for f in "$@"; do
     install -m 0644 "$work/package/$f" "$FONT_DIR/$target/"
   done
-  if [ -f "$work/package/LICENSE" ]; then
+  if [ -f "$work/package/LICENSE_FONT" ]; then
+    install -m 0644 "$work/package/LICENSE_FONT" "$FONT_DIR/$target/LICENSE"
+  elif [ -f "$work/package/LICENSE" ]; then
     install -m 0644 "$work/package/LICENSE" "$FONT_DIR/$target/LICENSE"
   elif [ -f "$work/package/OFL.txt" ]; then
     install -m 0644 "$work/package/OFL.txt" "$FONT_DIR/$target/LICENSE"
@@ -73,4 +75,17 @@ fetch_font_package vazirmatn@33.0.3 Vazirmatn \
 fetch_font_package @fontsource/tajawal@5.3.0 Tajawal \
   files/tajawal-latin-400-normal.woff files/tajawal-latin-700-normal.woff \
   files/tajawal-arabic-400-normal.woff files/tajawal-arabic-700-normal.woff
+# The interface needs every glyph of a face in one file (the subsets above
+# would split one family over two files).
+fetch_font_package @expo-google-fonts/tajawal@0.4.1 Tajawal \
+  400Regular/Tajawal_400Regular.ttf 500Medium/Tajawal_500Medium.ttf \
+  700Bold/Tajawal_700Bold.ttf 800ExtraBold/Tajawal_800ExtraBold.ttf
+# Interface fonts: the password box and quantities (Inter), digit keys and
+# codes (Poppins).
+fetch_font_package @expo-google-fonts/inter@0.4.1 Inter \
+  400Regular/Inter_400Regular.ttf 500Medium/Inter_500Medium.ttf \
+  600SemiBold/Inter_600SemiBold.ttf 700Bold/Inter_700Bold.ttf
+fetch_font_package @expo-google-fonts/poppins@0.4.1 Poppins \
+  400Regular/Poppins_400Regular.ttf 500Medium/Poppins_500Medium.ttf \
+  600SemiBold/Poppins_600SemiBold.ttf 700Bold/Poppins_700Bold.ttf
 echo "install-deps: fonts present in $FONT_DIR"

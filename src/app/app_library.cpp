@@ -3,6 +3,7 @@
 #include "common_functionality_framework/extra_certificate_authority.h"
 #include "common_functionality_framework/native_plugins/native_plugin_registry.h"
 #include "logic/error_tracking.h"
+#include "views/root/my_app.h"
 #include "views/window/window_management_plugin.h"
 
 #include <QApplication>
@@ -88,9 +89,9 @@ QWidget *tavrixStartView(const AppEntry &entry, QWidget *hostWindow)
 {
     Q_UNUSED(entry); // the application reads none of its arguments
 
-    // An empty view stands where the screens' root view goes.
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("rootView"));
+    // The root view: the navigator with its pages, the overlay host and
+    // the design-unit scaler. Its first page comes with the start-up sequence.
+    auto *view = new MyApp;
     view->setFocusPolicy(Qt::StrongFocus);
 
     // The host registers its facilities once the view exists; the window

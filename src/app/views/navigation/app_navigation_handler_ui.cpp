@@ -1,0 +1,100 @@
+// The page operations of AppNavigationHandler, over the root view's navigator.
+#include "common_functionality_framework/app_navigation_handler.h"
+
+#include "views/navigation/app_navigator.h"
+#include "views/navigation/app_route_observer.h"
+#include "views/navigation/wait_veil.h"
+
+#include <QApplication>
+
+#include <qcoro/qcorofuture.h>
+
+#include <stdexcept>
+
+namespace {
+class NoNavigatorError : public std::runtime_error
+{
+public:
+    NoNavigatorError()
+        : std::runtime_error("no root navigator: the root view is not shown")
+    { }
+};
+
+AppNavigator &navigatorFor(QWidget *page)
+{
+    AppNavigator *navigator = AppNavigator::current();
+    if (!navigator) {
+        // Nobody will show or own the page: do not leak it.
+        if (page) {
+            page->deleteLater();
+        }
+        throw NoNavigatorError();
+    }
+    return *navigator;
+}
+} // namespace
+
+QCoro::Task<std::optional<QVariant>> AppNavigationHandler::pushPage(
+    QWidget *page, bool popAllScreenFirst, bool usePushReplacement)
+{
+    QFuture<AppNavigator::Result> closed
+        = navigatorFor(page).pushPage(page, popAllScreenFirst, usePushReplacement);
+    co_return co_await closed;
+}
+
+QCoro::Task<std::optional<QVariant>> AppNavigationHandler::pushDialog(
+    QWidget *dialog, bool barrierDismissible, std::optional<QColor> barrierColor)
+{
+    QFuture<AppNavigator::Result> closed
+        = navigatorFor(dialog).pushDialog(dialog, barrierDismissible, barrierColor);
+    co_return co_await closed;
+}
+
+QCoro::Task<std::optional<bool>> AppNavigationHandler::pushWaitScreen(
+    QCoro::Task<std::optional<QString>> operation)
+{
+    auto *veil = new WaitVeil;
+    QFuture<AppNavigator::Result> closed
+        = navigatorFor(veil).pushRoute(veil, AppNavigator::RouteKind::waitPage);
+    veil->run(std::move(operation));
+    const AppNavigator::Result result = co_await closed;
+    if (!result) {
+        co_return std::nullopt;
+    }
+    co_return result->toBool();
+}
+
+void AppNavigationHandler::popPage(std::optional<QVariant> result)
+{
+    if (AppNavigator *navigator = AppNavigator::current()) {
+        navigator->pop(std::move(result));
+    }
+}
+
+void AppNavigationHandler::popAllPagesExceptFirstScreen()
+{
+    if (AppNavigator *navigator = AppNavigator::current()) {
+        navigator->popUntilFirst();
+    }
+}
+
+void AppNavigationHandler::closeKeyboard()
+{
+    if (QWidget *focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
+}
+
+bool AppNavigationHandler::isCurrentPage(const QWidget *page)
+{
+    const AppNavigator *navigator = AppNavigator::current();
+    return navigator && navigator->isCurrent(page);
+}
+
+AppRouteObserver &AppNavigationHandler::routeObserver()
+{
+    // Subscribers connect once, whatever navigator is current; the navigator
+    // of the root view forwards its changes here.
+    static AppRouteObserver observer;
+    return observer;
+}

@@ -1,0 +1,76 @@
+#include "views/root/root_app_shell.h"
+
+#include "common_functionality_framework/app_notice.h"
+#include "common_functionality_framework/app_toast.h"
+#include "l10n/app_localizations.h"
+#include "views/root/my_app.h"
+
+#include <QDebug>
+
+RootAppShell::RootAppShell(MyApp &root)
+    : m_root(&root)
+{ }
+
+RootAppShell::~RootAppShell() = default;
+
+void RootAppShell::showFailAlert(const QString &text, AlertPlacement)
+{
+    qWarning().noquote() << "fail alert:" << text;
+}
+
+void RootAppShell::showSuccessAlert(const QString &text, AlertPlacement)
+{
+    qInfo().noquote() << "success alert:" << text;
+}
+
+void RootAppShell::showMessageToast(const AppToast &toast)
+{
+    qInfo().noquote() << "toast:" << toast.text;
+}
+
+void RootAppShell::showNotice(const AppNotice &notice)
+{
+    qInfo().noquote() << "notice:" << notice.text;
+}
+
+void RootAppShell::showAppPatchToast(AppPatchToastType type)
+{
+    qInfo() << "patch notice:" << (type == AppPatchToastType::needRestart ? "needRestart" : "loadingUpdate");
+}
+
+void RootAppShell::removeAppPatchToast()
+{ }
+
+void RootAppShell::showLoadUpdateDialog(const QString &build, const QString &, const QString &version)
+{
+    qInfo() << "installer update" << version << build << "offered; no update dialog yet";
+}
+
+void RootAppShell::openCustomerDisplayAcceptDialog()
+{
+    qInfo().noquote() << "A customer display asks to pair; no accept dialog yet";
+}
+
+QCoro::Task<void> RootAppShell::logoutAfterUnauthenticated()
+{
+    qInfo("unauthenticated reply: no forced logout yet");
+    co_return;
+}
+
+std::optional<bool> RootAppShell::englishTextsActive() const
+{
+    return AppLocalizations::of().isEnglish();
+}
+
+std::optional<QSizeF> RootAppShell::windowLogicalSize() const
+{
+    if (!m_root) {
+        return std::nullopt;
+    }
+    return QSizeF(m_root->window()->size());
+}
+
+bool RootAppShell::rootViewExists() const
+{
+    return m_root != nullptr;
+}

@@ -1,0 +1,166 @@
+#include "support/screen_fixture.h"
+
+#include "common_functionality_framework/app_navigation_handler.h"
+#include "common_functionality_framework/service_registry.h"
+#include "data/providers/app_services.h"
+#include "data/providers/app_settings/app_settings_provider.h"
+#include "logic/named_periods.h"
+#include "support/backend_host.h"
+#include "support/fake_backend.h"
+#include "support/wait_for.h"
+#include "views/constants/design_units.h"
+#include "views/navigation/app_navigator.h"
+#include "views/root/my_app.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTest>
+
+#include <cstdlib>
+
+namespace {
+bool certificateTrusted = false;
+}
+
+ScreenFixture::ScreenFixture()
+    : ScreenFixture(Options {})
+{ }
+
+ScreenFixture::ScreenFixture(Options options)
+{
+    if (options.fakeBackend) {
+        if (!certificateTrusted) {
+            FakeBackend::trustTestCertificateInThisProcess();
+            certificateTrusted = true;
+        }
+        m_backend = std::make_unique<FakeBackend>();
+        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
+    }
+    // Pages appear and go at once, so a picture never catches a fade.
+    NamedPeriods::setOverride(QStringLiteral("pageFadeIn"), std::chrono::milliseconds(0));
+    NamedPeriods::setOverride(QStringLiteral("pageFadeOut"), std::chrono::milliseconds(0));
+    NamedPeriods::setOverride(QStringLiteral("waitPageFadeOut"), std::chrono::milliseconds(0));
+    m_registry = std::make_unique<ServiceRegistry>();
+    registerAppServices(*m_registry);
+    m_window = std::make_unique<QMainWindow>();
+    m_root = new MyApp;
+    m_window->setCentralWidget(m_root);
+    // Tests may size the window beyond the program's limits.
+    m_window->setMinimumSize(0, 0);
+    m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_window->show();
+    resize(options.windowSize);
+    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+        qWarning("ScreenFixture: the window was not exposed");
+    }
+}
+
+ScreenFixture::~ScreenFixture()
+{
+    // The pages go before the services they show, the services before the
+    // back-end they talk to.
+    m_window.reset();
+    settle();
+    m_registry.reset();
+    m_host.reset();
+    m_backend.reset();
+}
+
+ServiceRegistry &ScreenFixture::registry() const
+{
+    return *m_registry;
+}
+
+BuildContext ScreenFixture::context() const
+{
+    return BuildContext(*m_registry);
+}
+
+FakeBackend &ScreenFixture::backend() const
+{
+    if (!m_backend) {
+        qFatal("ScreenFixture: no fake back-end (construct with Options::fakeBackend)");
+    }
+    return *m_backend;
+}
+
+MyApp &ScreenFixture::root() const
+{
+    return *m_root;
+}
+
+AppNavigator &ScreenFixture::navigator() const
+{
+    return *root().navigator();
+}
+
+QWidget *ScreenFixture::topPage() const
+{
+    return navigator().topPage();
+}
+
+QWidget *ScreenFixture::findWidget(const QString &objectName) const
+{
+    return m_window->findChild<QWidget *>(objectName);
+}
+
+void ScreenFixture::resize(const QSize &size)
+{
+    // The window has no bars: its content is the root view.
+    m_window->resize(size);
+    settle();
+}
+
+void ScreenFixture::setLanguage(Language language)
+{
+    auto &settings = m_registry->read<AppSettingsProvider>();
+    const QLocale locale(language == Language::english ? QLocale::English : QLocale::Arabic);
+    TestWait::waitFor(settings.changeCurrentSelectedLanguage(locale));
+    settle();
+}
+
+ScreenFixture::Language ScreenFixture::language() const
+{
+    return m_registry->read<AppSettingsProvider>().isCurrentLocalArabic() ? Language::arabic
+                                                                          : Language::english;
+}
+
+QString ScreenFixture::screensFolder()
+{
+    return QStringLiteral(TAVRIX_SCREENS_DIR);
+}
+
+QString ScreenFixture::screenshot(const QString &screen, const QString &state) const
+{
+    settle();
+    QDir().mkpath(screensFolder());
+    const QString path
+        = QStringLiteral("%1/%2-%3-%4.png")
+              .arg(screensFolder(), screen, state,
+                  language() == Language::arabic ? QStringLiteral("ar") : QStringLiteral("en"));
+    const QPixmap picture = m_window->grab();
+    if (!picture.save(path)) {
+        qWarning("ScreenFixture: could not write %s", qPrintable(path));
+    }
+    return path;
+}
+
+void ScreenFixture::screenshotBothLanguages(const QString &screen, const QString &state)
+{
+    const Language before = language();
+    setLanguage(Language::arabic);
+    screenshot(screen, state);
+    setLanguage(Language::english);
+    screenshot(screen, state);
+    setLanguage(before);
+}
+
+void ScreenFixture::settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "support/temp_data_folder.h"
+#include "views/root/my_app.h"
+
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class AppNavigator;
+class BuildContext;
+class FakeBackend;
+class QMainWindow;
+class QWidget;
+class ScopedBackendHost;
+class ServiceRegistry;
+
+// A screen test's world: a temporary data folder, the program's service
+// registry, optionally the fake back-end (the configured host points at it),
+// and a main window holding the root view as the host program does, shown offscreen at 1133 x 776 in
+// Arabic, with the page fades at zero length. Create one per test function (a member initialised in init(),
+// or a local), so every test starts from the same state.
+//
+//   ScreenFixture screen({.fakeBackend = true});
+//   screen.backend().setReply("POST", "/api/v1/x", FakeReply::json({...}));
+//   AppNavigationHandler::pushPage(new LoginScreen);
+//   QTest::mouseClick(screen.find<QPushButton>("loginNext"), Qt::LeftButton);
+//   screen.screenshotBothLanguages("login", "empty");   // screens/login-empty-ar.png, -en.png
+class ScreenFixture
+{
+public:
+    enum class Language { arabic, english };
+
+    struct Options
+    {
+        bool fakeBackend = false;
+        QSize windowSize {1133, 776};
+    };
+
+    ScreenFixture();
+    explicit ScreenFixture(Options options);
+    ~ScreenFixture();
+    ScreenFixture(const ScreenFixture &) = delete;
+    ScreenFixture &operator=(const ScreenFixture &) = delete;
+
+    ServiceRegistry &registry() const;
+    BuildContext context() const;
+    const TempDataFolder &dataFolder() const { return m_folder; }
+    // The fake back-end; only with Options::fakeBackend (aborts otherwise).
+    FakeBackend &backend() const;
+
+    QMainWindow &window() const { return *m_window; }
+    MyApp &root() const;
+    AppNavigator &navigator() const;
+    // The page or dialog on top of the navigator, or none.
+    QWidget *topPage() const;
+
+    // A widget of the window by objectName (nullptr when there is none).
+    template<class T = QWidget> T *find(const QString &objectName) const;
+
+    // Resizes the window's content to exactly `size` (no size limits apply)
+    // and lets the layouts settle.
+    void resize(const QSize &size);
+
+    // Switches the interface language through the settings service, as the
+    // language toggle does, and lets the pages follow.
+    void setLanguage(Language language);
+    Language language() const;
+
+    // Writes a picture of the window to
+    // <build folder>/screens/<screen>-<state>-<ar|en>.png for the current
+    // language; returns the file's path.
+    QString screenshot(const QString &screen, const QString &state) const;
+    // The same in Arabic and in English; the language in effect before is
+    // set again afterwards.
+    void screenshotBothLanguages(const QString &screen, const QString &state);
+
+    // The folder screenshots go to.
+    static QString screensFolder();
+
+    // Runs pending events (posted deletions, layout requests, queued slots).
+    static void settle();
+
+private:
+    QWidget *findWidget(const QString &objectName) const;
+
+    TempDataFolder m_folder;
+    std::unique_ptr<FakeBackend> m_backend;
+    std::unique_ptr<ScopedBackendHost> m_host;
+    std::unique_ptr<ServiceRegistry> m_registry;
+    std::unique_ptr<QMainWindow> m_window;
+    MyApp *m_root = nullptr;
+};
+
+template<class T> T *ScreenFixture::find(const QString &objectName) const
+{
+    return qobject_cast<T *>(findWidget(objectName));
+}
