@@ -4,6 +4,7 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/app_services.h"
 #include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/storage/preferences_file_store.h"
 #include "logic/named_periods.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
@@ -64,6 +65,11 @@ ScreenFixture::~ScreenFixture()
     m_window.reset();
     settle();
     m_registry.reset();
+    // Pending preference writes reach this test's folder, and the next test
+    // opens its own store.
+    if (PreferencesFileStore::current()) {
+        TestWait::waitFor(PreferencesFileStore::close(), std::chrono::seconds(5));
+    }
     m_host.reset();
     m_backend.reset();
 }

@@ -3,6 +3,8 @@
 #include "support/temp_data_folder.h"
 #include "views/root/my_app.h"
 
+#include <QMainWindow>
+
 #include <QSize>
 #include <QString>
 
@@ -11,7 +13,6 @@
 class AppNavigator;
 class BuildContext;
 class FakeBackend;
-class QMainWindow;
 class QWidget;
 class ScopedBackendHost;
 class ServiceRegistry;
