@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-qpa-plugins
   qcoro-qt6-dev
   libsqlcipher-dev sqlcipher
-  libssl-dev nlohmann-json3-dev libqrencode-dev
+  libssl-dev nlohmann-json3-dev libqrencode-dev librlottie-dev
   libgtest-dev libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
   zbar-tools sox libsox-fmt-mp3
