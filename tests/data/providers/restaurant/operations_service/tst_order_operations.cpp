@@ -8,6 +8,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "orm/norvane_connection_registry.h"
 #include "support/recording_error_sink.h"
+#include "support/wait_for.h"
 
 #include <QTest>
 
@@ -569,9 +570,9 @@ private Q_SLOTS:
         f.operations().removeActiveOrder(first);
         QCOMPARE(f.operations().activeIndex, 0);
         QCOMPARE(f.operations().activeOrder(), second);
-        f.settle();
-        // Nothing of it went to the kitchen: the order itself is gone.
-        QVERIFY(!f.operations().shiftOrders.contains(first));
+        // Nothing of it went to the kitchen: the order itself is gone (its
+        // deletion runs on the database worker).
+        QVERIFY(TestWait::waitUntil([&] { return !f.operations().shiftOrders.contains(first); }, 10s));
         QCOMPARE(
             f.await(RestaurantOrder().select().id().equals(*first->restaurantOrder().id).toList()).size(), 0);
 
