@@ -6,7 +6,6 @@
 #include "support/screen_fixture.h"
 #include "support/wait_for.h"
 #include "views/constants/design_units.h"
-#include "views/main_window.h"
 #include "views/navigation/app_navigator.h"
 
 #include <QLabel>

@@ -2,8 +2,9 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/common_texts.h"
 #include "support/screen_fixture.h"
+#include "views/constants/app_icons.h"
+#include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
-#include "views/main_window.h"
 #include "views/navigation/app_navigator.h"
 #include "views/widgets/amount_diagonal_cross_line.h"
 #include "views/widgets/app_asset_image_box.h"
@@ -180,8 +181,8 @@ void TestDisplayControls::moneyLabelIsAsHighAsItsSample()
 void TestDisplayControls::missingAssetDrawsARedX()
 {
     auto *missing
-        = new AppAssetImageBox(QStringLiteral("assets/images/no_such_picture.png"), {std::nullopt, 60, 60});
-    auto *present = new AppAssetImageBox(QStringLiteral("assets/images/logo.png"), {std::nullopt, 60, 60});
+        = new AppAssetImageBox(AppImageIcon(QStringLiteral("no_such_picture")), {std::nullopt, 60, 60});
+    auto *present = new AppAssetImageBox(AppImages::logo(), {std::nullopt, 60, 60});
     missing->setFixedSize(60, 60);
     present->setFixedSize(60, 60);
     auto *row = new QWidget;
@@ -204,7 +205,7 @@ void TestDisplayControls::assetTintTakesEveryDrawnPixel()
     o.color = QColor(0, 160, 0);
     o.width = 80;
     o.height = 80;
-    AppAssetImageBox box(QStringLiteral("assets/icons/riyal.svg"), o);
+    AppAssetImageBox box(AppIcons::riyalIcon(), o);
     box.resize(80, 80);
     QImage image(80, 80, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -335,10 +336,8 @@ void TestDisplayControls::galleryInBothLanguages()
     grid->addWidget(new StockLabel(1500), 1, 3);
     grid->addWidget(new CheckDoneIcon(48), 2, 0);
     grid->addWidget(
-        new AppAssetImageBox(QStringLiteral("assets/images/no_such_picture.png"), {std::nullopt, 48, 48}), 2,
-        1);
-    grid->addWidget(
-        new AppAssetImageBox(QStringLiteral("assets/icons/riyal.svg"), {QColor(0xFF373873), 48, 48}), 2, 2);
+        new AppAssetImageBox(AppImageIcon(QStringLiteral("no_such_picture")), {std::nullopt, 48, 48}), 2, 1);
+    grid->addWidget(new AppAssetImageBox(AppIcons::riyalIcon(), {QColor(0xFF373873), 48, 48}), 2, 2);
     grid->addWidget(new ClosePageButton({}), 2, 3);
     grid->addWidget(new PoweredByTavrix, 3, 0, 1, 4);
     m_screen->navigator().pushPage(pageWith(gallery));

@@ -1,7 +1,6 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "support/screen_fixture.h"
 #include "support/wait_for.h"
-#include "views/main_window.h"
 #include "views/navigation/app_navigator.h"
 #include "views/widgets/hardware_keyboard.h"
 #include "views/widgets/keyboard_listener_support.h"

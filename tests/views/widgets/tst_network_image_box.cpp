@@ -1,7 +1,6 @@
 #include "support/screen_fixture.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
-#include "views/main_window.h"
 #include "views/navigation/app_navigator.h"
 #include "views/widgets/app_network_image_box.h"
 #include "views/widgets/network_image_loader.h"

@@ -4,7 +4,6 @@
 #include "support/screen_fixture.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
-#include "views/main_window.h"
 #include "views/navigation/app_navigator.h"
 #include "views/widgets/asset_animated_icon.h"
 #include "views/widgets/language_toggle_button.h"

@@ -1,25 +1,24 @@
 #include "views/widgets/app_asset_image_box.h"
 
-#include "views/widgets/asset_image_painter.h"
-#include "views/widgets/control_assets.h"
-
+#include <QImageReader>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include <cmath>
 
-AppAssetImageBox::AppAssetImageBox(const QString &link, QWidget *parent)
-    : AppAssetImageBox(link, Options(), parent)
+AppAssetImageBox::AppAssetImageBox(const AppImageIcon &icon, QWidget *parent)
+    : AppAssetImageBox(icon, Options(), parent)
 { }
 
-AppAssetImageBox::AppAssetImageBox(const QString &link, Options options, QWidget *parent)
+AppAssetImageBox::AppAssetImageBox(const AppImageIcon &icon, Options options, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
+    , m_icon(icon)
     , m_options(std::move(options))
 { }
 
-void AppAssetImageBox::setLink(const QString &link)
+void AppAssetImageBox::setIcon(const AppImageIcon &icon)
 {
-    m_link = link;
+    m_icon = icon;
     updateGeometry();
     update();
 }
@@ -38,28 +37,47 @@ void AppAssetImageBox::setColor(std::optional<QColor> color)
     update();
 }
 
+QSizeF AppAssetImageBox::naturalSize() const
+{
+    if (!m_icon.isShipped()) {
+        return QSizeF();
+    }
+    if (m_icon.isSvgImage()) {
+        QSvgRenderer renderer(m_icon.resourcePath());
+        return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+    }
+    const QSize size = QImageReader(m_icon.resourcePath()).size();
+    return size.isValid() ? QSizeF(size) : QSizeF();
+}
+
 bool AppAssetImageBox::isLoaded() const
 {
-    return !AssetImagePainter::naturalSize(ControlAssets::resourcePath(m_link)).isEmpty();
+    return !naturalSize().isEmpty();
 }
 
 QSize AppAssetImageBox::sizeHint() const
 {
-    QSizeF natural = AssetImagePainter::naturalSize(ControlAssets::resourcePath(m_link));
+    QSizeF natural = naturalSize();
     if (natural.isEmpty()) {
         // Room for the red "x".
         natural = QSizeF(24, 24);
     }
-    const QSizeF size = BoxFit::boxSize(natural, m_options.width.value_or(0), m_options.height.value_or(0));
+    const double w = m_options.width.value_or(0);
+    const double h = m_options.height.value_or(0);
+    QSizeF size = natural;
+    if (w > 0 && h > 0) {
+        size = QSizeF(w, h);
+    } else if (w > 0) {
+        size = QSizeF(w, w * natural.height() / natural.width());
+    } else if (h > 0) {
+        size = QSizeF(h * natural.width() / natural.height(), h);
+    }
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
 void AppAssetImageBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRectF box(rect());
-    if (!AssetImagePainter::paint(
-            painter, box, ControlAssets::resourcePath(m_link), m_options.color, m_options.fit)) {
-        AssetImagePainter::paintRedX(painter, box);
-    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_icon.paint(painter, QRectF(rect()), m_options.color, m_options.fit);
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "views/widgets/box_fit.h"
+#include "views/constants/app_image_icon.h"
 
 #include <QColor>
-#include <QString>
 #include <QWidget>
 
 #include <optional>
 
-// An image shipped with the program, by its asset link ("assets/icons/x.svg",
-// the link of an AppImageIcon): vector images through the SVG renderer,
-// raster ones as images, optionally tinted (every drawn pixel takes the
-// colour), scaled by the fit into the box. An image that cannot be loaded
-// shows a red "x" instead. Width and height are logical pixels; a missing one
-// follows the image's aspect ratio.
+// An image shipped with the program (an AppImageIcon): vector images through
+// the SVG renderer, raster ones as images, optionally tinted (every drawn
+// pixel takes the colour), scaled by the fit into the box (default: contain,
+// keeping the aspect ratio). An image that cannot be loaded shows a red "x".
+// Width and height are logical pixels; a missing one follows the image's
+// aspect ratio.
 class AppAssetImageBox : public QWidget
 {
     Q_OBJECT
@@ -24,17 +23,17 @@ public:
         std::optional<QColor> color;
         std::optional<double> width;
         std::optional<double> height;
-        BoxFitMode fit = BoxFitMode::contain;
+        Qt::AspectRatioMode fit = Qt::KeepAspectRatio;
     };
 
-    explicit AppAssetImageBox(const QString &link, QWidget *parent = nullptr);
-    AppAssetImageBox(const QString &link, Options options, QWidget *parent = nullptr);
+    explicit AppAssetImageBox(const AppImageIcon &icon, QWidget *parent = nullptr);
+    AppAssetImageBox(const AppImageIcon &icon, Options options, QWidget *parent = nullptr);
 
-    QString link() const { return m_link; }
-    void setLink(const QString &link);
+    const AppImageIcon &icon() const { return m_icon; }
+    void setIcon(const AppImageIcon &icon);
     void setBoxSize(std::optional<double> width, std::optional<double> height);
     void setColor(std::optional<QColor> color);
-    // Whether the image could be loaded (false: the red "x" is shown).
+    // Whether the image can be loaded (false: the red "x" is shown).
     bool isLoaded() const;
 
     QSize sizeHint() const override;
@@ -43,6 +42,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_link;
+    QSizeF naturalSize() const;
+
+    AppImageIcon m_icon;
     Options m_options;
 };

@@ -1,6 +1,6 @@
 #include "views/widgets/app_network_image_box.h"
 
-#include "views/widgets/asset_image_painter.h"
+#include "views/constants/app_image_icon.h"
 #include "views/widgets/network_image_loader.h"
 
 #include <QPainter>
@@ -73,8 +73,18 @@ void AppNetworkImageBox::showFailure()
 
 QSize AppNetworkImageBox::sizeHint() const
 {
-    const QSizeF natural = m_image.isNull() ? QSizeF() : QSizeF(m_image.size()) / m_image.devicePixelRatio();
-    const QSizeF size = BoxFit::boxSize(natural, m_options.width.value_or(0), m_options.height.value_or(0));
+    const QSizeF natural
+        = m_image.isNull() ? QSizeF(0, 0) : QSizeF(m_image.size()) / m_image.devicePixelRatio();
+    const double w = m_options.width.value_or(0);
+    const double h = m_options.height.value_or(0);
+    QSizeF size = natural;
+    if (w > 0 && h > 0) {
+        size = QSizeF(w, h);
+    } else if (w > 0) {
+        size = QSizeF(w, natural.isEmpty() ? 0 : w * natural.height() / natural.width());
+    } else if (h > 0) {
+        size = QSizeF(natural.isEmpty() ? 0 : h * natural.width() / natural.height(), h);
+    }
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 
@@ -93,8 +103,11 @@ void AppNetworkImageBox::paintEvent(QPaintEvent *)
     if (m_state == State::loaded) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipRect(box);
-        painter.drawImage(BoxFit::fittedRect(QSizeF(m_image.size()), box, m_options.fit), m_image);
+        const QSizeF fitted = QSizeF(m_image.size()).scaled(box.size(), m_options.fit);
+        const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
+            fitted.width(), fitted.height());
+        painter.drawImage(target, m_image);
     } else if (m_state == State::failed && !m_errorView) {
-        AssetImagePainter::paintRedX(painter, box);
+        AppImageIcon::paintMissing(painter, box);
     }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "views/widgets/box_fit.h"
-
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -27,7 +25,7 @@ public:
     {
         std::optional<double> width;
         std::optional<double> height;
-        BoxFitMode fit = BoxFitMode::contain;
+        Qt::AspectRatioMode fit = Qt::KeepAspectRatio;
         // The view shown when loading fails (the box owns it); none or a
         // builder that gives none: the red "x".
         std::function<QWidget *()> errorBuilder;

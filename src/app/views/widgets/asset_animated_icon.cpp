@@ -1,9 +1,8 @@
 #include "views/widgets/asset_animated_icon.h"
+#include "views/constants/app_images.h"
 
 #include "logic/named_periods.h"
 #include "views/constants/design_units.h"
-#include "views/widgets/asset_image_painter.h"
-#include "views/widgets/control_assets.h"
 
 #include <QPainter>
 #include <QVariantAnimation>
@@ -56,8 +55,5 @@ void AssetAnimatedIcon::paintEvent(QPaintEvent *)
     painter.translate(box.center());
     painter.rotate(m_angle);
     painter.translate(-box.center());
-    if (!AssetImagePainter::paint(painter, box,
-            ControlAssets::resourcePath(ControlAssets::quovaLogoWhiteImage), QColor::fromRgba(logoPurple))) {
-        AssetImagePainter::paintRedX(painter, box);
-    }
+    AppImages::quovaLogoWhite().paint(painter, box, QColor::fromRgba(logoPurple));
 }

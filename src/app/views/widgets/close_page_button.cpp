@@ -1,8 +1,7 @@
 #include "views/widgets/close_page_button.h"
+#include "views/constants/app_icons.h"
 
 #include "views/constants/design_units.h"
-#include "views/widgets/asset_image_painter.h"
-#include "views/widgets/control_assets.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -85,14 +84,5 @@ void ClosePageButton::paintEvent(QPaintEvent *)
     painter.fillPath(roundedPath(box, cornersFor(layoutDirection())), QColor::fromRgba(closeRed));
     const double icon = DesignUnits::r(iconSide);
     const QRectF iconRect(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon);
-    if (!AssetImagePainter::paint(
-            painter, iconRect, ControlAssets::resourcePath(ControlAssets::closeIcon), QColor(Qt::white))) {
-        // Without its icon the button still shows a white cross.
-        QPen pen(Qt::white, DesignUnits::r(2.5));
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QRectF x = iconRect.adjusted(icon * 0.22, icon * 0.22, -icon * 0.22, -icon * 0.22);
-        painter.drawLine(x.topLeft(), x.bottomRight());
-        painter.drawLine(x.topRight(), x.bottomLeft());
-    }
+    AppIcons::close().paint(painter, iconRect, QColor(Qt::white));
 }

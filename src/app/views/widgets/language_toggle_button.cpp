@@ -1,4 +1,5 @@
 #include "views/widgets/language_toggle_button.h"
+#include "views/constants/app_icons.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/app_settings/app_settings_provider.h"
@@ -6,8 +7,6 @@
 #include "logic/detached_task.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
-#include "views/widgets/asset_image_painter.h"
-#include "views/widgets/control_assets.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -95,10 +94,7 @@ void LanguageToggleButton::paintEvent(QPaintEvent *)
     // Left to right in both languages: icon, then the label.
     const double left = box.center().x() - content / 2;
     const QRectF iconRect(left, box.center().y() - icon / 2, icon, icon);
-    if (!AssetImagePainter::paint(
-            painter, iconRect, ControlAssets::resourcePath(ControlAssets::languageIcon), m_iconColor)) {
-        AssetImagePainter::paintRedX(painter, iconRect);
-    }
+    AppIcons::languageIcon().paint(painter, iconRect, m_iconColor);
     painter.setFont(font);
     painter.setPen(m_textColor);
     painter.drawText(

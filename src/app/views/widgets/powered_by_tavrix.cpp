@@ -1,10 +1,10 @@
 #include "views/widgets/powered_by_tavrix.h"
 
 #include "l10n/texts/controls_texts.h"
+#include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/widgets/app_asset_image_box.h"
-#include "views/widgets/control_assets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +25,7 @@ PoweredByTavrix::PoweredByTavrix(QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     // The same in both languages.
     m_poweredBy = new QLabel(QString::fromUtf8(Texts::Controls::poweredBy.en), this);
-    m_logo = new AppAssetImageBox(QString::fromLatin1(ControlAssets::logoImage), {}, this);
+    m_logo = new AppAssetImageBox(AppImages::logo(), this);
     m_name = new QLabel(QString::fromUtf8(Texts::Controls::productName.en), this);
     row->addStretch(1);
     row->addWidget(m_poweredBy);

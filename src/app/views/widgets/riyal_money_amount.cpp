@@ -1,9 +1,8 @@
 #include "views/widgets/riyal_money_amount.h"
 
 #include "logic/money_format.h"
+#include "views/constants/app_icons.h"
 #include "views/constants/design_units.h"
-#include "views/widgets/asset_image_painter.h"
-#include "views/widgets/control_assets.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -129,10 +128,7 @@ void RiyalMoneyAmount::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF sign = signRect();
-    if (!AssetImagePainter::paint(
-            painter, sign, ControlAssets::resourcePath(ControlAssets::riyalIcon), m_style.iconColor)) {
-        AssetImagePainter::paintRedX(painter, sign);
-    }
+    AppIcons::riyalIcon().paint(painter, sign, m_style.iconColor);
     painter.setFont(font());
     painter.setPen(m_style.textColor);
     const QRectF text = textRect();

@@ -1,9 +1,8 @@
 #include "views/widgets/stock_label.h"
+#include "views/constants/app_icons.h"
 
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
-#include "views/widgets/asset_image_painter.h"
-#include "views/widgets/control_assets.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -96,9 +95,6 @@ void StockLabel::paintEvent(QPaintEvent *)
     const double iconX = rtl ? 0 : textWidth + DesignUnits::w(iconGap);
     painter.drawText(QPointF(textX, (contentHeight - metrics.height()) / 2 + metrics.ascent()), text);
     const QRectF iconRect(iconX, (contentHeight - icon) / 2, icon, icon);
-    if (!AssetImagePainter::paint(
-            painter, iconRect, ControlAssets::resourcePath(ControlAssets::stockQuantityIcon))) {
-        AssetImagePainter::paintRedX(painter, iconRect);
-    }
+    AppIcons::stockQuantity().paint(painter, iconRect);
     painter.restore();
 }
