@@ -4,6 +4,7 @@
 #include "common_functionality_framework/app_toast.h"
 #include "l10n/app_localizations.h"
 #include "views/root/my_app.h"
+#include "views/widgets/toast/toast.h"
 
 #include <QDebug>
 
@@ -13,19 +14,26 @@ RootAppShell::RootAppShell(MyApp &root)
 
 RootAppShell::~RootAppShell() = default;
 
-void RootAppShell::showFailAlert(const QString &text, AlertPlacement)
+namespace {
+double alertPosition(AlertPlacement placement)
 {
-    qWarning().noquote() << "fail alert:" << text;
+    return placement == AlertPlacement::centre ? toast::centrePosition : toast::endSidePosition;
+}
+} // namespace
+
+void RootAppShell::showFailAlert(const QString &text, AlertPlacement placement)
+{
+    toast::showFailAlert(text, alertPosition(placement));
 }
 
-void RootAppShell::showSuccessAlert(const QString &text, AlertPlacement)
+void RootAppShell::showSuccessAlert(const QString &text, AlertPlacement placement)
 {
-    qInfo().noquote() << "success alert:" << text;
+    toast::showSuccessAlert(text, alertPosition(placement));
 }
 
-void RootAppShell::showMessageToast(const AppToast &toast)
+void RootAppShell::showMessageToast(const AppToast &look)
 {
-    qInfo().noquote() << "toast:" << toast.text;
+    toast::showMessageToast(look);
 }
 
 void RootAppShell::showNotice(const AppNotice &notice)
@@ -35,11 +43,13 @@ void RootAppShell::showNotice(const AppNotice &notice)
 
 void RootAppShell::showAppPatchToast(AppPatchToastType type)
 {
-    qInfo() << "patch notice:" << (type == AppPatchToastType::needRestart ? "needRestart" : "loadingUpdate");
+    toast::showAppPatchToast(type);
 }
 
 void RootAppShell::removeAppPatchToast()
-{ }
+{
+    toast::removeAppPatchToast();
+}
 
 void RootAppShell::showLoadUpdateDialog(const QString &build, const QString &, const QString &version)
 {

@@ -1,5 +1,7 @@
 #include "views/widgets/toast/notification_overlay.h"
 
+#include "views/root/app_overlay_host.h"
+
 #include <QEvent>
 #include <QMetaObject>
 
@@ -45,6 +47,13 @@ NotificationOverlay::~NotificationOverlay()
 
 NotificationOverlay *NotificationOverlay::current()
 {
+    if (!installed()) {
+        // The first message of a root view puts the layer on its overlay host.
+        if (AppOverlayHost *host = AppOverlayHost::current()) {
+            auto *overlay = new NotificationOverlay(host);
+            host->addOverlay(overlay);
+        }
+    }
     return installed();
 }
 

@@ -18,7 +18,8 @@ public:
     explicit NotificationOverlay(QWidget *host);
     ~NotificationOverlay() override;
 
-    // The overlay of the root view; nullptr while there is none.
+    // The overlay of the root view, made on the root view's overlay host at
+    // the first call; nullptr while there is no root view.
     static NotificationOverlay *current();
 
     // Shows `content` (taken over) as a new entry and starts it.
