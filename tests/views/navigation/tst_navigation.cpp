@@ -4,11 +4,12 @@
 #include "support/wait_for.h"
 #include "views/navigation/app_navigator.h"
 #include "views/navigation/app_route_observer.h"
-#include "views/navigation/wait_veil.h"
+#include "views/widgets/process_and_wait/process_and_wait.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -349,17 +350,17 @@ private slots:
         QCOMPARE(AppNavigator::fadeOutPeriod(AppNavigator::RouteKind::page), 20ms);
         QCOMPARE(AppNavigator::fadeOutPeriod(AppNavigator::RouteKind::waitPage), 200ms);
         QCOMPARE(AppNavigator::fadeOutPeriod(AppNavigator::RouteKind::dialog), 0ms);
-        QCOMPARE(WaitVeil::errorDisplayPeriod(), 4000ms);
+        QCOMPARE(ProcessAndWait::errorDisplayPeriod(), 4000ms);
     }
 
     void waitScreenWithoutErrorCompletesTrue()
     {
         AppNavigationHandler::pushPage(new ColourPage("home", Qt::white));
         auto waited = AppNavigationHandler::pushWaitScreen(finishAfter(30ms, std::nullopt));
-        QVERIFY(m_screen->find("waitVeil"));
+        QVERIFY(m_screen->find("processAndWait"));
         QCOMPARE(TestWait::waitFor(std::move(waited), 2s), std::optional<bool>(true));
         ScreenFixture::settle();
-        QVERIFY(!m_screen->find("waitVeil"));
+        QVERIFY(!m_screen->find("processAndWait"));
     }
 
     void waitScreenShowsTheErrorThenCompletesFalse()
@@ -368,11 +369,11 @@ private slots:
         AppNavigationHandler::pushPage(new ColourPage("home", Qt::white));
         auto waited
             = AppNavigationHandler::pushWaitScreen(finishAfter(10ms, QStringLiteral("Network Error")));
-        auto *veil = m_screen->find<WaitVeil>("waitVeil");
+        auto *veil = m_screen->find<ProcessAndWait>("processAndWait");
         QVERIFY(veil);
         QVERIFY(
-            TestWait::waitUntil([&] { return veil->shownError() == QStringLiteral("Network Error"); }, 2s));
-        m_screen->screenshot("wait-veil", "error");
+            TestWait::waitUntil([&] { return veil->errorText() == QStringLiteral("Network Error"); }, 2s));
+
         QCOMPARE(TestWait::waitFor(std::move(waited), 2s), std::optional<bool>(false));
     }
 

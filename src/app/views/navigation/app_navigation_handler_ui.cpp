@@ -3,13 +3,16 @@
 
 #include "views/navigation/app_navigator.h"
 #include "views/navigation/app_route_observer.h"
-#include "views/navigation/wait_veil.h"
+#include "views/widgets/process_and_wait/process_and_wait.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <qcoro/qcorofuture.h>
 
 #include <stdexcept>
+
+using namespace std::chrono_literals;
 
 namespace {
 class NoNavigatorError : public std::runtime_error
@@ -53,10 +56,17 @@ QCoro::Task<std::optional<QVariant>> AppNavigationHandler::pushDialog(
 QCoro::Task<std::optional<bool>> AppNavigationHandler::pushWaitScreen(
     QCoro::Task<std::optional<QString>> operation)
 {
-    auto *veil = new WaitVeil;
-    QFuture<AppNavigator::Result> closed
-        = navigatorFor(veil).pushRoute(veil, AppNavigator::RouteKind::waitPage);
-    veil->run(std::move(operation));
+    auto *page = new ProcessAndWait(std::move(operation), ProcessAndWait::errorDisplayPeriod(), 0ms);
+    AppNavigator &navigator = navigatorFor(page);
+    // The page closes itself once; it leaves wherever it is on the stack,
+    // and nothing else goes with it.
+    QPointer<AppNavigator> guarded(&navigator);
+    QObject::connect(page, &ProcessAndWait::closeRequested, page, [guarded, page](bool succeeded) {
+        if (guarded) {
+            guarded->removeRoute(page, QVariant(succeeded));
+        }
+    });
+    QFuture<AppNavigator::Result> closed = navigator.pushRoute(page, AppNavigator::RouteKind::waitPage);
     const AppNavigator::Result result = co_await closed;
     if (!result) {
         co_return std::nullopt;
