@@ -3,6 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/feedback_texts.h"
+#include "views/constants/app_gradients.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/widgets/close_page_button.h"
@@ -10,7 +11,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -34,21 +34,6 @@ constexpr double buttonHeight = 58;
 constexpr double buttonGap = 18;
 constexpr double buttonRadius = 12;
 constexpr double bottomRoom = 32;
-
-// The confirmation background: white to pale blue, from (0.53, 0.84) to
-// (0.53, 0) of the box in -1..1 coordinates (horizontal from the start side).
-QLinearGradient confirmBackground(const QRectF &box, Qt::LayoutDirection direction)
-{
-    const auto at = [&](double x, double y) {
-        const double fromStart = (x + 1) / 2 * box.width();
-        const double left = direction == Qt::RightToLeft ? box.width() - fromStart : fromStart;
-        return QPointF(box.left() + left, box.top() + (y + 1) / 2 * box.height());
-    };
-    QLinearGradient gradient(at(0.53, 0.84), at(0.53, 0.0));
-    gradient.setColorAt(0, Qt::white);
-    gradient.setColorAt(1, QColor::fromRgba(0xFFD9E0F1));
-    return gradient;
-}
 
 QString buttonSheet(bool filled)
 {
@@ -142,7 +127,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), DesignUnits::r(dialogRadius), DesignUnits::r(dialogRadius));
-        painter.fillPath(path, confirmBackground(QRectF(rect()), layoutDirection()));
+        painter.fillPath(path, AppGradients::shiftGradientConfirm(QRectF(rect()), layoutDirection()));
     }
 
     void resizeEvent(QResizeEvent *event) override

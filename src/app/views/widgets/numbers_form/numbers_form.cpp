@@ -1,4 +1,5 @@
 #include "views/widgets/numbers_form/numbers_form.h"
+#include "views/constants/app_icons.h"
 
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -18,7 +19,6 @@ constexpr double keyGap = 3;
 constexpr double keyRadius = 8;
 constexpr double deleteIconSide = 25;
 constexpr QRgb deleteKeyColor = 0xFFFFF2F2;
-constexpr const char *deleteIcon = "assets/icons/delete.svg";
 
 // Which corners of a key are square.
 enum Corner { topLeft = 1, topRight = 2, bottomRight = 4, bottomLeft = 8 };
@@ -174,7 +174,7 @@ NumbersForm::NumbersForm(Options options, QWidget *parent)
             AppAssetImageBox::Options look;
             look.width = DesignUnits::r(deleteIconSide);
             look.height = DesignUnits::r(deleteIconSide);
-            auto *icon = new AppAssetImageBox(QString::fromLatin1(deleteIcon), look);
+            auto *icon = new AppAssetImageBox(AppIcons::delete_().link, look);
             icon->setAttribute(Qt::WA_TransparentForMouseEvents);
             auto *centre = new QVBoxLayout(key);
             centre->setContentsMargins(0, 0, 0, 0);

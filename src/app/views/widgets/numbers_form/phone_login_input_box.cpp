@@ -1,4 +1,5 @@
 #include "views/widgets/numbers_form/phone_login_input_box.h"
+#include "views/constants/app_images.h"
 
 #include "common_functionality_framework/app_validators.h"
 #include "common_functionality_framework/form_fields/app_text_input_field.h"
@@ -22,7 +23,6 @@ constexpr double badgeWidth = 50;
 constexpr double badgeHeight = 25;
 constexpr double badgeStart = 8;
 constexpr double flagSide = 14;
-constexpr const char *flagImage = "assets/images/flag.png";
 
 // The pill with the flag and "+966".
 class CountryBadge : public QWidget
@@ -40,7 +40,7 @@ public:
         AppAssetImageBox::Options look;
         look.width = DesignUnits::r(flagSide);
         look.height = DesignUnits::r(flagSide);
-        row->addWidget(new AppAssetImageBox(QString::fromLatin1(flagImage), look));
+        row->addWidget(new AppAssetImageBox(AppImages::flag().link, look));
         auto *code = new QLabel(tx(Texts::Feedback::phoneFieldBadge));
         code->setObjectName(QStringLiteral("phoneBadgeText"));
         QFont font = AppFontsFamilies::poppins();

@@ -1,4 +1,5 @@
 #include "views/widgets/process_and_wait/process_and_wait.h"
+#include "views/constants/app_images.h"
 
 #include "common_functionality_framework/form_fields/app_text_input_field.h"
 #include "common_functionality_framework/form_fields/text_editing_controller.h"
@@ -27,7 +28,7 @@ constexpr double ringRadius = 80;
 constexpr double ringWidth = 8;
 constexpr double startAngle = 30;
 constexpr double angleStep = 20;
-constexpr const char *logoNameImage = ":/assets/images/logo_name.png";
+
 } // namespace
 
 // The turning logo: the logo inside a white ring on which a navy arc of one
@@ -38,7 +39,7 @@ public:
     explicit AppIcon(QWidget *parent)
         : QWidget(parent)
         , m_timer(new QTimer(this))
-        , m_logo(QString::fromLatin1(logoNameImage))
+        , m_logo(AppImages::appLogoName().resourcePath())
     {
         setObjectName(QStringLiteral("waitLogo"));
         setAttribute(Qt::WA_TransparentForMouseEvents);

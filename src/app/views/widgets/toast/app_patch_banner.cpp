@@ -1,4 +1,5 @@
 #include "views/widgets/toast/app_patch_banner.h"
+#include "views/constants/app_images.h"
 
 #include "common_functionality_framework/app_shell.h"
 #include "l10n/app_localizations.h"
@@ -17,8 +18,7 @@ namespace {
 constexpr double sidePadding = 20;
 constexpr double markSide = 20;
 constexpr double markGap = 15;
-constexpr const char *cloudDownloadImage = "assets/images/cloud_download.png";
-constexpr const char *alertImage = "assets/images/alert.png";
+
 } // namespace
 
 AppPatchBanner::AppPatchBanner(AppPatchToastType type, QWidget *parent)
@@ -53,7 +53,7 @@ AppPatchBanner::AppPatchBanner(AppPatchToastType type, QWidget *parent)
     image.width = DesignUnits::r(markSide);
     image.height = DesignUnits::r(markSide);
     auto *picture
-        = new AppAssetImageBox(QString::fromLatin1(loading ? cloudDownloadImage : alertImage), image);
+        = new AppAssetImageBox((loading ? AppImages::cloudDownload() : AppImages::alert()).link, image);
     picture->setObjectName(QStringLiteral("patchImage"));
     picture->setFixedSize(DesignUnits::ri(markSide), DesignUnits::ri(markSide));
     row->addWidget(picture);

@@ -1,4 +1,5 @@
 #include "views/widgets/toast/toast.h"
+#include "views/constants/app_icons.h"
 
 #include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/app_toast.h"
@@ -143,18 +144,13 @@ void placeToast(QWidget *container, double progress, const QSize &area)
     }
 }
 
-// The shipped icons of the alerts.
-constexpr const char *receiptCloseIcon = "assets/icons/receipt_close.svg";
-constexpr const char *alertSuccessIcon = "assets/icons/alert_success.svg";
-constexpr const char *alertIcon = "assets/icons/alert.svg";
-
-QWidget *alertIconBox(const char *link, double side, std::optional<QColor> tint)
+QWidget *alertIconBox(const AppImageIcon &picture, double side, std::optional<QColor> tint)
 {
     AppAssetImageBox::Options options;
     options.color = tint;
     options.width = DesignUnits::r(side);
     options.height = DesignUnits::r(side);
-    auto *icon = new AppAssetImageBox(QString::fromLatin1(link), options);
+    auto *icon = new AppAssetImageBox(picture.link, options);
     icon->setObjectName(QStringLiteral("alertIcon"));
     icon->setFixedSize(DesignUnits::ri(side), DesignUnits::ri(side));
     return icon;
@@ -176,20 +172,21 @@ BannerSlot &currentBanner()
 void showFailAlert(const QString &text, double position)
 {
     showCustomNotification(QColor::fromRgba(0xFFD23030),
-        alertIconBox(receiptCloseIcon, 28, QColor::fromRgba(0xFFFFC6C6)), text, Qt::white, position,
+        alertIconBox(AppIcons::receiptClose(), 28, QColor::fromRgba(0xFFFFC6C6)), text, Qt::white, position,
         QStringLiteral("failAlert"));
 }
 
 void showSuccessAlert(const QString &text, double position)
 {
-    showCustomNotification(QColor::fromRgba(0xFF88E788), alertIconBox(alertSuccessIcon, 41, std::nullopt),
-        text, QColor::fromRgba(0xFF585858), position, QStringLiteral("successAlert"));
+    showCustomNotification(QColor::fromRgba(0xFF88E788),
+        alertIconBox(AppIcons::alertSuccess(), 41, std::nullopt), text, QColor::fromRgba(0xFF585858),
+        position, QStringLiteral("successAlert"));
 }
 
 void showInfoAlert(const QString &text)
 {
-    showCustomNotification(QColor::fromRgba(0xFFFFE5B3), alertIconBox(alertIcon, 28, std::nullopt), text,
-        QColor::fromRgba(0xFF0E0A03), centrePosition, QStringLiteral("infoAlert"));
+    showCustomNotification(QColor::fromRgba(0xFFFFE5B3), alertIconBox(AppIcons::alert(), 28, std::nullopt),
+        text, QColor::fromRgba(0xFF0E0A03), centrePosition, QStringLiteral("infoAlert"));
 }
 
 void showMessageToast(const AppToast &look)
