@@ -280,9 +280,9 @@ void InputNumberWidget::applySizes()
     QFont font = AppTextStyle::textStyle20();
     font.setWeight(QFont::DemiBold);
     m_confirmText->setFont(font);
-    QPalette palette = m_confirmText->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(orange));
-    m_confirmText->setPalette(palette);
+    // Inside a styled button a label takes its colour from a style sheet.
+    m_confirmText->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(QColor::fromRgba(orange).name()));
     m_confirmIcon->setPixmap(
         checkCircle(DesignUnits::ri(iconSide), QColor::fromRgba(orange), devicePixelRatioF()));
     m_confirm->setStyleSheet(
