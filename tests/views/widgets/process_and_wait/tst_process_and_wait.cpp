@@ -4,6 +4,7 @@
 #include "support/screen_fixture.h"
 #include "support/wait_for.h"
 #include "views/navigation/app_navigator.h"
+#include "views/widgets/keyboard_listener_support.h"
 #include "views/widgets/process_and_wait/process_and_wait.h"
 
 #include <QLabel>
@@ -71,6 +72,7 @@ private slots:
     void tapOutsideAfterTheErrorClosesAtOnce();
     void tapInsideTheBoxKeepsTheError();
     void inputWhileRunningIsIgnored();
+    void keyboardListenersBeneathStaySilent();
     void emptyTextCountsAsFailure();
     void longErrorScrollsInTheField();
     void throwingOperationClosesWithFalseAndIsReported();
@@ -212,6 +214,28 @@ void ProcessAndWaitTest::inputWhileRunningIsIgnored()
     operation.finish(std::nullopt);
     QVERIFY(TestWait::waitUntil([&] { return answer->has_value(); }, 5s));
     QCOMPARE(**answer, std::optional<bool>(true));
+}
+
+void ProcessAndWaitTest::keyboardListenersBeneathStaySilent()
+{
+    int enters = 0;
+    KeyboardListenerSupport::Callbacks callbacks;
+    callbacks.onEnter = [&enters] { ++enters; };
+    auto *listening = new KeyboardListenerSupport(new QLabel(QStringLiteral("listening")), callbacks);
+    listening->setObjectName(QStringLiteral("listeningPage"));
+    AppNavigationHandler::pushPage(listening);
+    ScreenFixture::settle();
+    QTest::keyClick(listening, Qt::Key_Return);
+    QCOMPARE(enters, 1);
+    ScriptedOperation operation;
+    auto answer = push(operation.run());
+    QTest::keyClick(page(), Qt::Key_Return);
+    QCOMPARE(enters, 1);
+    operation.finish(std::nullopt);
+    QVERIFY(TestWait::waitUntil([&] { return answer->has_value(); }, 5s));
+    ScreenFixture::settle();
+    QTest::keyClick(listening, Qt::Key_Return);
+    QCOMPARE(enters, 2);
 }
 
 void ProcessAndWaitTest::emptyTextCountsAsFailure()
