@@ -174,7 +174,7 @@ NumbersForm::NumbersForm(Options options, QWidget *parent)
             AppAssetImageBox::Options look;
             look.width = DesignUnits::r(deleteIconSide);
             look.height = DesignUnits::r(deleteIconSide);
-            auto *icon = new AppAssetImageBox(AppIcons::delete_().link, look);
+            auto *icon = new AppAssetImageBox(AppIcons::delete_(), look);
             icon->setAttribute(Qt::WA_TransparentForMouseEvents);
             auto *centre = new QVBoxLayout(key);
             centre->setContentsMargins(0, 0, 0, 0);

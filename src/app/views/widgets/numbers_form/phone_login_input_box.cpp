@@ -40,7 +40,7 @@ public:
         AppAssetImageBox::Options look;
         look.width = DesignUnits::r(flagSide);
         look.height = DesignUnits::r(flagSide);
-        row->addWidget(new AppAssetImageBox(AppImages::flag().link, look));
+        row->addWidget(new AppAssetImageBox(AppImages::flag(), look));
         auto *code = new QLabel(tx(Texts::Feedback::phoneFieldBadge));
         code->setObjectName(QStringLiteral("phoneBadgeText"));
         QFont font = AppFontsFamilies::poppins();

@@ -150,7 +150,7 @@ QWidget *alertIconBox(const AppImageIcon &picture, double side, std::optional<QC
     options.color = tint;
     options.width = DesignUnits::r(side);
     options.height = DesignUnits::r(side);
-    auto *icon = new AppAssetImageBox(picture.link, options);
+    auto *icon = new AppAssetImageBox(picture, options);
     icon->setObjectName(QStringLiteral("alertIcon"));
     icon->setFixedSize(DesignUnits::ri(side), DesignUnits::ri(side));
     return icon;
