@@ -1,9 +1,36 @@
+# Precompiled headers: the Qt, QCoro, JSON and standard headers nearly every
+# source includes, compiled once per target instead of once per source.
+set(TAVRIX_PCH_HEADERS
+  <QByteArray> <QDateTime> <QDebug> <QHash> <QList> <QObject> <QPointer> <QString> <QStringList>
+  <QTimer> <QVariant>
+  <nlohmann/json.hpp>
+  <qcoro/qcorotask.h>
+  <algorithm> <chrono> <cmath> <functional> <memory> <optional> <stdexcept> <vector>)
+
+# tavrix_use_pch(<target> [TEST]): the shared precompiled headers for a
+# target; TEST adds Qt Test.
+function(tavrix_use_pch target)
+  if(NOT TAVRIX_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  set(headers ${TAVRIX_PCH_HEADERS})
+  if(P_TEST)
+    list(APPEND headers <QSignalSpy> <QTest>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # tavrix_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <seconds>] [PORTS <ports...>])
 # One Qt Test executable per area, registered with CTest and run headless.
 function(tavrix_add_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;PORTS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE tavrix_test_support ${T_LIBS} tavrix_warnings)
+  # Test programs share the precompiled headers of the test support library.
+  if(TAVRIX_PCH)
+    target_precompile_headers(${T_NAME} REUSE_FROM tavrix_test_support)
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 150)
   endif()
@@ -24,4 +51,5 @@ function(tavrix_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE benchmark::benchmark ${B_LIBS} tavrix_warnings)
+  tavrix_use_pch(${B_NAME})
 endfunction()
