@@ -12,9 +12,11 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
+#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace {
 // Unexpected exceptions that reach the event loop are reported, and the
@@ -36,6 +38,7 @@ public:
     }
 };
 
+#ifdef Q_OS_UNIX
 int stopSignalPipe[2] = {-1, -1};
 
 void onStopSignal(int)
@@ -66,6 +69,12 @@ void installStopSignals(QApplication &app)
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 }
+#else
+// Windows stops a windowed program through its window (WM_CLOSE), which
+// Qt already handles.
+void installStopSignals(QApplication &)
+{ }
+#endif
 } // namespace
 
 std::unique_ptr<QApplication> tavrixCreateApplication(int &argc, char **argv)

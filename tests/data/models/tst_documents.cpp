@@ -19,6 +19,7 @@
 #include "logic/password_hash.h"
 #include "logic/runtime_settings.h"
 #include "model_json_checks.h"
+#include "support/compare_json.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -30,7 +31,6 @@
 Q_DECLARE_METATYPE(Json)
 
 // Json values compared by their text, which also checks key order.
-#define COMPARE_JSON(actual, expected) QCOMPARE(JsonText::dumpText(actual), JsonText::dumpText(expected))
 
 namespace {
 using namespace ModelJsonChecks;

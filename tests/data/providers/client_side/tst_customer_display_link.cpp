@@ -6,6 +6,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "link_station.h"
 #include "orm/norvane_connection_registry.h"
+#include "support/compare_json.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -17,9 +18,6 @@ using Role = LinkStation::Role;
 using Route = LocalServerEndPoints;
 
 Q_DECLARE_METATYPE(LocalServerEndPoints)
-
-#define COMPARE_JSON(actual, expected)                                                                       \
-    QVERIFY2((actual) == (expected), (Json(actual).dump() + " != " + Json(expected).dump()).c_str())
 
 namespace {
 

@@ -10,9 +10,6 @@ using namespace std::chrono_literals;
 using Role = LinkStation::Role;
 using Order = std::shared_ptr<RestaurantOrderController>;
 
-#define COMPARE_JSON(actual, expected)                                                                       \
-    QVERIFY2((actual) == (expected), (Json(actual).dump() + " != " + Json(expected).dump()).c_str())
-
 namespace {
 
 const QString kCashierIp = QStringLiteral("127.0.19.2");
@@ -309,4 +306,5 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(KitchenDisplayLinkTest)
+#include "support/compare_json.h"
 #include "tst_kitchen_display_link.moc"

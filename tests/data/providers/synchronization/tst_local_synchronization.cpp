@@ -13,6 +13,7 @@
 #include "data/providers/synchronization/tavrix_device.h"
 #include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
+#include "support/compare_json.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
@@ -36,9 +37,6 @@
 using namespace std::chrono_literals;
 using namespace RawStationExchange;
 using json = nlohmann::ordered_json;
-
-#define COMPARE_JSON(actual, expected)                                                                       \
-    QVERIFY2((actual) == (expected), (json(actual).dump() + " != " + json(expected).dump()).c_str())
 
 struct OrderIdentifiersTestAccess
 {

@@ -8,6 +8,7 @@
 #include "data/providers/synchronization/station_server.h"
 #include "logic/named_periods.h"
 #include "raw_station_exchange.h"
+#include "support/compare_json.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -37,8 +38,6 @@ using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;
 
 // nlohmann values do not go through QCOMPARE's overloads.
-#define COMPARE_JSON(actual, expected)                                                                       \
-    QVERIFY2((actual) == (expected), (json(actual).dump() + " != " + json(expected).dump()).c_str())
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 Q_DECLARE_METATYPE(QList<NetworkInterfaceAddressProvider::Candidate>)

@@ -3,6 +3,7 @@
 #include "data/providers/api_report/memory_api_report_store.h"
 #include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/notifications/push_event_targets.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -695,6 +696,23 @@ private Q_SLOTS:
         QCOMPARE(await(r.loadOneProduct(std::nullopt)), std::nullopt);
         QCOMPARE(m_backend->lastRequest().path, api("cashier/products"));
         QVERIFY(r.productUsedQuantity.isEmpty());
+    }
+
+    void aProductPushReloadsTheCatalogue()
+    {
+        RestaurantProvider &r = restaurant();
+        m_backend->setReply("GET", api("cashier/products"),
+            FakeReply::json(parse("[{'id': 1, 'en_name': 'A'}, {'id': 2, 'en_name': 'B'}]")));
+        await(r.loadProducts());
+        const auto held = r.products.first();
+        m_backend->setReply(
+            "GET", api("cashier/products/1"), FakeReply::json(parse("{'id': 1, 'en_name': 'A2'}")));
+        // Where the push channel's "product.quantity.updated" leads.
+        await(PushEventTargets::current().loadOneProduct(1));
+        QCOMPARE(held->en_name, std::optional<QString>("A2"));
+        m_backend->clear();
+        await(PushEventTargets::current().loadProducts());
+        QCOMPARE(m_backend->lastRequest().path, api("cashier/products"));
     }
 
     void settingsSwitchThePushChannel_data()

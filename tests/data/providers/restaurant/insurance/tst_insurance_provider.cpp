@@ -1,5 +1,5 @@
-#include "../sync/json_compare.h"
 #include "../sync/sync_fixture.h"
+#include "support/compare_json.h"
 
 #include "data/models/order_insurance.h"
 #include "data/models/order_insurance_refund.h"
@@ -100,12 +100,12 @@ private Q_SLOTS:
         const auto posted = f->backend().requests("POST", SyncFixture::api("insurances"));
         QCOMPARE(posted.size(), 1);
         const Json body = posted.first().json();
-        QCOMPARE_JSON(
+        COMPARE_JSON(
             body["pots"], Json::array({Json {{"id", 4}, {"amount", 2}}, Json {{"id", 6}, {"amount", 1}}}));
-        QCOMPARE_JSON(body["full_price"], Json("50.0"));
-        QCOMPARE_JSON(body["customer_phone"], Json("0512345678"));
+        COMPARE_JSON(body["full_price"], Json("50.0"));
+        COMPARE_JSON(body["customer_phone"], Json("0512345678"));
         QCOMPARE(body["payments"].size(), size_t(1));
-        QCOMPARE_JSON(body["shift_id"], Json("501"));
+        COMPARE_JSON(body["shift_id"], Json("501"));
         QVERIFY(f->storedFlag(QStringLiteral("orderInsurance"), QStringLiteral("is_sent_to_server"),
             *deposit->orderInsurance().id));
     }

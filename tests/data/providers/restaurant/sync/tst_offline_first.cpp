@@ -1,4 +1,4 @@
-#include "json_compare.h"
+#include "support/compare_json.h"
 #include "sync_fixture.h"
 
 #include "data/models/drawer_record.h"
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(f->backend().requests("POST", SyncFixture::api("sendDrawerData")).size(), 1);
         const auto deposits = f->backend().requests("POST", SyncFixture::api("insurances"));
         QCOMPARE(deposits.size(), 1);
-        QCOMPARE_JSON(deposits.first().json()["pots"], Json::array({Json {{"id", 4}, {"amount", 2}}}));
+        COMPARE_JSON(deposits.first().json()["pots"], Json::array({Json {{"id", 4}, {"amount", 2}}}));
         QVERIFY(!deposits.first().json().contains("order_id"));
         QCOMPARE(f->backend().requests("POST", SyncFixture::api("returnPot/900")).size(), 1);
         QCOMPARE(f->backend().requestCount(), 54);

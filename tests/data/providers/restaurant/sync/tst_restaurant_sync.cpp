@@ -1,4 +1,4 @@
-#include "json_compare.h"
+#include "support/compare_json.h"
 #include "sync_fixture.h"
 
 #include "data/models/drawer_record.h"
@@ -118,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(heldPaid->isSentToServer());
         QVERIFY(!orderSent(unconfirmed));
         const Json body = requests.first().json();
-        QCOMPARE_JSON(body["shift_id"], Json("501"));
-        QCOMPARE_JSON(body["user_id"], Json("7"));
+        COMPARE_JSON(body["shift_id"], Json("501"));
+        COMPARE_JSON(body["user_id"], Json("7"));
         QVERIFY(!body.contains("branch_id")); // null at the top level is not sent
     }
 
@@ -193,8 +193,8 @@ private Q_SLOTS:
         f->runSweeps();
         const auto requests = f->backend().requests("POST", SyncFixture::api("sendOrderData"));
         QCOMPARE(requests.size(), 2);
-        QCOMPARE_JSON(requests.first().json()["orders"][0]["notes"], Json());
-        QCOMPARE_JSON(requests.last().json()["orders"][0]["notes"], Json("no onions"));
+        COMPARE_JSON(requests.first().json()["orders"][0]["notes"], Json());
+        COMPARE_JSON(requests.last().json()["orders"][0]["notes"], Json("no onions"));
         QVERIFY(orderSent(order));
     }
 
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const auto phones = f->backend().requests("POST", SyncFixture::api("storeOrderPhone"));
         QCOMPARE(phones.size(), 1);
         QCOMPARE(phones.first().json()["data"].size(), size_t(2));
-        QCOMPARE_JSON(phones.first().json()["data"][0]["phone_number"], Json("0500000000"));
+        COMPARE_JSON(phones.first().json()["data"][0]["phone_number"], Json("0500000000"));
         for (const auto &order : withPhone) {
             QVERIFY(f->storedFlag(QStringLiteral("restaurantOrder"),
                 QStringLiteral("is_customer_data_to_server"), idOf(order)));
@@ -285,17 +285,17 @@ private Q_SLOTS:
         std::sort(drawer.begin(), drawer.end(), [](const RecordedRequest &a, const RecordedRequest &b) {
             return a.json()["drawer_record"].size() > b.json()["drawer_record"].size();
         });
-        QCOMPARE_JSON(drawer[0].json()["shift_id"], Json("501"));
+        COMPARE_JSON(drawer[0].json()["shift_id"], Json("501"));
         QCOMPARE(drawer[0].json()["drawer_record"].size(), size_t(2));
-        QCOMPARE_JSON(drawer[1].json()["shift_id"], Json("400"));
-        QCOMPARE_JSON(drawer[0].json()["drawer_record"][0]["reason"], Json(3));
+        COMPARE_JSON(drawer[1].json()["shift_id"], Json("400"));
+        COMPARE_JSON(drawer[0].json()["drawer_record"][0]["reason"], Json(3));
 
         const auto expenses = f->backend().requests("POST", SyncFixture::api("expenses"));
         QCOMPARE(expenses.size(), 2);
         for (const qint64 id : std::as_const(withdrawals)) {
             QVERIFY(f->storedFlag(QStringLiteral("withdrawal"), QStringLiteral("sent_to_server"), id));
         }
-        QCOMPARE_JSON(expenses.first().json()["price"], Json("12.5"));
+        COMPARE_JSON(expenses.first().json()["price"], Json("12.5"));
     }
 
     void refundWaitsForItsDepositsServerId()
@@ -327,8 +327,8 @@ private Q_SLOTS:
         f->runSweeps();
         const auto posted = f->backend().requests("POST", SyncFixture::api("returnPot/77"));
         QCOMPARE(posted.size(), 1);
-        QCOMPARE_JSON(posted.first().json()["returned_price"], Json("20.0"));
-        QCOMPARE_JSON(posted.first().json()["returned_shift_id"], Json("501"));
+        COMPARE_JSON(posted.first().json()["returned_price"], Json("20.0"));
+        COMPARE_JSON(posted.first().json()["returned_shift_id"], Json("501"));
         QVERIFY(
             f->storedFlag(QStringLiteral("orderInsuranceRefund"), QStringLiteral("is_sent_to_server"), id));
     }

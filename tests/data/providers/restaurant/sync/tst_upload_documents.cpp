@@ -1,5 +1,5 @@
 #include "../operations/order_fixture.h"
-#include "json_compare.h"
+#include "support/compare_json.h"
 
 #include "data/models/drawer_record.h"
 #include "data/models/order_insurance.h"
@@ -109,23 +109,23 @@ private Q_SLOTS:
                 "is_dine_in", "disk_id", "is_paid", "is_canceled", "client_phone_number", "client_name",
                 "online_order_id", "order_is_gift", "sales_channel_id", "notes", "items", "insurances",
                 "payments", "receipt", "coupons", "gift_cards"}));
-        QCOMPARE_JSON(document["user_id"], Json(7));
-        QCOMPARE_JSON(document["local_id"], Json(*order->restaurantOrder().id));
+        COMPARE_JSON(document["user_id"], Json(7));
+        COMPARE_JSON(document["local_id"], Json(*order->restaurantOrder().id));
         QVERIFY(document["create_at"].get<std::string>().ends_with("Z"));
-        QCOMPARE_JSON(document["is_paid"], Json(true));
-        QCOMPARE_JSON(document["is_dine_in"], Json(false));
-        QCOMPARE_JSON(document["client_phone_number"], Json(""));
-        QCOMPARE_JSON(document["client_name"], Json(""));
-        QCOMPARE_JSON(document["gift_cards"], Json::array());
+        COMPARE_JSON(document["is_paid"], Json(true));
+        COMPARE_JSON(document["is_dine_in"], Json(false));
+        COMPARE_JSON(document["client_phone_number"], Json(""));
+        COMPARE_JSON(document["client_name"], Json(""));
+        COMPARE_JSON(document["gift_cards"], Json::array());
 
         const Json &receipt = document["receipt"];
         QCOMPARE(keysOf(receipt),
             QStringList({"vat_rate", "receipt_amount", "delivery_fees", "tax_value", "tobacco_tax_value",
                 "coupon_value", "products_discount_from_server_value", "gift_value", "receipt_final_amount",
                 "insurance_amount", "first_stage_qr"}));
-        QCOMPARE_JSON(receipt["vat_rate"], Json("15.0"));
+        COMPARE_JSON(receipt["vat_rate"], Json("15.0"));
         QVERIFY(receipt["receipt_final_amount"].is_string());
-        QCOMPARE_JSON(
+        COMPARE_JSON(
             receipt["first_stage_qr"], Json(JsonText::toStd(*order->restaurantOrder().qr_first_stage)));
 
         QCOMPARE(document["items"].size(), size_t(2));
@@ -134,30 +134,30 @@ private Q_SLOTS:
             QStringList({"product_id", "sent_to_kitchen_at", "quantity", "weight_in_grams", "product_size_id",
                 "price", "unit_tax_value", "unit_tobacco_tax_value", "tax_value", "tobacco_tax_value",
                 "full_price", "notes", "is_gift", "supplementary_options"}));
-        QCOMPARE_JSON(burger["product_id"], Json("12"));
-        QCOMPARE_JSON(burger["quantity"], Json("2"));
-        QCOMPARE_JSON(burger["weight_in_grams"], Json());
-        QCOMPARE_JSON(burger["product_size_id"], Json("3"));
-        QCOMPARE_JSON(burger["price"], Json("10.0"));
-        QCOMPARE_JSON(burger["is_gift"], Json(false));
+        COMPARE_JSON(burger["product_id"], Json("12"));
+        COMPARE_JSON(burger["quantity"], Json("2"));
+        COMPARE_JSON(burger["weight_in_grams"], Json());
+        COMPARE_JSON(burger["product_size_id"], Json("3"));
+        COMPARE_JSON(burger["price"], Json("10.0"));
+        COMPARE_JSON(burger["is_gift"], Json(false));
         const Json &option = burger["supplementary_options"][0];
         QCOMPARE(keysOf(option),
             QStringList({"supplementary_option_id", "product_supplementary_id", "quantity", "price",
                 "unit_tax_value", "unit_tobacco_tax_value", "tax_value", "tobacco_tax_value", "full_price"}));
-        QCOMPARE_JSON(option["supplementary_option_id"], Json("7"));
-        QCOMPARE_JSON(option["quantity"], Json("1"));
-        QCOMPARE_JSON(option["price"], Json("2.0"));
+        COMPARE_JSON(option["supplementary_option_id"], Json("7"));
+        COMPARE_JSON(option["quantity"], Json("1"));
+        COMPARE_JSON(option["price"], Json("2.0"));
         const Json &nuts = document["items"][1];
-        QCOMPARE_JSON(nuts["weight_in_grams"], Json("250"));
-        QCOMPARE_JSON(nuts["notes"], Json("fresh"));
+        COMPARE_JSON(nuts["weight_in_grams"], Json("250"));
+        COMPARE_JSON(nuts["notes"], Json("fresh"));
         // A line's totals are its unit amounts times its quantity.
         const auto details = order->items[0]->calculateDetails();
-        QCOMPARE_JSON(burger["full_price"], NumbersToString::realText(details.unitFullPrice * 2));
+        COMPARE_JSON(burger["full_price"], NumbersToString::realText(details.unitFullPrice * 2));
 
         QCOMPARE(document["payments"].size(), size_t(2));
         QCOMPARE(keysOf(document["payments"][0]), QStringList({"payment_id", "amount"}));
-        QCOMPARE_JSON(document["payments"][0]["payment_id"], Json("1"));
-        QCOMPARE_JSON(document["payments"][1], (Json {{"payment_id", "9"}, {"amount", "4.5"}}));
+        COMPARE_JSON(document["payments"][0]["payment_id"], Json("1"));
+        COMPARE_JSON(document["payments"][1], (Json {{"payment_id", "9"}, {"amount", "4.5"}}));
     }
 
     void orderIsGift_data()
@@ -186,12 +186,12 @@ private Q_SLOTS:
                 std::nullopt, std::nullopt, card)));
         }
         const Json document = UploadDocuments::orderDocument(*order, std::nullopt, &f->shift());
-        QCOMPARE_JSON(document["order_is_gift"], Json(expected));
+        COMPARE_JSON(document["order_is_gift"], Json(expected));
         if (!giftLines.isEmpty() && giftLines.first()) {
             const Json &gift = document["items"][0]["gift"];
             QCOMPARE(keysOf(gift), QStringList({"gift_id", "gift_code", "is_redeemed_product_gift"}));
             QVERIFY(gift["gift_id"].is_number_integer());
-            QCOMPARE_JSON(document["items"][0]["is_gift"], Json(true));
+            COMPARE_JSON(document["items"][0]["is_gift"], Json(true));
         } else if (!giftLines.isEmpty()) {
             QVERIFY(!document["items"][0].contains("gift"));
         }
@@ -209,15 +209,15 @@ private Q_SLOTS:
         QVERIFY(await(Access::decrease(order, 1, order->items[0])));
 
         auto made = await(UploadDocuments::orderDocuments(order, f->shift()));
-        QCOMPARE_JSON(made.returnedOrders, Json::array());
+        COMPARE_JSON(made.returnedOrders, Json::array());
         const Json body
             = UploadDocuments::ordersBody(f->clock().now(), &f->shift(), made.order, made.returnedOrders);
         QCOMPARE(keysOf(body),
             QStringList({"sent_at", "membership_no", "user_id", "branch_id", "shift_uuid", "shift_id",
                 "start_at", "orders", "returned_orders"}));
-        QCOMPARE_JSON(body["returned_orders"], Json::array());
+        COMPARE_JSON(body["returned_orders"], Json::array());
         QCOMPARE(body["orders"].size(), size_t(1));
-        QCOMPARE_JSON(body["shift_id"], Json("501"));
+        COMPARE_JSON(body["shift_id"], Json("501"));
 
         const auto returnOrder = order->returns.first();
         QVERIFY(await(Access::addReturnPayment(returnOrder, {cash(10)})));
@@ -229,11 +229,11 @@ private Q_SLOTS:
             QStringList({"membership_no", "user_id", "branch_id", "shift_uuid", "shift_id", "order_uuid",
                 "uuid", "create_at", "was_paid", "is_take_out", "online_order_id", "return_reason", "items",
                 "payments", "receipt"}));
-        QCOMPARE_JSON(returned["user_id"], Json(7));
-        QCOMPARE_JSON(returned["order_uuid"], Json(JsonText::toStd(*order->restaurantOrder().uuid)));
+        COMPARE_JSON(returned["user_id"], Json(7));
+        COMPARE_JSON(returned["order_uuid"], Json(JsonText::toStd(*order->restaurantOrder().uuid)));
         QCOMPARE(returned["items"].size(), size_t(1));
-        QCOMPARE_JSON(returned["items"][0]["weight_in_grams"], Json("-200"));
-        QCOMPARE_JSON(returned["payments"][0]["amount"], Json("-10.0"));
+        COMPARE_JSON(returned["items"][0]["weight_in_grams"], Json("-200"));
+        COMPARE_JSON(returned["payments"][0]["amount"], Json("-10.0"));
         QCOMPARE(keysOf(returned["receipt"]),
             QStringList({"receipt_amount", "delivery_fees", "tax_value", "tobacco_tax_value", "coupon_value",
                 "receipt_final_amount", "first_stage_qr"}));
@@ -263,7 +263,7 @@ private Q_SLOTS:
         payment.near_pay_customer_reference_number = QString();
         const Json document = UploadDocuments::_createPaymentItem(payment, negative);
         QCOMPARE(keysOf(document), QStringList({"payment_id", "amount", "near_pay_transaction_uuid"}));
-        QCOMPARE_JSON(document["amount"], Json(JsonText::toStd(amount)));
+        COMPARE_JSON(document["amount"], Json(JsonText::toStd(amount)));
     }
 
     void customerDataBodyKeepsNulls()
@@ -272,9 +272,9 @@ private Q_SLOTS:
         const Json body = UploadDocuments::customerDataBody({order}, QStringLiteral("M-9"));
         QCOMPARE(keysOf(body["data"][0]),
             QStringList({"membership_no", "phone_number", "customer_name", "order_uuid"}));
-        QCOMPARE_JSON(body["data"][0]["membership_no"], Json("M-100"));
-        QCOMPARE_JSON(body["data"][0]["phone_number"], Json());
-        QCOMPARE_JSON(body["data"][0]["customer_name"], Json());
+        COMPARE_JSON(body["data"][0]["membership_no"], Json("M-100"));
+        COMPARE_JSON(body["data"][0]["phone_number"], Json());
+        COMPARE_JSON(body["data"][0]["customer_name"], Json());
     }
 
     void smallBodies()
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(keysOf(UploadDocuments::expenseBody(withdrawal, &f->shift())),
             QStringList({"membership_no", "user_id", "branch_id", "shift_uuid", "shift_id",
                 "expenses_item_id", "price", "reason", "notes", "payment_id", "tax_rate"}));
-        QCOMPARE_JSON(UploadDocuments::expenseBody(withdrawal, nullptr)["shift_id"], Json());
+        COMPARE_JSON(UploadDocuments::expenseBody(withdrawal, nullptr)["shift_id"], Json());
 
         DrawerRecord first;
         first.create_at = f->clock().now();
@@ -296,9 +296,9 @@ private Q_SLOTS:
         DrawerRecord second = first;
         second.notes = QStringLiteral("change");
         const Json drawer = UploadDocuments::_createDrawerData({first, second}, &f->shift());
-        QCOMPARE_JSON(
+        COMPARE_JSON(
             drawer["drawer_record"][0], (Json {{"create_at", "2026-01-09T00:00:05.000Z"}, {"reason", 2}}));
-        QCOMPARE_JSON(drawer["drawer_record"][1]["notes"], Json("change"));
+        COMPARE_JSON(drawer["drawer_record"][1]["notes"], Json("change"));
 
         OrderInsurance deposit;
         deposit.insurance_number = QStringLiteral("70012601090000050");
@@ -314,7 +314,7 @@ private Q_SLOTS:
             QStringList({"membership_no", "user_id", "branch_id", "shift_uuid", "shift_id", "order_id",
                 "invoice_number", "customer_name", "customer_phone", "full_price", "insurance_date", "pots",
                 "payments"}));
-        QCOMPARE_JSON(depositBody["pots"], Json::array({Json {{"id", 4}, {"amount", 2}}}));
+        COMPARE_JSON(depositBody["pots"], Json::array({Json {{"id", 4}, {"amount", 2}}}));
 
         OrderInsuranceRefund refund;
         refund.amount = 20.0;
