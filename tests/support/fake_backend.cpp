@@ -71,17 +71,29 @@ FakeBackend::FakeBackend(QObject *parent)
         qFatal("FakeBackend: the test certificate or key in %s is not usable", qPrintable(folder));
     }
     sslSetup(m_certificate, m_key);
-    m_port = listen(QHostAddress::LocalHost, 0);
+    m_address = QHostAddress(QHostAddress::LocalHost);
+    m_port = listen(m_address, 0);
     if (m_port == 0) {
         qFatal("FakeBackend: cannot listen on 127.0.0.1");
     }
+}
+
+FakeBackend::FakeBackend(const QSslCertificate &certificate, const QSslKey &key, const QHostAddress &address,
+    quint16 port, QObject *parent)
+    : QAbstractHttpServer(parent)
+    , m_certificate(certificate)
+    , m_key(key)
+    , m_address(address)
+{
+    sslSetup(m_certificate, m_key);
+    m_port = listen(m_address, port);
 }
 
 FakeBackend::~FakeBackend() = default;
 
 QString FakeBackend::baseUrl() const
 {
-    return QStringLiteral("https://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("https://%1:%2").arg(m_address.toString()).arg(m_port);
 }
 
 QUrl FakeBackend::url(const QString &pathAndQuery) const

@@ -4,6 +4,7 @@
 #include "support/recorded_request.h"
 
 #include <QAbstractHttpServer>
+#include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -29,10 +30,16 @@ public:
     };
 
     explicit FakeBackend(QObject *parent = nullptr);
+    // Serves with the given certificate on the given address and port (0:
+    // a free one), as the demo back-end does. Listening can fail here: see
+    // isListening().
+    FakeBackend(const QSslCertificate &certificate, const QSslKey &key, const QHostAddress &address,
+        quint16 port, QObject *parent = nullptr);
     ~FakeBackend() override;
 
     quint16 port() const { return m_port; }
-    QString baseUrl() const; // "https://127.0.0.1:<port>"
+    bool isListening() const { return m_port != 0; }
+    QString baseUrl() const; // "https://<address>:<port>"
     QUrl url(const QString &pathAndQuery) const;
     QSslCertificate certificate() const { return m_certificate; }
 
@@ -98,6 +105,7 @@ private:
 
     QSslCertificate m_certificate;
     QSslKey m_key;
+    QHostAddress m_address;
     quint16 m_port = 0;
     std::vector<Route> m_routes;
     QList<RecordedRequest> m_requests;
