@@ -10,6 +10,7 @@
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/time/time_provider.h"
+#include "data/providers/windows_auto_upgrader/windows_auto_upgrader_provider.h"
 #include "support/backend_host.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
@@ -455,6 +456,66 @@ private Q_SLOTS:
         QCOMPARE(await(r.callApiEndPoint(QStringLiteral("returnPot/99999"), HttpMethod::POST, Json::object()))
                      .statusCode,
             404);
+    }
+
+    void everyOtherEndPointOfTheDayAnswers_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("endPoint");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("order phone") << "POST"
+                                     << "storeOrderPhone" << 200 << "";
+        QTest::newRow("drawer record") << "POST"
+                                       << "sendDrawerData" << 200 << "";
+        QTest::newRow("expenditure") << "POST"
+                                     << "expenses" << 200 << "";
+        QTest::newRow("online orders") << "GET"
+                                       << "getCashierReceivedOnlineOrders" << 200 << "[]";
+        QTest::newRow("accept online order") << "POST"
+                                             << "loyalty/acceptOnlineOrder" << 200 << "";
+        QTest::newRow("cancel online order") << "POST"
+                                             << "loyalty/cancelOnlineOrder" << 200 << "";
+        QTest::newRow("complete online order") << "POST"
+                                               << "loyalty/completeOnlineOrder" << 200 << "";
+        QTest::newRow("loyalty keys") << "GET"
+                                      << "loyalty/keys" << 200 << "[]";
+        QTest::newRow("gift code") << "POST"
+                                   << "loyalty/checkLoyaltyCode" << 404 << "";
+        QTest::newRow("terminal") << "GET"
+                                  << "getTerminalData/station-1" << 404 << "";
+        QTest::newRow("unknown product") << "GET"
+                                         << "cashier/products/9999" << 404 << "";
+        QTest::newRow("no such end point") << "GET"
+                                           << "nothingHere" << 404 << "";
+    }
+
+    void everyOtherEndPointOfTheDayAnswers()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, endPoint);
+        QFETCH(int, status);
+        QFETCH(QString, listed);
+        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        const ApiResponse response = await(restaurant().callApiEndPoint(endPoint,
+            method == QStringLiteral("GET") ? HttpMethod::GET : HttpMethod::POST,
+            method == QStringLiteral("GET") ? Json() : Json {{"order_id", "5"}, {"code", "X"}}));
+        QCOMPARE(response.statusCode, status);
+        QCOMPARE(response.errorMessage.has_value(), listed.isEmpty());
+        if (!listed.isEmpty()) {
+            QCOMPARE(JsonText::dumpText(response.bodyResponseAsObject.value_or(Json())), listed);
+        }
+        QCOMPARE(loggedRequests(endPoint).size() > 0, true);
+        QCOMPARE(m_logouts, 0);
+    }
+
+    void noUpdateIsOffered()
+    {
+        WindowsAutoUpgraderProvider &upgrader = m_registry->read<WindowsAutoUpgraderProvider>();
+        const qsizetype before = loggedRequests(QStringLiteral("windowsAppLinks/latestVersion")).size();
+        await(upgrader.checkVersionAndShowUpdateDialog());
+        QCOMPARE(loggedRequests(QStringLiteral("windowsAppLinks/latestVersion")).size(), before + 1);
+        QVERIFY(m_shell->loadUpdateDialogs().isEmpty());
     }
 
     void aPriceChangedAtTheCashierIsServed()
