@@ -6,7 +6,6 @@
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/insurance/insurance_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "data/providers/restaurant/restaurant_provider_neighbours.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/time/time_provider.h"
@@ -15,6 +14,7 @@
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
+#include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
 
 #include <QDir>
@@ -67,6 +67,8 @@ class DemoBackendTest : public QObject
     std::unique_ptr<TempDataFolder> m_folder;
     std::unique_ptr<ScopedRecordingSink> m_sink;
     std::unique_ptr<ScopedBackendHost> m_host;
+    std::optional<TestCatalogueLinks> m_links;
+    QList<bool> m_pusherSwitches;
     std::unique_ptr<ServiceRegistry> m_registry;
     std::unique_ptr<RecordingAppShell> m_shell;
     int m_logouts = 0;
@@ -158,6 +160,11 @@ private Q_SLOTS:
         m_host = std::make_unique<ScopedBackendHost>(m_hostAndPort);
         m_registry = std::make_unique<ServiceRegistry>();
         registerAppServices(*m_registry);
+        m_pusherSwitches.clear();
+        m_links.emplace();
+        m_links->pusherSwitch = [this](bool on) { m_pusherSwitches.append(on); };
+        m_links->ownId = [] { return std::optional<QString>(QStringLiteral("demo-station")); };
+        m_registry->use<CatalogueLinks>(*m_links);
         m_registry->add<ApiReportProvider>(
             [] { return std::make_unique<ApiReportProvider>(std::make_shared<MemoryApiReportStore>()); });
         m_logouts = 0;
@@ -166,14 +173,13 @@ private Q_SLOTS:
             ++m_logouts;
             co_return;
         });
-        RestaurantProviderNeighbours::setEnablePusher([](bool) {});
     }
 
     void cleanup()
     {
         m_shell.reset();
-        RestaurantProviderNeighbours::reset();
         m_registry.reset();
+        m_links.reset();
         m_host.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
         m_sink.reset();
@@ -286,7 +292,10 @@ private Q_SLOTS:
         QCOMPARE(idsOf(r.deliveryWorkers), fixtureIds(QStringLiteral("deliveryWorkers")));
         QCOMPARE(idsOf(r.insurancePots), fixtureIds(QStringLiteral("pots")));
         QCOMPARE(idsOf(r.salesChannels), fixtureIds(QStringLiteral("salesChannels")));
+        // No card terminal for this station, and no push channel: as the settings say.
         QCOMPARE(r.nearPayTerminalTokens.size(), 0);
+        QCOMPARE(loggedRequests(QStringLiteral("getTerminalData/demo-station")).size(), 1);
+        QCOMPARE(m_pusherSwitches, QList<bool>({false}));
 
         // The kinds of product a day needs, and their prices with VAT.
         const auto latte = r.productById(105);
