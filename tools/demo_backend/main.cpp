@@ -13,10 +13,25 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <csignal>
 #include <cstdio>
+
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_LINUX
+    // Ends with whatever started it (run.sh, a test), even when that one is
+    // killed: a forgotten back-end would keep its port taken.
+    const pid_t starter = getppid();
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != starter) {
+        return 1;
+    }
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrix-demo-backend"));
 
