@@ -48,6 +48,7 @@ public:
 
     void markUnavailable(const QString &table, const QString &reason);
     std::optional<QString> unavailableReason(const QString &table) const;
+    const QHash<QString, QString> &unavailableReasons() const { return m_unavailable; }
 
 private:
     QString m_databaseName;

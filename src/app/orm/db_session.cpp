@@ -328,9 +328,9 @@ RowList DbSession::query(const QString &sql, const QVariantList &args)
         QVariantList values;
         values.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            values.append(columnValue(statement.get(), c));
+            values.emplaceBack(columnValue(statement.get(), c));
         }
-        rows.append(RowMap(keys, std::move(values)));
+        rows.emplaceBack(keys, std::move(values));
     }
     if (rc != SQLITE_DONE) {
         fail(sql);

@@ -6,6 +6,9 @@
 #include "orm/norvane_connection_registry.h"
 #include "orm/norvane_log.h"
 #include "orm/norvane_model_provider.h"
+#include "orm/preload_session.h"
+
+#include <exception>
 
 // Coroutines here never keep a capturing lambda inside a co_await expression
 // nor put co_await in a conditional expression (GCC 12 mishandles both), and
@@ -212,6 +215,57 @@ QCoro::Task<RowList> NorvaneProvider::toList(QueryParams params) const
         return refusedQuery(e.message());
     }
     return queryOf(*this, sql, params.whereArgs, true);
+}
+
+QCoro::Task<void> NorvaneProvider::readTogether(std::function<void(PreloadSession &)> work) const
+{
+    return readTogetherOf(*this, std::move(work));
+}
+
+QCoro::Task<void> NorvaneProvider::readTogetherOf(
+    NorvaneProvider self, std::function<void(PreloadSession &)> work)
+{
+    std::shared_ptr<DbConnection> connection = self.readyConnection(true);
+    if (!connection) {
+        connection = co_await tableConnection(self);
+    }
+    // The job hands back its failure as a value (no co_await inside a try
+    // block: GCC 12 loses the coroutine there), and the refusal is logged
+    // here, on the interface thread, as a single read logs it.
+    auto refusal = std::make_shared<std::optional<QString>>();
+    auto call = connection->call<std::exception_ptr>(
+        [work = std::move(work), name = self.databaseName(), unavailable = connection->unavailableReasons(),
+            refusal](DbSession &session) -> std::exception_ptr {
+            bool own = false;
+            if (!session.inTransaction()) {
+                try {
+                    session.begin();
+                    own = true;
+                } catch (const DbError &) {
+                    // the reads run one by one then, as they would without a preload
+                }
+            }
+            PreloadSession reads(session, name, unavailable);
+            std::exception_ptr failure;
+            try {
+                work(reads);
+            } catch (...) {
+                failure = std::current_exception();
+                *refusal = reads.refusal();
+            }
+            if (own) {
+                session.rollback(); // nothing was written
+            }
+            return failure;
+        },
+        true);
+    const std::exception_ptr failure = co_await call;
+    if (*refusal) {
+        NorvaneLog::write(**refusal);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
 }
 
 QCoro::Task<RowList> NorvaneProvider::execDataTable(QString sql, QVariantList args) const

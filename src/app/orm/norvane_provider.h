@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,6 +20,7 @@ class CrudOperationsBase;
 class DbConnection;
 class NorvaneBatch;
 class NorvaneModelProvider;
+class PreloadSession;
 
 // Access to one table of a database definition (or to the database as a
 // whole when no table is named). Every operation runs on the database worker
@@ -74,6 +76,14 @@ public:
 
     static QHash<QString, std::shared_ptr<NorvaneBatch>> &openedBatch();
 
+    // Runs the reads of a records' preload on the worker as one job, inside
+    // one read transaction (joining the one that is open, if any). The work
+    // runs on the worker thread while the caller waits.
+    QCoro::Task<void> readTogether(std::function<void(PreloadSession &)> work) const;
+
+    // The select statement of a table query.
+    QString selectSql(const QueryParams &params) const;
+
 private:
     // The operations proper. Each keeps its own copy of the provider, so a
     // caller may let the provider go while the operation runs.
@@ -92,7 +102,7 @@ private:
     static QCoro::Task<BoolCommitResult> execListOf(NorvaneProvider self, QList<SqlStatement> statements);
     static QCoro::Task<bool> batchStartOf(NorvaneProvider self);
     static QCoro::Task<std::optional<QVariantList>> batchCommitOf(NorvaneProvider self);
-    QString selectSql(const QueryParams &params) const;
+    static QCoro::Task<void> readTogetherOf(NorvaneProvider self, std::function<void(PreloadSession &)> work);
 
     std::shared_ptr<const NorvaneModelProvider> m_model;
     std::shared_ptr<DbConnection> m_boundConnection;

@@ -3,13 +3,16 @@
 #include "orm/delete_plan.h"
 #include "orm/norvane_field_base.h"
 #include "orm/norvane_table_base.h"
+#include "orm/preload_session.h"
+#include "orm/query_params.h"
+#include "orm/record_values.h"
 #include "orm/row_map.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
-
-#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -43,7 +46,8 @@ public:
         QString mapKey;
         std::function<bool(const R &)> isLoaded;
         std::function<void(R &, const RowMap &)> setFromMap;
-        std::function<QCoro::Task<void>(R &, bool loadParents)> load;
+        // Reads the parent of every record that lacks it, one statement for the set.
+        std::function<void(PreloadSession &, QList<R> &, bool loadParents)> loadSet;
     };
 
     // A table whose foreign key points at this one.
@@ -53,7 +57,9 @@ public:
         QString column;
         // Empty for a link without a holder (nothing preloaded).
         std::function<bool(const R &)> isLoaded;
-        std::function<QCoro::Task<void>(R &, bool preload)> load;
+        // Reads (with their own preload) the child lists of every record that
+        // lacks its list, one statement for the set.
+        std::function<void(PreloadSession &, QList<R> &)> loadSet;
         // Deletes the child rows selected by a condition (a key subquery of the parents).
         std::function<void(const QString &condition, const QVariantList &args, bool hard, DeletePlan &plan)>
             planDelete;
@@ -93,8 +99,8 @@ public:
         link.isLoaded = [holder](const R &r) { return r.*holder != nullptr; };
         link.setFromMap
             = [holder](R &r, const RowMap &map) { r.*holder = std::make_shared<P>(P::fromMap(map)); };
-        link.load = [foreignKey, holder](R &r, bool loadParents) -> QCoro::Task<void> {
-            return loadParent<P>(r, r.*foreignKey, holder, loadParents);
+        link.loadSet = [foreignKey, holder](PreloadSession &session, QList<R> &records, bool loadParents) {
+            loadParentSet<P>(session, records, foreignKey, holder, loadParents);
         };
         parents.append(std::move(link));
         return *this;
@@ -106,8 +112,8 @@ public:
     {
         Child link = childLink<C>(column);
         link.isLoaded = [holder](const R &r) { return (r.*holder).has_value(); };
-        link.load = [holder, column](R &r, bool preload) -> QCoro::Task<void> {
-            return loadChildren<C>(r, r.id, column, holder, preload);
+        link.loadSet = [holder, column](PreloadSession &session, QList<R> &records) {
+            loadChildSet<C>(session, records, column, holder);
         };
         children.append(std::move(link));
         return *this;
@@ -196,30 +202,157 @@ private:
         return link;
     }
 
-    template<typename P>
-    static QCoro::Task<void> loadParent(
-        R &r, std::optional<qint64> key, std::shared_ptr<P> R::*holder, bool loadParents)
+    // The records that still lack a link, and the distinct keys among them in
+    // the order met.
+    struct Waiting
     {
-        std::optional<P> parent = co_await P().getById(key, loadParents);
-        if (parent) {
-            r.*holder = std::make_shared<P>(std::move(*parent));
+        QList<qsizetype> records;
+        QList<qint64> keys;
+
+        void add(qsizetype record, qint64 key, QSet<qint64> &seen)
+        {
+            records.append(record);
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                keys.append(key);
+            }
+        }
+    };
+
+    // As one "Select * from <parent> where id=?" per record would: the row
+    // whether marked or not; each record gets its own parent object.
+    template<typename P>
+    static void loadParentSet(PreloadSession &session, QList<R> &records,
+        std::optional<qint64> R::*foreignKey, std::shared_ptr<P> R::*holder, bool loadParents)
+    {
+        Waiting waiting;
+        QSet<qint64> seen;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            const R &r = records.at(i);
+            if (r.*holder == nullptr && r.*foreignKey) {
+                waiting.add(i, *(r.*foreignKey), seen);
+            }
+        }
+        if (waiting.records.isEmpty()) {
+            return;
+        }
+        const std::shared_ptr<NorvaneProvider> &table = P().manager();
+        const QString &tableName = P::definition()->tableName;
+        // Rows this preload has read already are not read again.
+        QHash<qint64, RowMap> byKey;
+        QList<qint64> unread;
+        for (const qint64 key : std::as_const(waiting.keys)) {
+            if (const RowMap *row = session.knownRow(tableName, key)) {
+                byKey.insert(key, *row);
+            } else {
+                unread.append(key);
+            }
+        }
+        for (QVariantList &chunk : PreloadSession::keyChunks(unread)) {
+            QueryParams params;
+            params.where
+                = QStringLiteral("id IN (") + PreloadSession::placeholders(chunk.size()) + QLatin1Char(')');
+            params.whereArgs = std::move(chunk);
+            for (RowMap &row : session.select(*table, params)) {
+                const auto key = RecordValues::toInteger(row.value(u"id"));
+                if (key && !byKey.contains(*key)) {
+                    byKey.insert(*key, std::move(row));
+                }
+            }
+        }
+        if (!loadParents) {
+            // Read once per key; each record gets its own copy (a parent
+            // without its own parents holds nothing shared).
+            QHash<qint64, std::shared_ptr<P>> read;
+            for (const qsizetype i : std::as_const(waiting.records)) {
+                const qint64 key = *(records.at(i).*foreignKey);
+                auto parent = read.find(key);
+                if (parent == read.end()) {
+                    const auto row = byKey.constFind(key);
+                    if (row == byKey.constEnd()) {
+                        continue;
+                    }
+                    parent = read.insert(key, std::make_shared<P>(P::fromMap(*row)));
+                }
+                records[i].*holder = *parent;
+            }
+            return;
+        }
+        QList<P> parents;
+        QList<qsizetype> owners;
+        parents.reserve(waiting.records.size());
+        owners.reserve(waiting.records.size());
+        for (const qsizetype i : std::as_const(waiting.records)) {
+            const auto it = byKey.constFind(*(records.at(i).*foreignKey));
+            if (it != byKey.constEnd()) {
+                parents.append(P::fromMap(*it));
+                owners.append(i);
+            }
+        }
+        P::preloadSet(session, parents, false, true, true);
+        for (qsizetype k = 0; k < owners.size(); ++k) {
+            records[owners.at(k)].*holder = std::make_shared<P>(std::move(parents[k]));
         }
     }
 
+    // As one select of the child rows per record would (the child builder's
+    // criteria and the rows' order within each record kept), then preloaded
+    // themselves, all children of the set together; each record gets its own
+    // child objects.
     template<typename C>
-    static QCoro::Task<void> loadChildren(R &r, std::optional<qint64> id, QString column,
-        std::optional<QList<std::shared_ptr<C>>> R::*holder, bool preload)
+    static void loadChildSet(PreloadSession &session, QList<R> &records, const QString &column,
+        std::optional<QList<std::shared_ptr<C>>> R::*holder)
     {
-        QList<std::shared_ptr<C>> loaded;
-        if (id) {
+        Waiting waiting;
+        QSet<qint64> seen;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            R &r = records[i];
+            if ((r.*holder).has_value()) {
+                continue;
+            }
+            if (!r.id) {
+                r.*holder = QList<std::shared_ptr<C>>();
+                continue;
+            }
+            waiting.add(i, *r.id, seen);
+        }
+        if (waiting.records.isEmpty()) {
+            return;
+        }
+        const std::shared_ptr<NorvaneProvider> &table = C().manager();
+        RowList rows;
+        QHash<qint64, QList<qsizetype>> byParent;
+        for (const QVariantList &chunk : PreloadSession::keyChunks(waiting.keys)) {
             auto builder = C().select();
-            builder.field(column, DbType::integer).equals(*id).and_();
-            QList<C> records = co_await builder.toList(preload, false);
-            loaded.reserve(records.size());
-            for (C &record : records) {
-                loaded.append(std::make_shared<C>(std::move(record)));
+            builder.field(column, DbType::integer).inValues(chunk).and_();
+            for (RowMap &row : session.select(*table, builder.buildParameters())) {
+                if (const auto key = RecordValues::toInteger(row.value(column))) {
+                    byParent[*key].append(rows.size());
+                }
+                rows.append(std::move(row));
             }
         }
-        r.*holder = std::move(loaded);
+        RowList flat;
+        QList<qsizetype> starts;
+        starts.reserve(waiting.records.size() + 1);
+        for (const qsizetype i : std::as_const(waiting.records)) {
+            starts.append(flat.size());
+            const auto group = byParent.constFind(*records.at(i).id);
+            if (group != byParent.constEnd()) {
+                for (const qsizetype at : *group) {
+                    flat.append(rows.at(at));
+                }
+            }
+        }
+        starts.append(flat.size());
+        QList<C> children = C::readListOn(session, std::move(flat), true, false);
+        for (qsizetype w = 0; w < waiting.records.size(); ++w) {
+            QList<std::shared_ptr<C>> loaded;
+            loaded.reserve(starts.at(w + 1) - starts.at(w));
+            for (qsizetype at = starts.at(w); at < starts.at(w + 1); ++at) {
+                loaded.append(std::make_shared<C>(std::move(children[at])));
+            }
+            records[waiting.records.at(w)].*holder = std::move(loaded);
+        }
     }
 };

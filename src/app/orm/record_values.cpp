@@ -115,6 +115,10 @@ QString RecordValues::textForm(const QVariant &value)
 
 std::optional<qint64> RecordValues::toInteger(const QVariant &value)
 {
+    // What a database row holds comes first.
+    if (value.typeId() == QMetaType::LongLong) {
+        return value.toLongLong();
+    }
     if (isNull(value) || isReal(value) || value.typeId() == QMetaType::Bool) {
         return std::nullopt;
     }
@@ -148,6 +152,12 @@ std::optional<qint64> RecordValues::toInteger(const QVariant &value)
 
 std::optional<double> RecordValues::toReal(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::Double) {
+        return value.toDouble();
+    }
+    if (value.typeId() == QMetaType::LongLong) {
+        return double(value.toLongLong());
+    }
     if (isNull(value) || value.typeId() == QMetaType::Bool) {
         return std::nullopt;
     }
@@ -181,6 +191,9 @@ std::optional<double> RecordValues::toReal(const QVariant &value)
 
 std::optional<QString> RecordValues::toText(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString) {
+        return value.toString();
+    }
     if (isNull(value)) {
         return std::nullopt;
     }
@@ -189,6 +202,9 @@ std::optional<QString> RecordValues::toText(const QVariant &value)
 
 bool RecordValues::toTruth(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::LongLong) {
+        return value.toLongLong() == 1; // the text form "1"
+    }
     if (isNull(value)) {
         return false;
     }

@@ -13,6 +13,8 @@
 #include <optional>
 
 class NorvaneProvider;
+class PreloadSession;
+template<typename R> class RecordSchema;
 
 // The behaviour every record class shares, driven by the class's schema
 // (R::schema()). A record class derives from TableRecord<itself>, declares
@@ -33,7 +35,9 @@ public:
     // A record from a row map, read leniently; soft-delete flag off.
     static R fromMap(const RowMap &map);
     // Records from row maps in order; with preload each one's child lists are
-    // read too (recursively), with preload or loadParents its parents.
+    // read too (recursively), with preload or loadParents its parents. The
+    // reads go link by link for the whole set of records, in one read
+    // transaction.
     static QCoro::Task<QList<R>> fromMapList(RowList maps, bool preload = false, bool loadParents = false);
 
     // Inserts the row when id is empty or 0, else updates the row of the id.
@@ -59,8 +63,19 @@ protected:
     static QCoro::Task<std::optional<P>> parentOf(std::optional<qint64> key, bool loadParents);
 
 private:
+    // The links of other record classes read through these, on the worker.
+    template<typename> friend class RecordSchema;
+
     static QCoro::Task<std::optional<R>> readById(
         std::shared_ptr<NorvaneProvider> manager, std::optional<qint64> id, bool loadParents);
     static QCoro::Task<QList<R>> readList(RowList maps, bool preload, bool loadParents);
-    static QCoro::Task<void> loadRelations(R &record, bool children, bool parents, bool passLoadParents);
+    // Runs preloadSet in one job on the worker.
+    static QCoro::Task<void> preloadOnWorker(
+        QList<R> &records, bool children, bool parents, bool passLoadParents);
+    // The child lists (children) and parents (parents, with their own parents
+    // when passLoadParents) of every record of the set, one read per link.
+    static void preloadSet(
+        PreloadSession &session, QList<R> &records, bool children, bool parents, bool passLoadParents);
+    // readList on the worker.
+    static QList<R> readListOn(PreloadSession &session, RowList maps, bool preload, bool loadParents);
 };

@@ -3,13 +3,13 @@
 // The bodies of TableRecord; included only by the source file of each record
 // class, which instantiates the template explicitly.
 
-#include "orm/await_all.h"
 #include "orm/norvane_log.h"
 #include "orm/norvane_provider.h"
 #include "orm/record_schema.h"
 #include "orm/record_values.h"
 #include "orm/table_record.h"
 
+#include <functional>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -169,25 +169,54 @@ template<typename R> R TableRecord<R>::fromMap(const RowMap &map)
 }
 
 template<typename R>
-QCoro::Task<void> TableRecord<R>::loadRelations(R &record, bool children, bool parents, bool passLoadParents)
+void TableRecord<R>::preloadSet(
+    PreloadSession &session, QList<R> &records, bool children, bool parents, bool passLoadParents)
 {
+    if (records.isEmpty()) {
+        return;
+    }
     const auto &schema = R::schema();
-    std::vector<QCoro::Task<void>> loads;
     if (children) {
         for (const auto &child : schema.children) {
-            if (child.load && !child.isLoaded(record)) {
-                loads.push_back(child.load(record, true));
+            if (child.loadSet) {
+                child.loadSet(session, records);
             }
         }
     }
     if (parents) {
         for (const auto &parent : schema.parents) {
-            if (!parent.isLoaded(record)) {
-                loads.push_back(parent.load(record, passLoadParents));
-            }
+            parent.loadSet(session, records, passLoadParents);
         }
     }
-    co_await awaitAll(std::move(loads));
+}
+
+template<typename R>
+QList<R> TableRecord<R>::readListOn(PreloadSession &session, RowList maps, bool preload, bool loadParents)
+{
+    QList<R> records;
+    records.reserve(maps.size());
+    for (const RowMap &map : std::as_const(maps)) {
+        records.append(R::fromMap(map));
+    }
+    const auto &schema = R::schema();
+    const bool parents = schema.parentsOnlyWithPreload ? preload : (preload || loadParents);
+    const bool passLoadParents = schema.parentsWithoutTheirParents ? false : loadParents;
+    if (preload || parents) {
+        preloadSet(session, records, preload, parents, passLoadParents);
+    }
+    return records;
+}
+
+template<typename R>
+QCoro::Task<void> TableRecord<R>::preloadOnWorker(
+    QList<R> &records, bool children, bool parents, bool passLoadParents)
+{
+    // The records stay with the suspended caller while the worker fills them.
+    std::function<void(PreloadSession &)> work
+        = [&records, children, parents, passLoadParents](
+              PreloadSession &session) { preloadSet(session, records, children, parents, passLoadParents); };
+    const std::shared_ptr<NorvaneProvider> table = R().manager();
+    co_await table->readTogether(std::move(work));
 }
 
 template<typename R>
@@ -207,15 +236,8 @@ QCoro::Task<QList<R>> TableRecord<R>::readList(RowList maps, bool preload, bool 
     const auto &schema = R::schema();
     const bool parents = schema.parentsOnlyWithPreload ? preload : (preload || loadParents);
     const bool passLoadParents = schema.parentsWithoutTheirParents ? false : loadParents;
-    if (preload || parents) {
-        // The reads of all records are issued together; the worker runs them
-        // back to back.
-        std::vector<QCoro::Task<void>> loads;
-        loads.reserve(records.size());
-        for (R &record : records) {
-            loads.push_back(loadRelations(record, preload, parents, passLoadParents));
-        }
-        co_await awaitAll(std::move(loads));
+    if (!records.isEmpty() && (preload || parents)) {
+        co_await preloadOnWorker(records, preload, parents, passLoadParents);
     }
     co_return records;
 }
@@ -259,10 +281,11 @@ QCoro::Task<std::optional<R>> TableRecord<R>::readById(
     if (rows.isEmpty()) {
         co_return std::nullopt;
     }
-    R record = R::fromMap(rows.first());
+    QList<R> records {R::fromMap(rows.first())};
     if (loadParents) {
-        co_await loadRelations(record, false, true, true);
+        co_await preloadOnWorker(records, false, true, true);
     }
+    std::optional<R> record(std::move(records.first()));
     co_return record;
 }
 
