@@ -119,10 +119,20 @@ QByteArray EscPosEncoder::imageBlock(const QImage &source)
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
             const int byteInDot = r / 8;
             const unsigned char bit = static_cast<unsigned char>(0x80 >> (r % 8));
-            for (int x = 0; x < width; ++x) {
+            int x = 0;
+            while (x < width) {
+                // Runs of paper white, most of a page, are passed over eight dots at a time.
+                if (x + 8 <= width
+                    && (line[x] & line[x + 1] & line[x + 2] & line[x + 3] & line[x + 4] & line[x + 5]
+                           & line[x + 6] & line[x + 7])
+                        == 0xFFFFFFFFu) {
+                    x += 8;
+                    continue;
+                }
                 if (pixelIsDark(line[x])) {
                     data[x * 3 + byteInDot] |= bit;
                 }
+                ++x;
             }
         }
         out.append('\x0A');

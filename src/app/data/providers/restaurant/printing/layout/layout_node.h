@@ -3,6 +3,8 @@
 #include "data/providers/restaurant/printing/layout/display_list.h"
 #include "data/providers/restaurant/printing/layout/layout_types.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QPointF>
 #include <QSizeF>
 #include <QTransform>
@@ -13,6 +15,7 @@
 
 class QPaintDevice;
 class QPainter;
+class QSvgRenderer;
 
 namespace PrintLayout {
 
@@ -28,6 +31,8 @@ struct LayoutContext
 {
     // Fonts are measured against this device: 72 dpi, so a point is a pixel.
     const QPaintDevice *metricsDevice = nullptr;
+    // The SVG images parsed for this page, by their text (none: parsed each time).
+    QHash<QByteArray, std::shared_ptr<QSvgRenderer>> *svgRenderers = nullptr;
 };
 
 struct PaintContext

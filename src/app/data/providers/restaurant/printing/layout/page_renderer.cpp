@@ -5,10 +5,12 @@
 #include "logic/error_tracking.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -36,7 +38,25 @@ void finishPage(QImage &image)
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        // Most of a page is untouched background: eight pixels at a time.
+        for (; x + 8 <= width; x += 8) {
+            if ((line[x] | line[x + 1] | line[x + 2] | line[x + 3] | line[x + 4] | line[x + 5] | line[x + 6]
+                    | line[x + 7])
+                == 0) {
+                std::fill(line + x, line + x + 8, 0xFFFFFFFFu);
+                continue;
+            }
+            for (int i = x; i < x + 8; ++i) {
+                const QRgb p = line[i];
+                if (p == 0) {
+                    line[i] = 0xFFFFFFFF;
+                } else if (qAlpha(p) != 255) {
+                    line[i] = qUnpremultiply(p);
+                }
+            }
+        }
+        for (; x < width; ++x) {
             const QRgb p = line[x];
             if (p == 0) {
                 line[x] = 0xFFFFFFFF;
@@ -77,7 +97,8 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
         throw LayoutError("a page width out of range");
     }
     const QImage device = metricsDevice();
-    const LayoutContext layoutContext {&device};
+    QHash<QByteArray, std::shared_ptr<QSvgRenderer>> svgRenderers;
+    const LayoutContext layoutContext {&device, &svgRenderers};
     const Constraints page {document.pageWidth, document.pageWidth, 0, unbounded};
     const std::unique_ptr<LayoutFrame> root = document.content->layout(page, layoutContext);
 

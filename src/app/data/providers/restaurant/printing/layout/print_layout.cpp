@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace PrintLayout {
 
@@ -489,7 +490,7 @@ private:
 class SvgImageFrame final : public LayoutFrame
 {
 public:
-    std::unique_ptr<QSvgRenderer> renderer;
+    std::shared_ptr<QSvgRenderer> renderer;
     QSizeF sourceSize;
     QRectF target;
 
@@ -509,6 +510,22 @@ public:
     }
 };
 
+// The same few images (the currency sign beside every amount) come back all
+// over a page: each is parsed once per page and drawn as before.
+std::shared_ptr<QSvgRenderer> parsedSvg(const QByteArray &svg, const LayoutContext &context)
+{
+    if (!context.svgRenderers) {
+        return std::make_shared<QSvgRenderer>(svg);
+    }
+    auto &parsed = *context.svgRenderers;
+    if (const auto found = parsed.constFind(svg); found != parsed.constEnd()) {
+        return *found;
+    }
+    auto renderer = std::make_shared<QSvgRenderer>(svg);
+    parsed.insert(svg, renderer);
+    return renderer;
+}
+
 class SvgImageNode final : public LayoutNode
 {
 public:
@@ -517,9 +534,9 @@ public:
         , m_options(options)
     { }
 
-    std::unique_ptr<LayoutFrame> layout(const Constraints &c, const LayoutContext &) const override
+    std::unique_ptr<LayoutFrame> layout(const Constraints &c, const LayoutContext &context) const override
     {
-        auto renderer = std::make_unique<QSvgRenderer>(m_svg);
+        std::shared_ptr<QSvgRenderer> renderer = parsedSvg(m_svg, context);
         if (!renderer->isValid()) {
             throw LayoutError("an SVG image that cannot be read");
         }
