@@ -1,12 +1,18 @@
 // Reading the catalogue from its JSON text into models, beside the bare
-// parse of the same text.
+// parse of the same text with the parser the models use (ordered_json) and
+// with Qt's own (QJsonDocument). The paired benchmark alternates the three
+// and prints the model read's ratio to each.
 #include "data/models/model_list_reader.h"
 #include "data/models/product.h"
 #include "data/models/supplementary_option.h"
 #include "logic/json_text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -102,8 +108,75 @@ void BM_ModelRead(benchmark::State &state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(products().size() + options().size()));
 }
+void BM_QJsonDocumentParse(benchmark::State &state)
+{
+    const QByteArray productBytes = QByteArray::fromStdString(products());
+    const QByteArray optionBytes = QByteArray::fromStdString(options());
+    for (auto _ : state) {
+        QJsonDocument p = QJsonDocument::fromJson(productBytes);
+        QJsonDocument o = QJsonDocument::fromJson(optionBytes);
+        if (p.array().size() != 2000 || o.array().size() != 8000) {
+            state.SkipWithError("catalogue not parsed in full");
+        }
+        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(o);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(products().size() + options().size()));
+}
+
+// The three alternated in each iteration, so that the machine's drifting
+// load falls on all alike.
+void BM_CatalogueReadPaired(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const QByteArray productBytes = QByteArray::fromStdString(products());
+    const QByteArray optionBytes = QByteArray::fromStdString(options());
+    double modelTotal = 0;
+    double qtTotal = 0;
+    double bareTotal = 0;
+    for (auto _ : state) {
+        const auto modelStart = Clock::now();
+        {
+            auto p
+                = ModelListReader::parse<Product>(QByteArrayView(productBytes), QStringLiteral("products"));
+            auto o = ModelListReader::parse<SupplementaryOption>(
+                QByteArrayView(optionBytes), QStringLiteral("options"));
+            if (p.items.size() != 2000 || o.items.size() != 8000) {
+                state.SkipWithError("catalogue not read in full");
+            }
+            benchmark::DoNotOptimize(p);
+            benchmark::DoNotOptimize(o);
+        }
+        const auto qtStart = Clock::now();
+        {
+            QJsonDocument p = QJsonDocument::fromJson(productBytes);
+            QJsonDocument o = QJsonDocument::fromJson(optionBytes);
+            benchmark::DoNotOptimize(p);
+            benchmark::DoNotOptimize(o);
+        }
+        const auto bareStart = Clock::now();
+        {
+            Json p = JsonText::parse(QByteArrayView(productBytes));
+            Json o = JsonText::parse(QByteArrayView(optionBytes));
+            benchmark::DoNotOptimize(p);
+            benchmark::DoNotOptimize(o);
+        }
+        const auto end = Clock::now();
+        modelTotal += std::chrono::duration<double, std::milli>(qtStart - modelStart).count();
+        qtTotal += std::chrono::duration<double, std::milli>(bareStart - qtStart).count();
+        bareTotal += std::chrono::duration<double, std::milli>(end - bareStart).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["model_ms"] = modelTotal / n;
+    state.counters["qjsondocument_ms"] = qtTotal / n;
+    state.counters["ordered_json_ms"] = bareTotal / n;
+    state.counters["ratio_to_qjsondocument"] = modelTotal / qtTotal;
+    state.counters["ratio_to_ordered_json"] = modelTotal / bareTotal;
+}
 } // namespace
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueReadPaired)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

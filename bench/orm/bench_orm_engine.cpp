@@ -329,6 +329,81 @@ void BM_Batch1000Paired(benchmark::State &state)
 }
 BENCHMARK(BM_Batch1000Paired)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The 1,000 rows through the batch path (batchStart, one execSQL per row that
+// joins the open batch, batchCommit), through execSQLList, and directly, the
+// three alternated; the ratios are each path's time over the direct one.
+QCoro::Task<void> pairedBatchPathsLoop(benchmark::State &state, NorvaneProvider db, DirectDb *direct)
+{
+    const QString sql = QString::fromLatin1(insertSql);
+    sqlite3_stmt *insert = direct->prepare(insertSql);
+    double batchTotal = 0;
+    double listTotal = 0;
+    double directTotal = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const auto batchStart = Clock::now();
+        if (co_await db.batchStart()) {
+            state.SkipWithError("a batch was already open");
+        }
+        for (int n = 0; n < 1000; ++n) {
+            ++i;
+            const BoolResult added = co_await db.execSQL(
+                sql, {1, QStringLiteral("supplies"), QStringLiteral("note %1").arg(i), 12.5, 0, 15.0, 0});
+            if (!added.success) {
+                state.SkipWithError("a row did not join the batch");
+            }
+        }
+        const std::optional<QVariantList> committed = co_await db.batchCommit();
+        if (!committed || committed->size() != 1000) {
+            state.SkipWithError("batch failed");
+        }
+        const auto listStart = Clock::now();
+        QList<SqlStatement> statements;
+        statements.reserve(1000);
+        for (int n = 0; n < 1000; ++n) {
+            ++i;
+            statements.append(SqlStatement(
+                sql, {1, QStringLiteral("supplies"), QStringLiteral("note %1").arg(i), 12.5, 0, 15.0, 0}));
+        }
+        const BoolCommitResult result = co_await db.execSQLList(statements);
+        if (!result.success) {
+            state.SkipWithError("execSQLList failed");
+        }
+        const auto directStart = Clock::now();
+        direct->exec("BEGIN");
+        for (int n = 0; n < 1000; ++n) {
+            bindWithdrawal(insert, ++i);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+            }
+            sqlite3_reset(insert);
+        }
+        direct->exec("COMMIT");
+        const auto end = Clock::now();
+        batchTotal += microseconds(listStart - batchStart);
+        listTotal += microseconds(directStart - listStart);
+        directTotal += microseconds(end - directStart);
+    }
+    sqlite3_finalize(insert);
+    const double rounds = double(state.iterations());
+    state.counters["batch_path_us"] = batchTotal / rounds;
+    state.counters["exec_sql_list_us"] = listTotal / rounds;
+    state.counters["direct_us"] = directTotal / rounds;
+    state.counters["batch_path_ratio"] = batchTotal / directTotal;
+    state.counters["exec_sql_list_ratio"] = listTotal / directTotal;
+}
+
+void BM_Batch1000PathsPaired(benchmark::State &state)
+{
+    const NorvaneProvider db = ensureProgramDatabase();
+    applySynchronousSetting(state, db);
+    DirectDb direct(environment->freshDirectPath(), key());
+    ensureDirectDatabase(direct);
+    applySynchronousSetting(state, direct);
+    QCoro::waitFor(pairedBatchPathsLoop(state, db, &direct));
+}
+BENCHMARK(BM_Batch1000PathsPaired)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_OpenAndInitialisePaired(benchmark::State &state)
 {
     ensureProgramDatabase();

@@ -1,7 +1,10 @@
 // Restoring a shift of 200 orders (5 lines with 2 add-ons each, a payment and
 // a return with its refund payment and update item) through the record
 // layer's preload, beside the same rows read with hand-written prepared
-// statements on a direct connection to the same file.
+// statements on a direct connection to the same file: once per parent, and
+// set-based (each child table read once for all parents, rows grouped in
+// memory). The paired benchmark alternates the preload with the set-based
+// restore and prints their ratio.
 #include "bench_support.h"
 
 #include "data/models/restaurant_order.h"
@@ -11,6 +14,8 @@
 #include "orm/norvane_provider.h"
 
 #include <qcoro/qcorotask.h>
+
+#include <QHash>
 
 #include <chrono>
 
@@ -226,9 +231,159 @@ void BM_RestoreShift_Direct(benchmark::State &state)
 }
 BENCHMARK(BM_RestoreShift_Direct)->Unit(benchmark::kMillisecond);
 
-// The two restores alternated, so that the machine's drifting load falls on
-// both alike; the counters give both mean times and their ratio.
-QCoro::Task<void> pairedLoop(benchmark::State &state, DirectRestore *direct)
+// The set-based hand-written restore: 13 statements, each child table read
+// once for all the shift's parents through "IN (subquery)", the rows grouped
+// by their parent's key in memory.
+class SetRestore
+{
+public:
+    SetRestore()
+        : db(environment->path(QStringLiteral("run1/tavrix_version_9.db")),
+            MyDbModel::defaultPassword().toUtf8())
+    {
+        const QByteArray orders = "SELECT id FROM restaurantOrder WHERE ifnull(isDeleted,0)=0 AND shiftId=?";
+        const QByteArray lines = "SELECT id FROM restaurantOrderItem WHERE ifnull(isDeleted,0)=0 AND "
+                                 "restaurantOrderId IN ("
+            + orders + ")";
+        const QByteArray returns = "SELECT id FROM restaurantOrderReturn WHERE ifnull(isDeleted,0)=0 AND "
+                                   "restaurantOrderId IN ("
+            + orders + ")";
+        m_orders = prepare("SELECT * FROM restaurantOrder WHERE ifnull(isDeleted,0)=0 AND shiftId=?");
+        m_lines = children("restaurantOrderItem", "restaurantOrderId", orders);
+        m_addOns = children("restaurantOrderItemSupplementaryOption", "restaurantOrderItemId", lines);
+        m_lineUpdates = children("restaurantOrderItemReturn", "restaurantOrderItemId", lines);
+        m_payments = children("restaurantOrderPayment", "restaurantOrderId", orders);
+        m_outside = children("restaurantOrderPaymentOutSideSource", "restaurantOrderId", orders);
+        m_coupons = children("restaurantOrderCoupon", "restaurantOrderId", orders);
+        m_returns = children("restaurantOrderReturn", "restaurantOrderId", orders);
+        m_batches = children("restaurantOrderKitchenOperation", "restaurantOrderId", orders);
+        m_deposits = children("orderInsurance", "restaurantOrderId", orders);
+        m_returnPayments = children("restaurantOrderPayment", "restaurantOrderReturnId", returns);
+        m_returnOutside = children("restaurantOrderPaymentOutSideSource", "restaurantOrderReturnId", returns);
+        m_returnUpdates = children("restaurantOrderItemReturn", "restaurantOrderReturnId", returns);
+    }
+    ~SetRestore()
+    {
+        for (Reader *reader : m_readers) {
+            sqlite3_finalize(reader->statement);
+            delete reader;
+        }
+    }
+
+    qint64 run()
+    {
+        const QList<Row> orders = read(*m_orders).value(-1);
+        const Groups lines = read(*m_lines);
+        const Groups addOns = read(*m_addOns);
+        const Groups lineUpdates = read(*m_lineUpdates);
+        const Groups payments = read(*m_payments);
+        const Groups outside = read(*m_outside);
+        const Groups coupons = read(*m_coupons);
+        const Groups returns = read(*m_returns);
+        const Groups batches = read(*m_batches);
+        const Groups deposits = read(*m_deposits);
+        const Groups returnPayments = read(*m_returnPayments);
+        const Groups returnOutside = read(*m_returnOutside);
+        const Groups returnUpdates = read(*m_returnUpdates);
+        qint64 rows = 0;
+        for (const Row &order : orders) {
+            const qint64 orderId = order.values.at(0).toLongLong();
+            ++rows;
+            for (const Row &line : lines.value(orderId)) {
+                const qint64 lineId = line.values.at(0).toLongLong();
+                rows += 1 + addOns.value(lineId).size() + lineUpdates.value(lineId).size();
+            }
+            rows += payments.value(orderId).size() + outside.value(orderId).size()
+                + coupons.value(orderId).size() + batches.value(orderId).size()
+                + deposits.value(orderId).size();
+            for (const Row &ret : returns.value(orderId)) {
+                const qint64 returnId = ret.values.at(0).toLongLong();
+                rows += 1 + returnPayments.value(returnId).size() + returnOutside.value(returnId).size();
+                benchmark::DoNotOptimize(returnUpdates.value(returnId));
+            }
+        }
+        return rows;
+    }
+
+private:
+    using Groups = QHash<qint64, QList<Row>>;
+    struct Reader
+    {
+        sqlite3_stmt *statement;
+        int parentColumn; // -1: one group
+    };
+
+    Reader *prepare(const QByteArray &sql, const char *parentColumn = nullptr)
+    {
+        auto *reader = new Reader {db.prepare(sql.constData()), -1};
+        if (parentColumn) {
+            for (int c = 0; c < sqlite3_column_count(reader->statement); ++c) {
+                if (qstrcmp(sqlite3_column_name(reader->statement, c), parentColumn) == 0) {
+                    reader->parentColumn = c;
+                }
+            }
+        }
+        m_readers.append(reader);
+        return reader;
+    }
+    Reader *children(const char *table, const char *column, const QByteArray &parents)
+    {
+        return prepare(QByteArray("SELECT * FROM ") + table + " WHERE ifnull(isDeleted,0)=0 AND " + column
+                + " IN (" + parents + ")",
+            column);
+    }
+
+    Groups read(Reader &reader)
+    {
+        Groups groups;
+        sqlite3_stmt *statement = reader.statement;
+        sqlite3_bind_int64(statement, 1, shiftId);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Row row;
+            row.values.reserve(columns);
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER: row.values.append(qlonglong(sqlite3_column_int64(statement, c))); break;
+                case SQLITE_FLOAT: row.values.append(sqlite3_column_double(statement, c)); break;
+                case SQLITE_TEXT:
+                    row.values.append(
+                        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)),
+                            sqlite3_column_bytes(statement, c)));
+                    break;
+                default: row.values.append(QVariant()); break;
+                }
+            }
+            const qint64 parent
+                = reader.parentColumn < 0 ? -1 : row.values.at(reader.parentColumn).toLongLong();
+            groups[parent].append(std::move(row));
+        }
+        sqlite3_reset(statement);
+        return groups;
+    }
+
+    DirectDb db;
+    QList<Reader *> m_readers;
+    Reader *m_orders, *m_lines, *m_addOns, *m_lineUpdates, *m_payments, *m_outside, *m_coupons, *m_returns,
+        *m_batches, *m_deposits, *m_returnPayments, *m_returnOutside, *m_returnUpdates;
+};
+
+void BM_RestoreShift_SetBased(benchmark::State &state)
+{
+    SetRestore restore;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = restore.run();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RestoreShift_SetBased)->Unit(benchmark::kMillisecond);
+
+// The preload alternated with the set-based restore, so that the machine's
+// drifting load falls on both alike; the counters give both mean times and
+// their ratio.
+QCoro::Task<void> pairedLoop(benchmark::State &state, SetRestore *direct)
 {
     using Clock = std::chrono::steady_clock;
     double recordsTotal = 0;
@@ -247,13 +402,13 @@ QCoro::Task<void> pairedLoop(benchmark::State &state, DirectRestore *direct)
         directTotal += std::chrono::duration<double, std::milli>(end - directStart).count();
     }
     state.counters["records_ms"] = recordsTotal / double(state.iterations());
-    state.counters["direct_ms"] = directTotal / double(state.iterations());
+    state.counters["set_based_ms"] = directTotal / double(state.iterations());
     state.counters["ratio"] = recordsTotal / directTotal;
 }
 
 void BM_RestoreShiftPaired(benchmark::State &state)
 {
-    DirectRestore direct;
+    SetRestore direct;
     QCoro::waitFor(pairedLoop(state, &direct));
 }
 BENCHMARK(BM_RestoreShiftPaired)->Unit(benchmark::kMillisecond);

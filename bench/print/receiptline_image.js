@@ -1,5 +1,6 @@
 // Times receiptline's image path (PNG in, ESC/POS bytes out) on the page that
-// bench_print wrote with --ticket-png.
+// bench_print wrote with --ticket-png. Prints the median in milliseconds on
+// standard output and the details on standard error.
 //   node receiptline_image.js PNG_FILE [ITERATIONS]
 'use strict';
 const fs = require('fs');
@@ -18,6 +19,8 @@ for (let i = 0; i < iterations; i++) {
   times.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 times.sort((a, b) => a - b);
-console.log(`receiptline ${require('receiptline/package.json').version}: PNG ${png.length} bytes -> ` +
-  `${bytes.length} command characters; median ${times[times.length >> 1].toFixed(2)} ms, ` +
+const median = times[times.length >> 1];
+console.error(`receiptline ${require('receiptline/package.json').version}: PNG ${png.length} bytes -> ` +
+  `${bytes.length} command characters; median ${median.toFixed(2)} ms, ` +
   `min ${times[0].toFixed(2)} ms over ${iterations} runs`);
+console.log(median.toFixed(3));

@@ -129,6 +129,56 @@ void BM_TaxInvoice40LinesToPrinterBytes(benchmark::State &state)
 }
 BENCHMARK(BM_TaxInvoice40LinesToPrinterBytes)->Unit(benchmark::kMillisecond);
 
+// The same invoice stage by stage: composing the page, laying it out,
+// laying it out and painting it, and converting the painted page to bytes.
+void BM_TaxInvoice40Lines_Compose(benchmark::State &state)
+{
+    const auto order = fortyLineOrder();
+    for (auto _ : state) {
+        const PrintDocument document
+            = OrderReceiptTemplates::orderFullReceiptWithQRDocument(*order, nullptr, std::nullopt);
+        benchmark::DoNotOptimize(document.content.get());
+    }
+}
+BENCHMARK(BM_TaxInvoice40Lines_Compose)->Unit(benchmark::kMillisecond);
+
+void BM_TaxInvoice40Lines_Layout(benchmark::State &state)
+{
+    const auto order = fortyLineOrder();
+    const PrintDocument document
+        = OrderReceiptTemplates::orderFullReceiptWithQRDocument(*order, nullptr, std::nullopt);
+    for (auto _ : state) {
+        const RenderedPage page = PageRenderer::layoutOnly(document);
+        benchmark::DoNotOptimize(page.contentHeight);
+    }
+}
+BENCHMARK(BM_TaxInvoice40Lines_Layout)->Unit(benchmark::kMillisecond);
+
+void BM_TaxInvoice40Lines_Render(benchmark::State &state)
+{
+    const auto order = fortyLineOrder();
+    const PrintDocument document
+        = OrderReceiptTemplates::orderFullReceiptWithQRDocument(*order, nullptr, std::nullopt);
+    for (auto _ : state) {
+        const RenderedPage page = PageRenderer::render(document);
+        benchmark::DoNotOptimize(page.image.constBits());
+    }
+}
+BENCHMARK(BM_TaxInvoice40Lines_Render)->Unit(benchmark::kMillisecond);
+
+void BM_TaxInvoice40Lines_Encode(benchmark::State &state)
+{
+    const auto order = fortyLineOrder();
+    const QImage image = PageRenderer::render(
+        OrderReceiptTemplates::orderFullReceiptWithQRDocument(*order, nullptr, std::nullopt))
+                             .image;
+    for (auto _ : state) {
+        const QByteArray bytes = EscPosEncoder::imageBlock(image);
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+BENCHMARK(BM_TaxInvoice40Lines_Encode)->Unit(benchmark::kMillisecond);
+
 void BM_ShiftReport30RowsToPrinterBytes(benchmark::State &state)
 {
     Shift shift;
