@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 
 class DbSession;
@@ -30,6 +31,14 @@ public:
     // transaction; null when none was read.
     const RowMap *knownRow(const QString &table, qint64 id);
 
+    // The parents of one record class read so far without their own
+    // parents, by key: one object shared by every record of the preload that
+    // links to it. The class is named by the address of its schema.
+    QHash<qint64, std::shared_ptr<void>> &sharedParents(const void *recordClass)
+    {
+        return m_sharedParents[recordClass];
+    }
+
     // The reason given when a table was refused.
     const std::optional<QString> &refusal() const { return m_refusal; }
 
@@ -52,4 +61,5 @@ private:
         QHash<qint64, RowMap> byId;
     };
     QHash<QString, Known> m_known;
+    QHash<const void *, QHash<qint64, std::shared_ptr<void>>> m_sharedParents;
 };

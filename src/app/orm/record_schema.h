@@ -236,12 +236,19 @@ private:
         if (waiting.records.isEmpty()) {
             return;
         }
+        QHash<qint64, std::shared_ptr<void>> &shared = session.sharedParents(&P::schema());
+        QList<qint64> wanted;
+        for (const qint64 key : std::as_const(waiting.keys)) {
+            if (loadParents || !shared.contains(key)) {
+                wanted.append(key);
+            }
+        }
         const std::shared_ptr<NorvaneProvider> &table = P().manager();
         const QString &tableName = P::definition()->tableName;
         // Rows this preload has read already are not read again.
         QHash<qint64, RowMap> byKey;
         QList<qint64> unread;
-        for (const qint64 key : std::as_const(waiting.keys)) {
+        for (const qint64 key : std::as_const(wanted)) {
             if (const RowMap *row = session.knownRow(tableName, key)) {
                 byKey.insert(key, *row);
             } else {
@@ -261,20 +268,19 @@ private:
             }
         }
         if (!loadParents) {
-            // Read once per key; each record gets its own copy (a parent
-            // without its own parents holds nothing shared).
-            QHash<qint64, std::shared_ptr<P>> read;
+            // A parent without parents of its own is read once per key, and
+            // the records of the preload that link to it share it.
             for (const qsizetype i : std::as_const(waiting.records)) {
                 const qint64 key = *(records.at(i).*foreignKey);
-                auto parent = read.find(key);
-                if (parent == read.end()) {
+                auto parent = shared.find(key);
+                if (parent == shared.end()) {
                     const auto row = byKey.constFind(key);
                     if (row == byKey.constEnd()) {
                         continue;
                     }
-                    parent = read.insert(key, std::make_shared<P>(P::fromMap(*row)));
+                    parent = shared.insert(key, std::make_shared<P>(P::fromMap(*row)));
                 }
-                records[i].*holder = *parent;
+                records[i].*holder = std::static_pointer_cast<P>(*parent);
             }
             return;
         }
