@@ -825,6 +825,60 @@ private slots:
         QVERIFY(line->loadedRestaurantOrderItemSupplementaryOptions->first()->loadedRestaurantOrderItem);
     }
 
+    // More parents than one statement takes, their children written out of
+    // order: each parent gets the rows one read of its own would give, in
+    // that order, and each child its parent.
+    void preloadOfManyParentsMatchesReadsOneByOne()
+    {
+        Shift shift;
+        const qint64 shiftId = saved(shift);
+        constexpr int orders = 700;
+        QList<SqlStatement> rows;
+        for (int o = 1; o <= orders; ++o) {
+            rows.append(SqlStatement(QStringLiteral("INSERT INTO restaurantOrder (id, shiftId, uuid, "
+                                                    "order_number, vat_percentage) VALUES (?, ?, ?, ?, 15)"),
+                {o, shiftId, QStringLiteral("uuid-%1").arg(o), QString::number(o)}));
+        }
+        // Lines of the orders taken in a scrambled order; every seventh one marked.
+        qint64 line = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int o = orders; o >= 1; o -= 1 + pass) {
+                ++line;
+                rows.append(
+                    SqlStatement(QStringLiteral("INSERT INTO restaurantOrderItem (id, restaurantOrderId, "
+                                                "product_id, quantity, isDeleted) VALUES (?, ?, ?, ?, ?)"),
+                        {line, (o * 37) % orders + 1, 100 + pass, pass + 1, line % 7 == 0 ? 1 : 0}));
+                rows.append(SqlStatement(
+                    QStringLiteral(
+                        "INSERT INTO restaurantOrderItemSupplementaryOption (restaurantOrderItemId, "
+                        "supplementary_option_id) VALUES (?, ?)"),
+                    {line, pass}));
+            }
+        }
+        QVERIFY(await(database().execSQLList(rows)).success);
+
+        const QList<RestaurantOrder> preloaded = await(RestaurantOrder::shiftOrders(shiftId));
+        QCOMPARE(preloaded.size(), orders);
+        for (const RestaurantOrder &order : preloaded) {
+            auto query = RestaurantOrderItem().select();
+            query.restaurantOrderId().equals(*order.id);
+            const QList<RestaurantOrderItem> alone = await(query.toList());
+            QVERIFY(order.loadedRestaurantOrderItems);
+            const auto &lines = *order.loadedRestaurantOrderItems;
+            QCOMPARE(lines.size(), alone.size());
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                QCOMPARE(lines.at(i)->toMap(), alone.at(i).toMap());
+                QVERIFY(lines.at(i)->loadedRestaurantOrder);
+                QCOMPARE(lines.at(i)->loadedRestaurantOrder->toMap(), order.toMap());
+                QCOMPARE(lines.at(i)->loadedRestaurantOrderItemSupplementaryOptions->size(), 1);
+                QCOMPARE(lines.at(i)
+                             ->loadedRestaurantOrderItemSupplementaryOptions->first()
+                             ->restaurantOrderItemId,
+                    lines.at(i)->id);
+            }
+        }
+    }
+
     void paymentParentsComeOnlyWithPreload()
     {
         OrderInsuranceRefund refund;
