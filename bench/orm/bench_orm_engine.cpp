@@ -347,8 +347,10 @@ QCoro::Task<void> pairedBatchPathsLoop(benchmark::State &state, NorvaneProvider 
         }
         for (int n = 0; n < 1000; ++n) {
             ++i;
-            const BoolResult added = co_await db.execSQL(
-                sql, {1, QStringLiteral("supplies"), QStringLiteral("note %1").arg(i), 12.5, 0, 15.0, 0});
+            // Built before the co_await: GCC 12 cannot keep a braced list inside one.
+            QVariantList args {
+                1, QStringLiteral("supplies"), QStringLiteral("note %1").arg(i), 12.5, 0, 15.0, 0};
+            const BoolResult added = co_await db.execSQL(sql, std::move(args));
             if (!added.success) {
                 state.SkipWithError("a row did not join the batch");
             }
