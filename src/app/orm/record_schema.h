@@ -220,7 +220,8 @@ private:
     };
 
     // As one "Select * from <parent> where id=?" per record would: the row
-    // whether marked or not; each record gets its own parent object.
+    // whether marked or not. A parent read with its own parents is one object
+    // per record; one without them is shared by the records that link to it.
     template<typename P>
     static void loadParentSet(PreloadSession &session, QList<R> &records,
         std::optional<qint64> R::*foreignKey, std::shared_ptr<P> R::*holder, bool loadParents)
