@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -58,6 +60,26 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether the process catches SIGTERM: its stop handler is in place, so a
+// SIGTERM from now on stops it the clean way rather than by the default
+// action. A slow start (a loaded machine, the sanitizer build) can take well
+// over a second to get there.
+bool catchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong caught = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (caught & (1ULL << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
 QProcessEnvironment programEnvironment(const TempDataFolder &folder)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -89,6 +111,8 @@ private Q_SLOTS:
         const bool ended = TestWait::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 1s);
         QVERIFY2(!ended, program.readAll().constData());
 
+        QVERIFY2(TestWait::waitUntil([&] { return catchesSigterm(program.processId()); }, 20s),
+            "the program never set up its stop handler");
         program.terminate(); // SIGTERM
         QVERIFY2(TestWait::waitUntil([&] { return program.state() == QProcess::NotRunning; }, 20s),
             "the program did not stop on SIGTERM");
@@ -129,11 +153,13 @@ private Q_SLOTS:
         const auto ended = [&] { return process.state() == QProcess::NotRunning; };
         if (runs) {
             QVERIFY2(!TestWait::waitUntil(ended, 1s), process.readAll().constData());
+            QVERIFY2(TestWait::waitUntil([&] { return catchesSigterm(process.processId()); }, 20s),
+                "the program never set up its stop handler");
             process.terminate();
         }
         QVERIFY2(TestWait::waitUntil(ended, 20s), "the program did not end");
         const QByteArray output = process.readAll();
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit, output.constData());
         QVERIFY2(process.exitCode() == (runs ? 0 : 1),
             (QByteArray::number(process.exitCode()) + '\n' + output).constData());
         if (!runs) {
