@@ -8,6 +8,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/app_report_functions.h"
+#include "logic/copy_of.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "logic/runtime_settings.h"
@@ -129,7 +130,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
     }
     if (stored) {
         if (auto earlier = co_await _paymentWasDoneBefore(*stored, loadSuccessReceipt)) {
-            co_return *earlier;
+            co_return std::move(*earlier);
         }
         if (!self) {
             co_return NearPayPaymentResult::failed();
@@ -139,7 +140,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
             // stored payment is never charged again just because its client is gone.
             if (co_await _initialize(token); self) {
                 if (auto earlier = co_await _paymentWasDoneBefore(*stored, loadSuccessReceipt)) {
-                    co_return *earlier;
+                    co_return std::move(*earlier);
                 }
             }
         }
@@ -200,13 +201,13 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
             qWarning().noquote() << "NearPay payment could not be stored for" << reference;
         }
         if (!self) {
-            co_return *result;
+            co_return std::move(*result);
         }
     } else if (loadFailReceipt) {
         // 8. The declined transaction's receipt.
         const auto all = co_await getTransactions(reference);
         if (!self) {
-            co_return *result;
+            co_return std::move(*result);
         }
         if (all) {
             std::optional<NearPayTransaction> declined;
@@ -220,7 +221,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
             }
         }
     }
-    co_return *result;
+    co_return std::move(*result);
 }
 
 QCoro::Task<std::optional<NearPayPaymentResult>> NearPayProvider::_paymentWasDoneBefore(
@@ -339,7 +340,7 @@ QCoro::Task<std::optional<QList<NearPayTransaction>>> NearPayProvider::getTransa
     if (answer->transactions.isEmpty()) {
         co_return std::nullopt;
     }
-    co_return answer->transactions;
+    co_return copyOf(answer->transactions);
 }
 
 QCoro::Task<std::optional<NearPayReceipt>> NearPayProvider::getTransactionReceipt(QString transactionUuid)
@@ -352,7 +353,7 @@ QCoro::Task<std::optional<NearPayReceipt>> NearPayProvider::getTransactionReceip
     if (!transaction || transaction->receipts.isEmpty()) {
         co_return std::nullopt;
     }
-    co_return transaction->receipts.first();
+    co_return copyOf(transaction->receipts.first());
 }
 
 QCoro::Task<std::optional<QByteArray>> NearPayProvider::receiptToImage(

@@ -16,8 +16,6 @@
 
 #include <QPointer>
 
-#include <qcoro/qcorosignal.h>
-
 #include <cstdlib>
 #include <exception>
 
@@ -298,7 +296,7 @@ QCoro::Task<qint64> ShiftProvider::shiftIncrementalNumber()
 {
     QPointer<ShiftProvider> self(this);
     while (m_counterLoading) {
-        co_await qCoro(this, &ShiftProvider::counterReady);
+        co_await m_counterWaiters.wait();
         if (!self) {
             co_return 0;
         }
@@ -326,6 +324,7 @@ QCoro::Task<qint64> ShiftProvider::shiftIncrementalNumber()
         bool ok = false;
         const qint64 value = stored ? stored->trimmed().toLongLong(&ok) : 0;
         incrementalNumber = ok ? value : 0;
+        m_counterWaiters.wakeAll();
         Q_EMIT counterReady();
     }
     const qint64 next = ++incrementalNumber;

@@ -4,6 +4,7 @@
 #include "data/models/shift.h"
 #include "data/providers/restaurant/printing/templates/shift_ending_report.h"
 #include "data/providers/shift/shift_status.h"
+#include "logic/coroutine_waiters.h"
 
 #include <QDateTime>
 #include <QString>
@@ -86,4 +87,6 @@ private:
     // The shift the in-memory counter belongs to.
     std::optional<QString> m_counterShiftUuid;
     bool m_counterLoading = false;
+    // Reads of the counter waiting for the one loading it.
+    CoroutineWaiters m_counterWaiters;
 };

@@ -14,6 +14,7 @@
 #include "data/providers/synchronization/print_turn_exchange.h"
 #include "data/providers/synchronization/station_address_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "logic/copy_of.h"
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
@@ -784,7 +785,7 @@ QList<TavrixDevice> LocalSynchronizationProvider::discoveredDevicesWithLoggedInC
 QCoro::Task<qint64> LocalSynchronizationProvider::deviceOrderInLocalNetwork()
 {
     if (m_deviceOrder) {
-        co_return *m_deviceOrder;
+        co_return copyOf(*m_deviceOrder);
     }
     QPointer<LocalSynchronizationProvider> self(this);
     const auto stored = co_await _loadItem(deviceOrderItem());
@@ -792,7 +793,7 @@ QCoro::Task<qint64> LocalSynchronizationProvider::deviceOrderInLocalNetwork()
     if (self && !m_deviceOrder) {
         m_deviceOrder = order;
     }
-    co_return self &&m_deviceOrder ? *m_deviceOrder : order;
+    co_return self &&m_deviceOrder ? copyOf(*m_deviceOrder) : order;
 }
 
 QCoro::Task<void> LocalSynchronizationProvider::clearDeviceOrder()

@@ -14,15 +14,6 @@
 
 using namespace std::chrono_literals;
 
-QCoro::Task<void> RestaurantSyncTestAccess::allSweeps(RestaurantSyncProvider &sync)
-{
-    co_await ordersSweep(sync);
-    co_await withdrawalsSweep(sync);
-    co_await drawerSweep(sync);
-    co_await depositsSweep(sync);
-    co_await refundsSweep(sync);
-}
-
 SyncFixture::SyncFixture()
     : m_periods(std::make_unique<ShortPeriods>())
 {

@@ -9,33 +9,11 @@
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/recording_error_sink.h"
+#include "sync_test_access.h"
 
 #include <QList>
 
 #include <memory>
-
-// Reaches the sweeps one by one, so a test can await each.
-struct RestaurantSyncTestAccess
-{
-    static QCoro::Task<void> ordersSweep(RestaurantSyncProvider &sync)
-    {
-        return sync._sendAllOrdersToServer();
-    }
-    static QCoro::Task<void> withdrawalsSweep(RestaurantSyncProvider &sync)
-    {
-        return sync._sendAllWithdrawalsToServer();
-    }
-    static QCoro::Task<void> drawerSweep(RestaurantSyncProvider &sync) { return sync._sendAllDrawerRecord(); }
-    static QCoro::Task<void> depositsSweep(RestaurantSyncProvider &sync)
-    {
-        return sync._sendAllInsuranceRecords();
-    }
-    static QCoro::Task<void> refundsSweep(RestaurantSyncProvider &sync)
-    {
-        return sync._sendAllInsuranceRefunds();
-    }
-    static QCoro::Task<void> allSweeps(RestaurantSyncProvider &sync);
-};
 
 // An order station with a fake back-end: the back-end's routes are
 // "/api/v1/<endpoint>"; the open shift's in-memory orders are `held`.

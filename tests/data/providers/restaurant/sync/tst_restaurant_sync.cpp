@@ -220,6 +220,100 @@ private Q_SLOTS:
         QCOMPARE(second, std::optional<QString>(QStringLiteral("Sent already")));
     }
 
+    // Uploads of other orders ending back to back while a direct upload
+    // waits for the one in flight of its order: it resumes once, when that
+    // one has ended, and finds the order sent.
+    void aWaitingUploadSurvivesUploadsEndingTogether_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::newRow("two others") << 2;
+        QTest::newRow("six others") << 6;
+    }
+
+    void aWaitingUploadSurvivesUploadsEndingTogether()
+    {
+        QFETCH(int, others);
+        const auto order = f->confirmedOrder(true);
+        QList<SyncFixture::Order> rest;
+        for (int i = 0; i < others; ++i) {
+            rest.append(f->confirmedOrder(true));
+        }
+        f->held = rest;
+        f->held.append(order);
+        const qint64 waitedFor = idOf(order);
+        f->backend().setHandler(
+            "POST", SyncFixture::api("sendOrderData"), [waitedFor](const RecordedRequest &request) {
+                const bool slow = request.json()["orders"][0]["local_id"].get<qint64>() == waitedFor;
+                return FakeReply::json(Json {{"message", "ok"}}).withDelay(slow ? 400ms : 150ms);
+            });
+        QList<std::optional<QString>> results(others + 2);
+        int done = 0;
+        auto upload = [&](SyncFixture::Order which, int slot) -> QCoro::Task<void> {
+            results[slot] = co_await f->sync().sendOneOrderToServer(which);
+            ++done;
+        };
+        startDetached(upload(order, 0), QStringLiteral("first upload"));
+        QVERIFY(f->backend().waitForRequests(1, 5s));
+        startDetached(upload(order, 1), QStringLiteral("waiting upload"));
+        for (int i = 0; i < others; ++i) {
+            startDetached(upload(rest.at(i), i + 2), QStringLiteral("other upload"));
+        }
+        QVERIFY(TestWait::waitUntil([&] { return done == others + 2; }, 10s));
+        f->waitIdle();
+        QCOMPARE(results.at(0), std::optional<QString>());
+        QCOMPARE(results.at(1), std::optional<QString>(QStringLiteral("Sent already")));
+        for (int i = 0; i < others; ++i) {
+            QCOMPARE(results.at(i + 2), std::optional<QString>());
+            QVERIFY(orderSent(rest.at(i)));
+        }
+        QCOMPARE(
+            uploadedIds(f->backend().requests("POST", SyncFixture::api("sendOrderData"))).count(waitedFor),
+            1);
+    }
+
+    // An order read back with its shift after a restart and uploaded twice
+    // (the first attempt fails) sends the same body both times.
+    void aReloadedOrderSendsTheSameBodyEachTime_data()
+    {
+        QTest::addColumn<bool>("bySweep");
+        QTest::newRow("held by the order service, two sweeps") << true;
+        QTest::newRow("two direct uploads") << false;
+    }
+
+    void aReloadedOrderSendsTheSameBodyEachTime()
+    {
+        QFETCH(bool, bySweep);
+        const auto order = f->confirmedOrder(true);
+        f->restart();
+        const auto rows = await(RestaurantOrder().select().id().equals(idOf(order)).toList(true, true));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first().loadedShift);
+        const auto reloaded = RestaurantOrderController::loadFromOldOrder(rows.first());
+        f->held = {reloaded};
+        f->backend().setReplies("POST", SyncFixture::api("sendOrderData"),
+            {FakeReply::json(Json {{"message", "boom"}}, 500), FakeReply::json(Json {{"message", "ok"}})});
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (bySweep) {
+                f->runSweeps();
+            } else {
+                await(f->sync().sendOneOrderToServer(reloaded));
+            }
+        }
+        const auto requests = f->backend().requests("POST", SyncFixture::api("sendOrderData"));
+        QCOMPARE(requests.size(), 2);
+        Json first = requests.first().json();
+        Json second = requests.last().json();
+        first.erase("sent_at");
+        second.erase("sent_at");
+        QCOMPARE_JSON(second, first);
+        for (const char *key : {"membership_no", "shift_uuid", "shift_id", "start_at"}) {
+            QVERIFY2(second.contains(key), key);
+        }
+        QCOMPARE_JSON(second["shift_uuid"], Json("shift-uuid-1"));
+        QVERIFY(orderSent(order));
+        QCOMPARE(rows.first().loadedShift->uuid, std::optional<QString>(QStringLiteral("shift-uuid-1")));
+    }
+
     void customerDataDrawerRecordsAndWithdrawalsGoPerShift()
     {
         Shift earlier;

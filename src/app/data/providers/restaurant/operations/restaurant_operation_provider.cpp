@@ -585,7 +585,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::completePayment
         paymentsOutsideSource.value_or(QList<OutsideSourcePayment>())) {
         co_await order->_addPaymentOutSideSource(payment.paymentId, payment.price);
     }
-    co_await order->_setPaidStatus();
+    co_await order->_setPaidForUpload();
     co_await order->setSentToServer();
     const auto deposits = order->insurances;
     for (const auto &deposit : deposits) {

@@ -154,7 +154,7 @@ QCoro::Task<std::optional<QString>> PrintingSyncProvider::_addPrintToQueue(
             connect(parkTimer, &QTimer::timeout, this, &PrintingSyncProvider::_onParkTick);
             parkTimer->start();
             co_await released;
-            co_return *outcome;
+            co_return std::move(*outcome);
         }
     }
     // Without a turn to wait for, the job is queued at once.
@@ -307,5 +307,5 @@ QCoro::Task<std::optional<QString>> PrintingSyncProvider::_addToQueue(Job job, Q
     if (error) {
         std::rethrow_exception(error);
     }
-    co_return *outcome;
+    co_return std::move(*outcome);
 }

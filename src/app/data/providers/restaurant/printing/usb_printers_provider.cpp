@@ -322,5 +322,5 @@ QCoro::Task<std::optional<QString>> USBPrintersProvider::inDeviceOrder(QString u
     PrinterJobQueue::Job work = [job, outcome]() -> QCoro::Task<void> { *outcome = co_await job(); };
     auto ran = queue->run(std::move(work));
     co_await std::move(ran);
-    co_return *outcome;
+    co_return std::move(*outcome);
 }

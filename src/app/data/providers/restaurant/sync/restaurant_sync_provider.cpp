@@ -7,15 +7,13 @@
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/sync/upload_documents.h"
 #include "data/providers/time/time_provider.h"
+#include "logic/copy_of.h"
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
 #include "logic/task_queue.h"
 
-#include <QMetaObject>
 #include <QPointer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <utility>
 
@@ -139,15 +137,8 @@ public:
         for (const QString &key : std::as_const(m_keys)) {
             m_owner->m_inFlight.remove(key);
         }
-        // Queued, so a waiting upload resumes after this one has unwound.
-        QMetaObject::invokeMethod(
-            m_owner.data(),
-            [owner = m_owner] {
-                if (owner) {
-                    Q_EMIT owner->uploadEnded();
-                }
-            },
-            Qt::QueuedConnection);
+        // Each waiting upload is resumed once, after this one has unwound.
+        m_owner->m_inFlightWaiters.wakeAll();
     }
     InFlight(const InFlight &) = delete;
     InFlight &operator=(const InFlight &) = delete;
@@ -231,14 +222,15 @@ QString RestaurantSyncProvider::_refundInsuranceApiLink(std::optional<qint64> se
 QCoro::Task<std::optional<Shift>> RestaurantSyncProvider::_shiftOf(
     std::optional<qint64> shiftId, std::shared_ptr<Shift> loaded)
 {
+    // Copies: the row's loaded shift and the cache stay as they are.
     if (loaded) {
-        co_return *loaded;
+        co_return copyOf(*loaded);
     }
     if (!shiftId) {
         co_return std::nullopt;
     }
     if (const auto cached = m_shifts.constFind(*shiftId); cached != m_shifts.constEnd()) {
-        co_return *cached;
+        co_return copyOf(*cached);
     }
     QPointer<RestaurantSyncProvider> self(this);
     std::optional<Shift> read = co_await Shift().getById(shiftId);
@@ -370,6 +362,44 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllInsuranceRefunds()
     });
 }
 
+// ---- the upload step ----
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_uploadStep(
+    QStringList keys, WhenInFlight rule, UploadWork work)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    auto anyInFlight = [this, &keys] {
+        for (const QString &key : std::as_const(keys)) {
+            if (m_inFlight.contains(key)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (rule == WhenInFlight::skip && anyInFlight()) {
+        co_return alreadyRunning;
+    }
+    while (anyInFlight()) {
+        co_await m_inFlightWaiters.wait();
+        if (!self) {
+            co_return std::nullopt;
+        }
+    }
+    InFlight inFlight(this, keys);
+    co_return co_await work();
+}
+
+template<class Row>
+QCoro::Task<std::optional<Row>> RestaurantSyncProvider::_unsentRow(
+    qint64 id, std::optional<bool> Row::*sentFlag)
+{
+    std::optional<Row> fresh = co_await Row().getById(id);
+    if (!fresh || ((*fresh).*sentFlag).value_or(false)) {
+        co_return std::nullopt;
+    }
+    co_return fresh;
+}
+
 // ---- single uploads ----
 
 QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendOneOrderToServer(OrderPtr order)
@@ -380,80 +410,18 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendOneOrderToServer
 QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendOrdersToServer(
     OrderPtr order, bool fromQueue)
 {
-    QPointer<RestaurantSyncProvider> self(this);
     if (!order) {
         co_return QStringLiteral("No order");
     }
     const std::optional<qint64> id = order->restaurantOrder().id;
     QStringList keys;
     if (id) {
-        const QString key = recordKey("order", *id);
-        if (fromQueue && m_inFlight.contains(key)) {
-            co_return alreadyRunning;
-        }
-        while (m_inFlight.contains(key)) {
-            co_await qCoro(this, &RestaurantSyncProvider::uploadEnded);
-            if (!self) {
-                co_return std::nullopt;
-            }
-        }
-        keys.append(key);
+        keys.append(recordKey("order", *id));
     }
-    InFlight inFlight(this, keys);
-
-    order = _liveOrder(order);
-    if (id && !_isHeldInMemory(order)) {
-        // A copy read earlier: an upload since then may have sent it.
-        const std::optional<RestaurantOrder> stored = co_await RestaurantOrder().getById(id);
-        if (!self) {
-            co_return std::nullopt;
-        }
-        if (!stored) {
-            co_return QStringLiteral("Order not found");
-        }
-        if (stored->is_sent_to_server.value_or(false) && stored->is_customer_data_to_server.value_or(false)) {
-            co_return sentAlready;
-        }
-    }
-    if (order->isSentToServer() && order->isCustomerDataToServer()) {
-        co_return sentAlready;
-    }
-
-    const RestaurantOrder &row = order->restaurantOrder();
-    const std::optional<Shift> shift = co_await _shiftOf(row.shiftId, row.loadedShift);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    const UploadDocuments::OrderDocuments sent = co_await UploadDocuments::orderDocuments(order, shift);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    Json body = UploadDocuments::ordersBody(
-        TimeProvider::currentUTCMoment(), shift ? &*shift : nullptr, sent.order, sent.returnedOrders);
-    const ApiResponse response = co_await callApiEndPoint(
-        sendOrderDataEndPoint, HttpMethod::POST, std::move(body), sendOrderDataTimeout());
-    if (!self) {
-        co_return std::nullopt;
-    }
-    if (!response.success) {
-        co_return handlingErrorFromApiResponse(response);
-    }
-
-    // Marked sent only when what was sent is still the order: a change made
-    // while the reply was on its way goes out with the next sweep.
-    const OrderPtr live = _liveOrder(order);
-    const UploadDocuments::OrderDocuments now = co_await UploadDocuments::orderDocuments(live, shift);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    if (now.order != sent.order || now.returnedOrders != sent.returnedOrders) {
-        ErrorTracking::log(ErrorLevel::Info,
-            QStringLiteral("Order changed while it was uploaded; sent again later"), orderIdAttributes(id));
-        co_return std::nullopt;
-    }
-    co_await live->setSentToServer(true);
-    co_await live->setCustomerDataFlagServer(true);
-    co_return std::nullopt;
+    UploadWork work = [this, order, id]() { return _sendOrderNow(order, id); };
+    ;
+    co_return co_await _uploadStep(
+        keys, fromQueue ? WhenInFlight::skip : WhenInFlight::wait, std::move(work));
 }
 
 QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendCustomerDataOrdersToServer(
@@ -465,7 +433,6 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::sendCustomerDataOrde
 QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerData(
     QList<OrderPtr> orders, bool fromSweep)
 {
-    QPointer<RestaurantSyncProvider> self(this);
     orders.removeAll(nullptr);
     if (fromSweep) {
         // An order whose upload is running carries its customer data itself.
@@ -488,22 +455,160 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerData(
         }
     }
     // Taken together once none of them is in flight.
-    auto anyInFlight = [this, &keys] {
-        for (const QString &key : std::as_const(keys)) {
-            if (m_inFlight.contains(key)) {
-                return true;
-            }
+    UploadWork work = [this, orders]() { return _sendCustomerDataNow(orders); };
+    ;
+    co_return co_await _uploadStep(keys, WhenInFlight::wait, std::move(work));
+}
+
+void RestaurantSyncProvider::sendOneWithdrawalToServer(Withdrawal withdrawal)
+{
+    startDetached(
+        ignoreResult(_sendWithdrawalsToServer(std::move(withdrawal))), QStringLiteral("a withdrawal upload"));
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendWithdrawalsToServer(Withdrawal withdrawal)
+{
+    if (!withdrawal.id) {
+        co_return QStringLiteral("Withdrawal not saved");
+    }
+    const QString key = recordKey("withdrawal", *withdrawal.id);
+    UploadWork work = [this, withdrawal]() { return _postWithdrawal(withdrawal); };
+    co_return co_await _uploadStep(oneKey(key), WhenInFlight::skip, std::move(work));
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendDrawerRecordsToServer(
+    QList<DrawerRecord> records)
+{
+    QList<qint64> ids;
+    QStringList keys;
+    for (const DrawerRecord &record : std::as_const(records)) {
+        if (record.id && !m_inFlight.contains(recordKey("drawer", *record.id))) {
+            ids.append(*record.id);
+            keys.append(recordKey("drawer", *record.id));
         }
-        return false;
-    };
-    while (anyInFlight()) {
-        co_await qCoro(this, &RestaurantSyncProvider::uploadEnded);
+    }
+    if (ids.isEmpty()) {
+        co_return QStringLiteral("No Orders to send");
+    }
+    UploadWork work = [this, ids]() { return _postDrawerRecords(ids); };
+    ;
+    co_return co_await _uploadStep(keys, WhenInFlight::skip, std::move(work));
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceToServer(OrderInsurance deposit)
+{
+    if (!deposit.id) {
+        co_return insuranceFailure;
+    }
+    const QString key = recordKey("deposit", *deposit.id);
+    UploadWork work = [this, deposit]() { return _postInsurance(deposit); };
+    co_return co_await _uploadStep(oneKey(key), WhenInFlight::skip, std::move(work));
+}
+
+QCoro::Task<std::optional<qint64>> RestaurantSyncProvider::_findServerInsuranceId(QString invoiceNumber)
+{
+    const ApiResponse response
+        = co_await callApiEndPoint(insurancesEndPoint, HttpMethod::GET, invoiceQuery(invoiceNumber));
+    if (!response.success) {
+        co_return std::nullopt;
+    }
+    const Json reply = response.bodyResponseAsObject.value_or(Json());
+    const Json &listed = reply.is_object() && reply.contains("data") ? reply["data"] : reply;
+    std::optional<qint64> found;
+    int matches = 0;
+    for (const Json &item : ApiControllerHelpers::dataAsList(listed)) {
+        if (!item.is_object()) {
+            continue;
+        }
+        try {
+            const Insurance deposit = Insurance::fromJson(item);
+            if (deposit.id && deposit.invoice_number == invoiceNumber) {
+                found = deposit.id;
+                ++matches;
+            }
+        } catch (const std::exception &) {
+            continue;
+        }
+    }
+    // Two deposits under one number: neither is taken on a guess.
+    co_return matches == 1 ? found : std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceRefundToServer(
+    OrderInsuranceRefund refund)
+{
+    if (!refund.id) {
+        co_return insuranceFailure;
+    }
+    const QString key = recordKey("refund", *refund.id);
+    UploadWork work = [this, refund]() { return _postInsuranceRefund(refund); };
+    co_return co_await _uploadStep(oneKey(key), WhenInFlight::skip, std::move(work));
+}
+
+// ---- what each upload sends, once its records are held ----
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendOrderNow(
+    OrderPtr order, std::optional<qint64> id)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    const OrderPtr held = _liveOrder(order);
+    if (id && !_isHeldInMemory(held)) {
+        // A copy read earlier: an upload since then may have sent it.
+        const std::optional<RestaurantOrder> stored = co_await RestaurantOrder().getById(id);
         if (!self) {
             co_return std::nullopt;
         }
+        if (!stored) {
+            co_return QStringLiteral("Order not found");
+        }
+        if (stored->is_sent_to_server.value_or(false) && stored->is_customer_data_to_server.value_or(false)) {
+            co_return sentAlready;
+        }
     }
-    InFlight inFlight(this, keys);
+    if (held->isSentToServer() && held->isCustomerDataToServer()) {
+        co_return sentAlready;
+    }
 
+    const RestaurantOrder &row = held->restaurantOrder();
+    const std::optional<Shift> shift = co_await _shiftOf(row.shiftId, row.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    const UploadDocuments::OrderDocuments sent = co_await UploadDocuments::orderDocuments(held, shift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    Json body = UploadDocuments::ordersBody(
+        TimeProvider::currentUTCMoment(), shift ? &*shift : nullptr, sent.order, sent.returnedOrders);
+    const ApiResponse response = co_await callApiEndPoint(
+        sendOrderDataEndPoint, HttpMethod::POST, std::move(body), sendOrderDataTimeout());
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return handlingErrorFromApiResponse(response);
+    }
+
+    // Marked sent only when what was sent is still the order: a change made
+    // while the reply was on its way goes out with the next sweep.
+    const OrderPtr live = _liveOrder(held);
+    const UploadDocuments::OrderDocuments now = co_await UploadDocuments::orderDocuments(live, shift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (now.order != sent.order || now.returnedOrders != sent.returnedOrders) {
+        ErrorTracking::log(ErrorLevel::Info,
+            QStringLiteral("Order changed while it was uploaded; sent again later"), orderIdAttributes(id));
+        co_return std::nullopt;
+    }
+    co_await live->setSentToServer(true);
+    co_await live->setCustomerDataFlagServer(true);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerDataNow(QList<OrderPtr> orders)
+{
+    QPointer<RestaurantSyncProvider> self(this);
     const RestaurantOrder &first = orders.first()->restaurantOrder();
     const std::optional<Shift> shift = co_await _shiftOf(first.shiftId, first.loadedShift);
     if (!self) {
@@ -540,66 +645,9 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerData(
     co_return std::nullopt;
 }
 
-void RestaurantSyncProvider::sendOneWithdrawalToServer(Withdrawal withdrawal)
-{
-    startDetached(
-        ignoreResult(_sendWithdrawalsToServer(std::move(withdrawal))), QStringLiteral("a withdrawal upload"));
-}
-
-QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendWithdrawalsToServer(Withdrawal withdrawal)
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_postDrawerRecords(QList<qint64> ids)
 {
     QPointer<RestaurantSyncProvider> self(this);
-    if (!withdrawal.id) {
-        co_return QStringLiteral("Withdrawal not saved");
-    }
-    const QString key = recordKey("withdrawal", *withdrawal.id);
-    if (m_inFlight.contains(key)) {
-        co_return alreadyRunning;
-    }
-    InFlight inFlight(this, oneKey(key));
-    std::optional<Withdrawal> fresh = co_await Withdrawal().getById(withdrawal.id);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    if (!fresh || fresh->sent_to_server.value_or(false)) {
-        co_return sentAlready;
-    }
-    const std::optional<Shift> shift = co_await _shiftOf(fresh->shiftId, withdrawal.loadedShift);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    Json body = UploadDocuments::expenseBody(*fresh, shift ? &*shift : nullptr);
-    const ApiResponse response
-        = co_await callApiEndPoint(expensesEndPoint, HttpMethod::POST, std::move(body));
-    if (!self) {
-        co_return std::nullopt;
-    }
-    if (!response.success) {
-        co_return handlingErrorFromApiResponse(response);
-    }
-    fresh->sent_to_server = true;
-    co_await fresh->save();
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendDrawerRecordsToServer(
-    QList<DrawerRecord> records)
-{
-    QPointer<RestaurantSyncProvider> self(this);
-    QList<qint64> ids;
-    for (const DrawerRecord &record : std::as_const(records)) {
-        if (record.id && !m_inFlight.contains(recordKey("drawer", *record.id))) {
-            ids.append(*record.id);
-        }
-    }
-    if (ids.isEmpty()) {
-        co_return QStringLiteral("No Orders to send");
-    }
-    QStringList keys;
-    for (const qint64 id : std::as_const(ids)) {
-        keys.append(recordKey("drawer", id));
-    }
-    InFlight inFlight(this, keys);
     // Only those still unsent now: an earlier sweep's task may have sent some.
     auto query = DrawerRecord().select();
     query.id().inValues(ids).and_().is_sent_to_server().equals(false);
@@ -633,22 +681,44 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendDrawerRecordsTo
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceToServer(OrderInsurance deposit)
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_postWithdrawal(Withdrawal withdrawal)
 {
     QPointer<RestaurantSyncProvider> self(this);
-    if (!deposit.id) {
-        co_return insuranceFailure;
-    }
-    const QString key = recordKey("deposit", *deposit.id);
-    if (m_inFlight.contains(key)) {
-        co_return alreadyRunning;
-    }
-    InFlight inFlight(this, oneKey(key));
-    std::optional<OrderInsurance> fresh = co_await OrderInsurance().getById(deposit.id);
+    std::optional<Withdrawal> fresh
+        = co_await _unsentRow<Withdrawal>(*withdrawal.id, &Withdrawal::sent_to_server);
     if (!self) {
         co_return std::nullopt;
     }
-    if (!fresh || fresh->is_sent_to_server.value_or(false)) {
+    if (!fresh) {
+        co_return sentAlready;
+    }
+    const std::optional<Shift> shift = co_await _shiftOf(fresh->shiftId, withdrawal.loadedShift);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    Json body = UploadDocuments::expenseBody(*fresh, shift ? &*shift : nullptr);
+    const ApiResponse response
+        = co_await callApiEndPoint(expensesEndPoint, HttpMethod::POST, std::move(body));
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!response.success) {
+        co_return handlingErrorFromApiResponse(response);
+    }
+    fresh->sent_to_server = true;
+    co_await fresh->save();
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_postInsurance(OrderInsurance deposit)
+{
+    QPointer<RestaurantSyncProvider> self(this);
+    std::optional<OrderInsurance> fresh
+        = co_await _unsentRow<OrderInsurance>(*deposit.id, &OrderInsurance::is_sent_to_server);
+    if (!self) {
+        co_return std::nullopt;
+    }
+    if (!fresh) {
         co_return sentAlready;
     }
     const std::optional<Shift> shift = co_await _shiftOf(deposit.shiftId, deposit.loadedShift);
@@ -681,52 +751,15 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceToServ
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<qint64>> RestaurantSyncProvider::_findServerInsuranceId(QString invoiceNumber)
-{
-    const ApiResponse response
-        = co_await callApiEndPoint(insurancesEndPoint, HttpMethod::GET, invoiceQuery(invoiceNumber));
-    if (!response.success) {
-        co_return std::nullopt;
-    }
-    const Json reply = response.bodyResponseAsObject.value_or(Json());
-    const Json &listed = reply.is_object() && reply.contains("data") ? reply["data"] : reply;
-    std::optional<qint64> found;
-    int matches = 0;
-    for (const Json &item : ApiControllerHelpers::dataAsList(listed)) {
-        if (!item.is_object()) {
-            continue;
-        }
-        try {
-            const Insurance deposit = Insurance::fromJson(item);
-            if (deposit.id && deposit.invoice_number == invoiceNumber) {
-                found = deposit.id;
-                ++matches;
-            }
-        } catch (const std::exception &) {
-            continue;
-        }
-    }
-    // Two deposits under one number: neither is taken on a guess.
-    co_return matches == 1 ? found : std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendInsuranceRefundToServer(
-    OrderInsuranceRefund refund)
+QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_postInsuranceRefund(OrderInsuranceRefund refund)
 {
     QPointer<RestaurantSyncProvider> self(this);
-    if (!refund.id) {
-        co_return insuranceFailure;
-    }
-    const QString key = recordKey("refund", *refund.id);
-    if (m_inFlight.contains(key)) {
-        co_return alreadyRunning;
-    }
-    InFlight inFlight(this, oneKey(key));
-    std::optional<OrderInsuranceRefund> fresh = co_await OrderInsuranceRefund().getById(refund.id);
+    std::optional<OrderInsuranceRefund> fresh
+        = co_await _unsentRow<OrderInsuranceRefund>(*refund.id, &OrderInsuranceRefund::is_sent_to_server);
     if (!self) {
         co_return std::nullopt;
     }
-    if (!fresh || fresh->is_sent_to_server.value_or(false)) {
+    if (!fresh) {
         co_return sentAlready;
     }
     // The refund belongs to a back-end deposit: it waits until that

@@ -6,11 +6,13 @@
 #include "data/models/order_insurance_refund.h"
 #include "data/models/shift.h"
 #include "data/models/withdrawal.h"
+#include "logic/coroutine_waiters.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
@@ -71,10 +73,6 @@ public:
     // The URL path of a refund's upload.
     static QString _refundInsuranceApiLink(std::optional<qint64> serverInsuranceId);
 
-Q_SIGNALS:
-    // A record's upload ended (whatever its outcome).
-    void uploadEnded();
-
 private:
     friend struct RestaurantSyncTestAccess;
     class InFlight;
@@ -84,6 +82,24 @@ private:
     QCoro::Task<void> _sendAllDrawerRecord();
     QCoro::Task<void> _sendAllInsuranceRecords();
     QCoro::Task<void> _sendAllInsuranceRefunds();
+
+    using UploadWork = std::function<QCoro::Task<std::optional<QString>>()>;
+    enum class WhenInFlight { skip, wait };
+    // The step every record upload goes through: `work` runs while the
+    // records' keys are held as in flight. A record already in flight is
+    // skipped ("Upload already running") or waited for.
+    QCoro::Task<std::optional<QString>> _uploadStep(QStringList keys, WhenInFlight rule, UploadWork work);
+    // The row as stored now; none when it is gone or was sent since it was
+    // read (an earlier upload may have sent it).
+    template<class Row>
+    QCoro::Task<std::optional<Row>> _unsentRow(qint64 id, std::optional<bool> Row::*sentFlag);
+    // The bodies of the uploads, run while their records are held.
+    QCoro::Task<std::optional<QString>> _sendOrderNow(OrderPtr order, std::optional<qint64> id);
+    QCoro::Task<std::optional<QString>> _sendCustomerDataNow(QList<OrderPtr> orders);
+    QCoro::Task<std::optional<QString>> _postWithdrawal(Withdrawal withdrawal);
+    QCoro::Task<std::optional<QString>> _postDrawerRecords(QList<qint64> ids);
+    QCoro::Task<std::optional<QString>> _postInsurance(OrderInsurance deposit);
+    QCoro::Task<std::optional<QString>> _postInsuranceRefund(OrderInsuranceRefund refund);
 
     // One order upload; `fromQueue` skips an order already in flight instead
     // of waiting for it.
@@ -113,5 +129,7 @@ private:
     std::unique_ptr<TaskQueue> m_depositsQueue;
     std::unique_ptr<TaskQueue> m_refundsQueue;
     QSet<QString> m_inFlight;
+    // Uploads waiting for a record in flight; woken when an upload ends.
+    CoroutineWaiters m_inFlightWaiters;
     QHash<qint64, Shift> m_shifts;
 };

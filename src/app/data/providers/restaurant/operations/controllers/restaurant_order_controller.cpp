@@ -644,6 +644,17 @@ QCoro::Task<bool> RestaurantOrderController::_setPaidStatus(bool isPaid)
     co_return co_await saveRow();
 }
 
+QCoro::Task<bool> RestaurantOrderController::_setPaidForUpload()
+{
+    _order.is_paid = true;
+    _order.completed_at = AppClock::nowUtc();
+    _order.is_sent_to_server = false;
+    if (!items.isEmpty()) {
+        _order.is_confirmed = true;
+    }
+    co_return co_await saveRow();
+}
+
 QCoro::Task<bool> RestaurantOrderController::_setPaidLaterStatus()
 {
     _order.will_be_paid_later = true;

@@ -158,6 +158,11 @@ private:
     QCoro::Task<bool> _addPayment(QList<PaymentMethod> paymentMethods);
     QCoro::Task<bool> _addPaymentOutSideSource(std::optional<qint64> paymentId, std::optional<double> amount);
     QCoro::Task<bool> _setPaidStatus(bool isPaid = true);
+    // The payment's write: paid, due for upload and, when it has lines,
+    // confirmed (as the kitchen step after it would), all in one save. A
+    // stop before the later steps then still leaves an order the upload
+    // sweep takes, never a paid order that is unconfirmed or marked sent.
+    QCoro::Task<bool> _setPaidForUpload();
     QCoro::Task<bool> _setPaidLaterStatus();
     QCoro::Task<bool> _addDeliveryDriver(DeliveryWorker worker);
     QCoro::Task<bool> _cancelOrder();

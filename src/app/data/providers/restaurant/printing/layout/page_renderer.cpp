@@ -176,7 +176,7 @@ QCoro::Task<std::optional<RenderedPage>> PageRenderer::renderOnWorker(PrintDocum
     if (outcome.page->image.isNull()) {
         co_return std::nullopt;
     }
-    co_return outcome.page;
+    co_return std::move(outcome.page);
 }
 
 } // namespace PrintLayout

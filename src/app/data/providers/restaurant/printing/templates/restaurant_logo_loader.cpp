@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/data_notifier_parent.h"
 #include "logic/awaitable_result.h"
+#include "logic/copy_of.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
 #include "logic/named_periods.h"
@@ -135,7 +136,7 @@ QCoro::Task<std::optional<QImage>> RestaurantLogoLoader::fetch(QString address)
         co_return std::nullopt;
     }
     if (const auto kept = cache().constFind(trimmed); kept != cache().constEnd()) {
-        co_return *kept;
+        co_return copyOf(*kept);
     }
     const QUrl url(trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
