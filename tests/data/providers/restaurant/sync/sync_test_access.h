@@ -24,12 +24,5 @@ struct RestaurantSyncTestAccess
     {
         return sync._sendAllInsuranceRefunds();
     }
-    static QCoro::Task<void> allSweeps(RestaurantSyncProvider &sync)
-    {
-        co_await ordersSweep(sync);
-        co_await withdrawalsSweep(sync);
-        co_await drawerSweep(sync);
-        co_await depositsSweep(sync);
-        co_await refundsSweep(sync);
-    }
+    static QCoro::Task<void> allSweeps(RestaurantSyncProvider &sync);
 };
