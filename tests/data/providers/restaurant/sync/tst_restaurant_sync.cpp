@@ -305,11 +305,11 @@ private Q_SLOTS:
         Json second = requests.last().json();
         first.erase("sent_at");
         second.erase("sent_at");
-        QCOMPARE_JSON(second, first);
+        COMPARE_JSON(second, first);
         for (const char *key : {"membership_no", "shift_uuid", "shift_id", "start_at"}) {
             QVERIFY2(second.contains(key), key);
         }
-        QCOMPARE_JSON(second["shift_uuid"], Json("shift-uuid-1"));
+        COMPARE_JSON(second["shift_uuid"], Json("shift-uuid-1"));
         QVERIFY(orderSent(order));
         QCOMPARE(rows.first().loadedShift->uuid, std::optional<QString>(QStringLiteral("shift-uuid-1")));
     }

@@ -1,4 +1,4 @@
-#include "json_compare.h"
+#include "support/compare_json.h"
 
 #include "support/fake_backend.h"
 #include "support/recording_error_sink.h"
@@ -231,7 +231,7 @@ private Q_SLOTS:
             // Paid on disk: it is due for upload whatever step it stopped at.
             QVERIFY(order["confirmed"].get<bool>());
             QVERIFY(order["sent"].get<bool>());
-            QCOMPARE_JSON(order["order"]["is_paid"], Json(true));
+            COMPARE_JSON(order["order"]["is_paid"], Json(true));
         } else {
             QVERIFY(!order["sent"].get<bool>());
         }
@@ -281,7 +281,7 @@ private Q_SLOTS:
             uuidOfLocalId.insert(localId, uuid);
             const Json body = withoutSentAt(delivery.body);
             if (const auto seen = firstBody.constFind(uuid); seen != firstBody.constEnd()) {
-                QCOMPARE_JSON(body, *seen);
+                COMPARE_JSON(body, *seen);
             } else {
                 firstBody.insert(uuid, body);
             }
