@@ -3,6 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/feedback_texts.h"
+#include "logic/copy_of.h"
 #include "views/constants/app_gradients.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -222,7 +223,7 @@ QCoro::Task<std::optional<bool>> showConfirmAlertDialogWithNullable(
     auto *dialog
         = new ConfirmDialog(title, message, cancel, confirm, [answer](bool value) { *answer = value; });
     co_await AppNavigationHandler::pushDialog(dialog, true);
-    co_return *answer;
+    co_return copyOf(*answer);
 }
 
 QCoro::Task<bool> showConfirmAlertDialog(QString title, QString message, std::optional<QString> confirmString)
