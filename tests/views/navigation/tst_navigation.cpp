@@ -13,7 +13,9 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <QVBoxLayout>
+#include <memory>
 
 #include <qcoro/qcorotimer.h>
 
@@ -55,22 +57,31 @@ QWidget *makeDialog(const QString &name)
     return dialog;
 }
 
-// Awaits a navigation result and counts how often it resumed.
-struct Awaiter
+struct AwaitedResult
 {
     int resumed = 0;
     Result value;
+};
+
+// Awaits a navigation result and counts how often it resumed. A page still
+// open when the test function returns is closed by the fixture's teardown
+// after this object is gone, so what the awaiting writes lives on its own.
+struct Awaiter
+{
+    std::shared_ptr<AwaitedResult> state = std::make_shared<AwaitedResult>();
+    int &resumed = state->resumed;
+    Result &value = state->value;
     QCoro::Task<void> task;
 
     explicit Awaiter(QCoro::Task<Result> operation)
-        : task(run(std::move(operation)))
+        : task(run(std::move(operation), state))
     { }
 
 private:
-    QCoro::Task<void> run(QCoro::Task<Result> operation)
+    static QCoro::Task<void> run(QCoro::Task<Result> operation, std::shared_ptr<AwaitedResult> state)
     {
-        value = co_await std::move(operation);
-        ++resumed;
+        state->value = co_await std::move(operation);
+        ++state->resumed;
     }
 };
 
@@ -380,9 +391,17 @@ private slots:
     void waitScreenRemovedOtherwiseCompletesNone()
     {
         AppNavigationHandler::pushPage(new ColourPage("home", Qt::white));
-        auto waited = AppNavigationHandler::pushWaitScreen(finishAfter(200ms, std::nullopt));
+        auto ended = std::make_shared<bool>(false);
+        auto operation = [](std::shared_ptr<bool> ended) -> QCoro::Task<std::optional<QString>> {
+            const std::optional<QString> error = co_await finishAfter(200ms, std::nullopt);
+            *ended = true;
+            co_return error;
+        };
+        auto waited = AppNavigationHandler::pushWaitScreen(operation(ended));
         AppNavigationHandler::popPage();
         QCOMPARE(TestWait::waitFor(std::move(waited), 2s), std::optional<bool>());
+        // The operation runs on without its page; the test ends once it has.
+        QVERIFY(TestWait::waitUntil([&] { return *ended; }, 2s));
     }
 
 private:
