@@ -790,10 +790,16 @@ private Q_SLOTS:
         QCOMPARE(route.calls, 0);
         QVERIFY2(
             server.peakBufferedBytes() <= kBound, qPrintable(QString::number(server.peakBufferedBytes())));
-        // Unbounded, the process held two copies of 32 MB per peer (2.6 GB);
-        // the slack covers the sanitizers' own keeping of freed memory.
+        // Unbounded, the process held two copies of 32 MB per peer (2.6 GB).
+        // AddressSanitizer keeps up to 256 MB of freed memory in quarantine
+        // on top of that, which is not ours to bound.
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr qint64 kSanitizerQuarantine = 256LL * 1024 * 1024;
+#else
+        constexpr qint64 kSanitizerQuarantine = 0;
+#endif
         const qint64 grown = residentPeak - residentBefore;
-        QVERIFY2(grown < 6 * kBound, qPrintable(QString::number(grown)));
+        QVERIFY2(grown < 6 * kBound + kSanitizerQuarantine, qPrintable(QString::number(grown)));
         QVERIFY(TestWait::waitUntil([&] { return server.openRequests() == 0; }, 5s));
         QCOMPARE(server.bufferedBytes(), 0);
 
