@@ -1,10 +1,10 @@
 #include "app_library.h"
 
 #include "common_functionality_framework/extra_certificate_authority.h"
-#include "common_functionality_framework/native_plugins/native_plugin_registry.h"
+#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
+#include "views/root/app_main.h"
 #include "views/root/my_app.h"
-#include "views/window/window_management_plugin.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -103,15 +103,11 @@ QWidget *tavrixStartView(const AppEntry &entry, QWidget *hostWindow)
     auto *view = new MyApp;
     view->setFocusPolicy(Qt::StrongFocus);
 
-    // The host registers its facilities once the view exists; the window
-    // options follow when the event loop runs.
+    // The host registers its facilities once the view exists; the start-up
+    // sequence (window options, services, splash) runs with the event loop.
+    QPointer<MyApp> root(view);
     QMetaObject::invokeMethod(
-        hostWindow,
-        [] {
-            if (NativePluginRegistry *plugins = NativePluginRegistry::current()) {
-                showWindowWithStartupOptions(plugins->find<WindowManagementPlugin>());
-            }
-        },
+        hostWindow, [root] { startDetached(appMain(root), QStringLiteral("the start-up sequence")); },
         Qt::QueuedConnection);
     return view;
 }

@@ -122,6 +122,46 @@ private Q_SLOTS:
             program.exitCode() == 0, (QByteArray::number(program.exitCode()) + '\n' + output).constData());
     }
 
+    void aSecondStartHandsOverToTheRunningProgramAndEndsWithZero()
+    {
+        TempDataFolder folder;
+        const QString log = QDir(folder.dataFolder()).filePath(QStringLiteral("error_tracking.log"));
+        QProcess first;
+        first.setProcessEnvironment(programEnvironment(folder));
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(QStringLiteral(TAVRIX_PROGRAM_PATH), {});
+        QVERIFY2(first.waitForStarted(5000), qPrintable(first.errorString()));
+        // The first one listens for later starts once its start-up has run.
+        const QString channel = QDir(folder.dataFolder()).filePath(QStringLiteral("tavrix_windows_app"));
+        QVERIFY2(TestWait::waitUntil([&] { return QFileInfo::exists(channel); }, 30s),
+            first.readAll().constData());
+
+        QProcess second;
+        second.setProcessEnvironment(programEnvironment(folder));
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(QStringLiteral(TAVRIX_PROGRAM_PATH), {});
+        QVERIFY2(second.waitForStarted(5000), qPrintable(second.errorString()));
+        QVERIFY2(TestWait::waitUntil([&] { return second.state() == QProcess::NotRunning; }, 30s),
+            "the second start did not end");
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(second.exitCode() == 0, second.readAll().constData());
+
+        // The first one runs on and has brought its window forward.
+        QVERIFY2(TestWait::waitUntil(
+                     [&] {
+                         return readAll(log).contains(
+                             "Another start of the program brought this window forward");
+                     },
+                     20s),
+            readAll(log).constData());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QVERIFY(TestWait::waitUntil([&] { return catchesSigterm(first.processId()); }, 20s));
+        first.terminate();
+        QVERIFY(TestWait::waitUntil([&] { return first.state() == QProcess::NotRunning; }, 20s));
+        QCOMPARE(first.exitCode(), 0);
+    }
+
     // A copy of the program in a folder of its own, with or without the
     // application's folders beside it.
     void exitCodeFollowsTheProgramFolder_data()

@@ -19,6 +19,7 @@
 #include "common_functionality_framework/native_plugins/thermal_printer_plugin.h"
 #include "common_functionality_framework/native_plugins/url_launcher_plugin.h"
 #include "support/recording_error_sink.h"
+#include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 #include "views/window/window_management_plugin.h"
 
@@ -85,8 +86,18 @@ class HostWindowTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void opensTitledAtItsGeometryThenTakesTheApplicationsOptions_data()
+    {
+        QTest::addColumn<int>("leftAs");
+        QTest::newRow("normal") << int(Qt::WindowNoState);
+        QTest::newRow("maximised") << int(Qt::WindowMaximized);
+        QTest::newRow("minimised") << int(Qt::WindowMinimized);
+    }
+
     void opensTitledAtItsGeometryThenTakesTheApplicationsOptions()
     {
+        QFETCH(int, leftAs);
+        TempDataFolder data;
         ProgramFolder folder;
         // The application library itself builds the view and applies its options.
         EngineWindow window(folder.project());
@@ -98,6 +109,8 @@ private Q_SLOTS:
         QVERIFY(window.view() != nullptr);
         QCOMPARE(window.view()->objectName(), QStringLiteral("rootView"));
         QCOMPARE(window.centralWidget(), window.view());
+        // As the window was last left, before the application's start-up runs.
+        window.setWindowState(Qt::WindowStates(leftAs));
 
         // Once the event loop runs, the application's window options apply.
         QVERIFY(TestWait::waitUntil([&] { return window.size() == QSize(1024, 768); }, 5s));
@@ -105,9 +118,21 @@ private Q_SLOTS:
         QCOMPARE(window.maximumSize(), QSize(2560, 1440));
         // Centred to within the rounding of an odd frame.
         const QPoint offset = window.frameGeometry().center() - window.screen()->availableGeometry().center();
-        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2, qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(qAbs(offset.x()) <= 2 && qAbs(offset.y()) <= 2,
+            qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
         QVERIFY(window.isVisible());
         QVERIFY(!(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)));
+
+        // The first page is the splash.
+        QVERIFY(TestWait::waitUntil(
+            [&] { return window.view()->findChild<QWidget *>(QStringLiteral("splashScreen")) != nullptr; },
+            5s));
+
+        // Neither smaller nor larger than the limits.
+        window.resize(800, 600);
+        QCOMPARE(window.size(), QSize(1024, 768));
+        window.resize(4000, 3000);
+        QCOMPARE(window.size(), QSize(2560, 1440));
     }
 
     void openedAtScaledGeometry()

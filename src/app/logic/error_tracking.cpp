@@ -1,5 +1,6 @@
 #include "logic/error_tracking.h"
 
+#include "common_functionality_framework/error_tracking/stack_trace.h"
 #include "logic/app_clock.h"
 
 #include <QDebug>
@@ -72,6 +73,8 @@ void ErrorTracking::captureException(const std::exception &error, const QString 
     ErrorEvent event;
     event.type = QString::fromLatin1(typeid(error).name());
     event.message = QString::fromUtf8(error.what());
+    // Where it was caught: the frames that threw are unwound by now.
+    event.stackTrace = StackTrace::capture(1);
     if (!context.isEmpty()) {
         event.attributes["context"] = context.toStdString();
     }
@@ -83,6 +86,7 @@ void ErrorTracking::captureUnknownException(const QString &context)
     ErrorEvent event;
     event.type = QStringLiteral("unknown");
     event.message = QStringLiteral("unknown exception");
+    event.stackTrace = StackTrace::capture(1);
     if (!context.isEmpty()) {
         event.attributes["context"] = context.toStdString();
     }

@@ -35,7 +35,7 @@
 
 void registerAppServices(ServiceRegistry &registry)
 {
-    // The full order is: FoundingDayProvider, TimeProvider, ApiReportProvider,
+    // The service objects, in this order: FoundingDayProvider, TimeProvider, ApiReportProvider,
     // ShorebirdProvider, AppSettingsProvider, AuthorizationProvider,
     // LocalSynchronizationProvider, RestaurantProvider, TablesProvider,
     // RestaurantOperationProvider, RestaurantOnlineOrdersOperationProvider,
@@ -44,8 +44,7 @@ void registerAppServices(ServiceRegistry &registry)
     // PrintingSyncProvider, ClientSideScreenProvider,
     // CashierSideForClientScreenProvider, PaymentTerminalProvider, KdsProvider,
     // KdsProviderCashierSide, NearPayProvider, PusherProvider,
-    // InsuranceProvider, WindowsAutoUpgraderProvider. Each class is added at
-    // its place in this list as it is built.
+    // InsuranceProvider, WindowsAutoUpgraderProvider.
     registry.add<FoundingDayProvider>();
     registry.add<TimeProvider>();
     registry.add<ApiReportProvider>();

@@ -6,7 +6,9 @@
 #include "views/constants/design_units.h"
 #include "views/navigation/app_navigator.h"
 #include "views/root/app_overlay_host.h"
+#include "views/root/my_app_state.h"
 #include "views/root/root_app_shell.h"
+#include "views/screens/splash/splash_screen.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -35,6 +37,7 @@ MyApp::MyApp(QWidget *parent)
         if (context.registry().isRegistered<AppSettingsProvider>()) {
             connect(&context.read<AppSettingsProvider>(), &AppSettingsProvider::changed, this,
                 &MyApp::followLanguage);
+            m_followsSettings = true;
         }
     }
     followLanguage();
@@ -42,10 +45,36 @@ MyApp::MyApp(QWidget *parent)
 
 MyApp::~MyApp()
 {
+    // The root's jobs end first, then the pages, then the services they used.
+    m_state.reset();
+    if (m_registry) {
+        delete m_navigator;
+        m_navigator = nullptr;
+        m_registry.reset();
+    }
     // The services fall back to the logging shell from here on.
     if (AppShell::installed() == m_shell.get()) {
         AppShell::install(nullptr);
     }
+}
+
+void MyApp::adoptRegistry(std::unique_ptr<ServiceRegistry> registry)
+{
+    m_registry = std::move(registry);
+    if (!m_followsSettings && m_registry && m_registry->isRegistered<AppSettingsProvider>()) {
+        connect(&m_registry->read<AppSettingsProvider>(), &AppSettingsProvider::changed, this,
+            &MyApp::followLanguage);
+        m_followsSettings = true;
+    }
+    followLanguage();
+}
+
+void MyApp::start()
+{
+    m_state = std::make_unique<MyAppState>(*this);
+    // The first page stays until the first navigation replaces it; nobody
+    // awaits its result.
+    [[maybe_unused]] auto shown = m_navigator->pushPage(new SplashScreen, false, false);
 }
 
 MyApp *MyApp::current()
@@ -84,6 +113,8 @@ void MyApp::resizeEvent(QResizeEvent *event)
 {
     const QRect area(QPoint(0, 0), event->size());
     DesignUnits::instance().setWindowSize(QSizeF(event->size()));
-    m_navigator->setGeometry(area);
+    if (m_navigator) {
+        m_navigator->setGeometry(area);
+    }
     m_overlayHost->setGeometry(area);
 }

@@ -9,7 +9,9 @@
 
 class AppNavigator;
 class AppOverlayHost;
+class MyAppState;
 class RootAppShell;
+class ServiceRegistry;
 
 // The root view inside the main window. From outside in: the overlay host
 // for notifications above every page, the design-unit scaler (fed with this
@@ -37,6 +39,13 @@ public:
     // registry); done on every change of the settings, and at start.
     void followLanguage();
 
+    // Takes the program's service registry, which then lives exactly as long
+    // as this root (its pages go first), and follows its language.
+    void adoptRegistry(std::unique_ptr<ServiceRegistry> registry);
+    // Shows the splash as the first page and starts the root's own jobs.
+    void start();
+    MyAppState *state() const { return m_state.get(); }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
@@ -45,4 +54,7 @@ private:
     AppOverlayHost *m_overlayHost;
     std::optional<QLocale::Language> m_language;
     std::unique_ptr<RootAppShell> m_shell;
+    std::unique_ptr<ServiceRegistry> m_registry;
+    std::unique_ptr<MyAppState> m_state;
+    bool m_followsSettings = false;
 };

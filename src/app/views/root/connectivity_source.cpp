@@ -1,0 +1,3 @@
+#include "views/root/connectivity_source.h"
+
+ConnectivitySource::~ConnectivitySource() = default;
