@@ -14,6 +14,9 @@ ScopedBackendHost::ScopedBackendHost(const QString &hostAndPort)
 {
     RuntimeSettings::set(QStringLiteral("productionBackendHost"), m_host);
     RuntimeSettings::set(QStringLiteral("sandboxBackendHost"), m_host);
+    // The program switches push on when the restaurant's settings say so: a
+    // push connection that a test does not point elsewhere stays on loopback.
+    RuntimeSettings::set(QStringLiteral("pusherHost"), m_host.section(QLatin1Char(':'), 0, 0));
     resetApiConfig();
 }
 
@@ -24,6 +27,7 @@ ScopedBackendHost::~ScopedBackendHost()
     DataNotifierParent::networkAccess().clearConnectionCache();
     RuntimeSettings::remove(QStringLiteral("productionBackendHost"));
     RuntimeSettings::remove(QStringLiteral("sandboxBackendHost"));
+    RuntimeSettings::remove(QStringLiteral("pusherHost"));
     resetApiConfig();
 }
 

@@ -1,6 +1,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/pusher/pusher_client.h"
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_channels.h"
 #include "data/providers/notifications/pusher_handlers.h"
@@ -411,9 +412,10 @@ private Q_SLOTS:
 
     void theChannelsFollowTheSessionService()
     {
+        // The program's registration, with the push service's address replaced.
         ServiceRegistry registry;
+        registerAppServices(registry);
         registry.use<PushEventTargets>(*m_calls);
-        registry.add<AuthorizationProvider>();
         const quint16 port = m_server->port();
         registry.add<PusherProvider>([port] {
             PusherProvider::Setup setup;

@@ -3,10 +3,15 @@
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "data/providers/client_side/station_link.h"
+#include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 
-void StationCatalogueLinks::enablePusher(bool)
-{ }
+void StationCatalogueLinks::enablePusher(bool enabled)
+{
+    if (auto *push = MainApiController::findService<PusherProvider>()) {
+        push->setEnablePusher(enabled);
+    }
+}
 
 std::optional<QString> StationCatalogueLinks::ownStationUniqueId() const
 {

@@ -161,15 +161,20 @@ QStringList NeighbourCalls::matching(const QString &prefix) const
     return found;
 }
 
-ServiceFixture::ServiceFixture()
+ServiceFixture::ServiceFixture(ProgramNeighbours kept)
     : m_calls(std::make_shared<NeighbourCalls>())
     , m_backend(std::make_unique<FakeBackend>())
     , m_host(std::make_unique<ScopedBackendHost>(*m_backend))
 {
     ServiceRegistry &registry = *ServiceRegistry::current();
     const auto calls = m_calls;
-    registry.add<RestaurantSyncProvider>([calls] { return std::make_unique<RecordingSync>(calls); });
-    registry.add<RestaurantPrintingProvider>([calls] { return std::make_unique<RecordingPrinting>(calls); });
+    if (!kept.uploads) {
+        registry.add<RestaurantSyncProvider>([calls] { return std::make_unique<RecordingSync>(calls); });
+    }
+    if (!kept.printing) {
+        registry.add<RestaurantPrintingProvider>(
+            [calls] { return std::make_unique<RecordingPrinting>(calls); });
+    }
     registry.add<CashierSideForClientScreenProvider>(
         [calls] { return std::make_unique<RecordingDisplay>(calls); });
     registry.add<KdsProviderCashierSide>([calls] { return std::make_unique<RecordingKds>(calls); });

@@ -34,13 +34,24 @@ struct NeighbourCalls
     qsizetype indexOf(const QString &event) const { return events.indexOf(event); }
 };
 
+// Neighbours of the order service that a test keeps as the program
+// registers them instead of their recording doubles.
+struct ProgramNeighbours
+{
+    // The upload service, sending to the fake back-end.
+    bool uploads = false;
+    // The printing service (printers as the test configures them).
+    bool printing = false;
+};
+
 // A station with the order service and every neighbour replaced by a
-// recording double, a fake back-end, the real session and shift services
-// (staff member 7 logged in, the fixture's shift open) and a clock.
+// recording double (unless kept), a fake back-end, the real session and
+// shift services (staff member 7 logged in, the fixture's shift open) and a
+// clock.
 class ServiceFixture : public OrderFixture
 {
 public:
-    ServiceFixture();
+    explicit ServiceFixture(ProgramNeighbours kept = {});
     ~ServiceFixture();
 
     RestaurantOperationProvider &operations();

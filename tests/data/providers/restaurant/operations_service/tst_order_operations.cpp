@@ -6,6 +6,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_payment_out_side_source_operation_controller.h"
 #include "orm/norvane_connection_registry.h"
 #include "support/recording_error_sink.h"
 #include "support/wait_for.h"
@@ -432,27 +433,26 @@ private Q_SLOTS:
 
     void refusedCancellationLeavesOrder_data()
     {
-        QTest::addColumn<bool>("giftFails");
+        QTest::addColumn<QString>("refusingTrigger");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("return cannot be stored") << false << QStringLiteral("Failed to create Return order");
-        QTest::newRow("gift code cannot be confirmed") << true << QStringLiteral("Apply gift failed");
+        QTest::newRow("return cannot be stored")
+            << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON restaurantOrderReturn "
+                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            << QStringLiteral("Failed to create Return order");
+        QTest::newRow("cancellation cannot be stored")
+            << QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF is_canceled ON restaurantOrder "
+                              "WHEN NEW.is_canceled = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            << QStringLiteral("Failed to cancel order");
     }
 
     void refusedCancellationLeavesOrder()
     {
-        QFETCH(bool, giftFails);
+        QFETCH(QString, refusingTrigger);
         QFETCH(QString, expected);
         ServiceFixture f;
         const Order order = f.createOrder(*f.table(1));
         f.add(order, 7, 2);
-        if (giftFails) {
-            QCOMPARE(f.await(f.operations().addGiftItemToOrder(order, QuovaGift(giftReply(55, "G1")))),
-                std::nullopt);
-            f.backend().setReply("POST", "/api/v1/loyalty/checkLoyaltyCode", FakeReply::empty(503));
-        } else {
-            f.execSql(QStringLiteral("CREATE TRIGGER refuse_return BEFORE INSERT ON restaurantOrderReturn "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        }
+        f.execSql(refusingTrigger);
         f.settle();
         f.calls().events.clear();
 
@@ -466,6 +466,317 @@ private Q_SLOTS:
         const auto stored = f.reload(*order);
         QVERIFY(!stored->isCanceled());
         QVERIFY(stored->returns.isEmpty());
+    }
+
+    void cancellingWithAnUnconfirmedGiftNeedsNoBackEnd()
+    {
+        ServiceFixture f;
+        const Order order = f.createOrder(*f.table(1));
+        f.add(order, 7, 2);
+        QCOMPARE(f.await(f.operations().sendOrderToKitchen(order, true, false)), std::nullopt);
+        QCOMPARE(
+            f.await(f.operations().addGiftItemToOrder(order, QuovaGift(giftReply(55, "G1")))), std::nullopt);
+        f.backend().setReply("POST", "/api/v1/loyalty/checkLoyaltyCode", FakeReply::empty(503));
+        f.settle();
+        f.backend().clear();
+        f.calls().events.clear();
+
+        QCOMPARE(f.await(f.operations().cancelOrder(order, {}, {})), std::nullopt);
+        f.settle();
+        QVERIFY(order->isCanceled());
+        QCOMPARE(order->returns.size(), 1);
+        QCOMPARE(order->kitchenReceipts.size(), 2);
+        QCOMPARE(order->kitchenReceipts.last()->updateItems().size(), 1);
+        QCOMPARE(f.calls().matching(QStringLiteral("kds")).size(), 1);
+        QVERIFY(f.operations().openOrders.isEmpty());
+        QVERIFY(!f.tables().isTableOccupied(1));
+        // The gift's use is left to the upload.
+        QVERIFY(!order->isGiftUsageWasConfirmed());
+        QCOMPARE(f.backend().requestCount(), 0);
+        QCOMPARE(f.calls().matching(QStringLiteral("upload:")).size(), 1);
+    }
+
+    void aReturnSentToTheKitchenIsConfirmed_data()
+    {
+        QTest::addColumn<qint64>("returned");
+        QTest::addColumn<bool>("cancelsOrder");
+        QTest::newRow("one of two") << qint64(1) << false;
+        QTest::newRow("both") << qint64(2) << true;
+    }
+    void aReturnSentToTheKitchenIsConfirmed()
+    {
+        QFETCH(qint64, returned);
+        QFETCH(bool, cancelsOrder);
+        ServiceFixture f;
+        const Order order = f.createOrder(*f.table(1));
+        f.add(order, 7, 2);
+        QCOMPARE(f.await(f.operations().sendOrderToKitchen(order, true, false)), std::nullopt);
+        QCOMPARE(f.await(f.operations().completePayment({ServiceFixture::cash(500)}, order)), std::nullopt);
+        f.operations().setActiveOrder(order, false, false);
+        f.settle();
+        f.calls().events.clear();
+
+        QCOMPARE(f.await(f.operations().decreaseItemQuantity(returned, order->items.first(), order)),
+            std::nullopt);
+        QCOMPARE(order->returns.size(), 1);
+        const auto returnOrder = order->returns.first();
+        QVERIFY(!returnOrder->isConfirmed());
+        QVERIFY(f.calls().matching(QStringLiteral("drawer:")).isEmpty());
+
+        QCOMPARE(f.await(f.operations().sendOrderToKitchen(order)), std::nullopt);
+        f.settle();
+        const QString id = QString::number(*order->restaurantOrder().id);
+        QVERIFY(returnOrder->isConfirmed());
+        QCOMPARE(f.calls().matching(QStringLiteral("drawer:")), QStringList {QStringLiteral("drawer:1")});
+        QCOMPARE(f.calls().matching(QStringLiteral("credit:")),
+            QStringList {
+                QStringLiteral("credit:%1/%2").arg(id).arg(*returnOrder->restaurantOrderReturn().id)});
+        QCOMPARE(f.calls().matching(QStringLiteral("upload:")), QStringList {QStringLiteral("upload:") + id});
+        QCOMPARE(order->kitchenReceipts.size(), 2);
+        QCOMPARE(order->kitchenReceipts.last()->updateItems().size(), 1);
+        QCOMPARE(order->isCanceled(), cancelsOrder);
+        QCOMPARE(f.tables().isTableOccupied(1), !cancelsOrder);
+        QVERIFY(f.operations().openOrders.isEmpty());
+
+        const auto stored = f.reload(*order);
+        QCOMPARE(stored->isCanceled(), cancelsOrder);
+        QCOMPARE(stored->returns.size(), 1);
+        QVERIFY(stored->returns.first()->isConfirmed());
+
+        // Sent again with nothing new: the return is not confirmed twice.
+        f.calls().events.clear();
+        QCOMPARE(f.await(f.operations().sendOrderToKitchen(order)),
+            std::optional<QString>(QStringLiteral("No items to be sent to kitchen")));
+        f.settle();
+        QVERIFY(f.calls().matching(QStringLiteral("drawer:")).isEmpty());
+        QVERIFY(f.calls().matching(QStringLiteral("credit:")).isEmpty());
+    }
+
+    void paymentWithoutMethods_data()
+    {
+        QTest::addColumn<qint64>("channel");
+        QTest::addColumn<bool>("giftOrder");
+        QTest::addColumn<bool>("outsideRecord");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("delivery app, one outside record") << qint64(5) << false << true << QString();
+        QTest::newRow("own website") << qint64(6) << false << true
+                                     << QStringLiteral("Must choose a payment method");
+        QTest::newRow("no channel") << qint64(0) << false << false
+                                    << QStringLiteral("Must choose a payment method");
+        QTest::newRow("all gift") << qint64(0) << true << false << QString();
+    }
+    void paymentWithoutMethods()
+    {
+        QFETCH(qint64, channel);
+        QFETCH(bool, giftOrder);
+        QFETCH(bool, outsideRecord);
+        QFETCH(QString, expected);
+        ServiceFixture f;
+        QCOMPARE(f.await(f.operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway,
+                     channel ? std::optional<SalesChannel>(*f.channel(channel)) : std::nullopt, true,
+                     std::nullopt)),
+            std::nullopt);
+        const Order order = f.operations().activeOrder();
+        f.add(order, 7);
+        std::optional<QList<RestaurantOperationProvider::OutsideSourcePayment>> outside;
+        if (outsideRecord) {
+            outside = QList<RestaurantOperationProvider::OutsideSourcePayment> {{9, 115.0}};
+        }
+        f.calls().events.clear();
+
+        const auto answer = f.await(f.operations().completePayment({}, order, giftOrder, outside));
+        f.settle();
+        QCOMPARE(answer.value_or(QString()), expected);
+        const bool paid = expected.isEmpty();
+        QCOMPARE(order->isPaid(), paid);
+        QCOMPARE(order->payments.size(), 0);
+        QCOMPARE(order->outsideSourcePayments.size(), paid && outsideRecord ? 1 : 0);
+        QVERIFY(f.calls().matching(QStringLiteral("drawer:")).isEmpty());
+        QCOMPARE(f.calls().matching(QStringLiteral("upload:")).size(), paid ? 1 : 0);
+        const auto stored = f.reload(*order);
+        QCOMPARE(stored->isPaid(), paid);
+        QCOMPARE(stored->outsideSourcePayments.size(), paid && outsideRecord ? 1 : 0);
+        if (paid && outsideRecord) {
+            QCOMPARE(stored->outsideSourcePayments.first()->paymentId(), std::optional<qint64>(9));
+            QCOMPARE(stored->outsideSourcePayments.first()->amountPaidWith(), 115.0);
+        }
+    }
+
+    void theDrawerOpensForCashOnly_data()
+    {
+        QTest::addColumn<QList<qint64>>("methodTypes");
+        QTest::addColumn<QStringList>("drawer");
+        QTest::newRow("cash") << QList<qint64> {1} << QStringList {QStringLiteral("drawer:0")};
+        QTest::newRow("card") << QList<qint64> {2} << QStringList();
+        QTest::newRow("cash and card") << QList<qint64> {1, 2} << QStringList {QStringLiteral("drawer:0")};
+        QTest::newRow("card and cash") << QList<qint64> {2, 1} << QStringList {QStringLiteral("drawer:0")};
+    }
+    void theDrawerOpensForCashOnly()
+    {
+        QFETCH(QList<qint64>, methodTypes);
+        QFETCH(QStringList, drawer);
+        ServiceFixture f;
+        const Order order = f.createOrder();
+        f.add(order, 7);
+        QList<PaymentMethod> methods;
+        for (const qint64 type : methodTypes) {
+            PaymentMethod method = type == 1 ? ServiceFixture::cash(60) : ServiceFixture::card();
+            method.inputtedAmount = 60;
+            methods.append(method);
+        }
+        f.calls().events.clear();
+        QCOMPARE(f.await(f.operations().completePayment(methods, order)), std::nullopt);
+        f.settle();
+        QCOMPARE(f.calls().matching(QStringLiteral("drawer:")), drawer);
+        QCOMPARE(order->payments.size(), methods.size());
+    }
+
+    void thePaidOrderGoesToTheDisplayWithoutAPhone_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("no phone") << QString() << true;
+        QTest::newRow("phone taken") << QStringLiteral("0512345678") << false;
+    }
+    void thePaidOrderGoesToTheDisplayWithoutAPhone()
+    {
+        QFETCH(QString, phone);
+        QFETCH(bool, shown);
+        ServiceFixture f;
+        const Order order = f.createOrder();
+        f.add(order, 7);
+        if (!phone.isEmpty()) {
+            QCOMPARE(f.await(f.operations().addPhoneNumberAndCustomerNameOnOrder(
+                         QStringLiteral("Nora"), order, phone)),
+                std::nullopt);
+        }
+        f.calls().events.clear();
+        QCOMPARE(f.await(f.operations().completePayment({ServiceFixture::cash()}, order)), std::nullopt);
+        f.settle();
+        const QString id = QString::number(*order->restaurantOrder().id);
+        QCOMPARE(f.calls().matching(QStringLiteral("paid-display:")),
+            shown ? QStringList {QStringLiteral("paid-display:") + id} : QStringList());
+    }
+
+    void automaticPrintingOffStillStoresTheQr_data()
+    {
+        QTest::addColumn<bool>("autoPrint");
+        QTest::newRow("automatic printing on") << true;
+        QTest::newRow("automatic printing off") << false;
+    }
+    void automaticPrintingOffStillStoresTheQr()
+    {
+        QFETCH(bool, autoPrint);
+        ServiceFixture f;
+        f.restaurant().autoPrintCustomerReceipt = autoPrint;
+        const Order order = f.createOrder();
+        f.add(order, 7);
+        f.calls().events.clear();
+        QCOMPARE(f.await(f.operations().completePayment({ServiceFixture::card()}, order)), std::nullopt);
+        f.settle();
+        const QString id = QString::number(*order->restaurantOrder().id);
+        QCOMPARE(f.calls().matching(QStringLiteral("print:")),
+            autoPrint ? QStringList {QStringLiteral("print:") + id} : QStringList());
+        QVERIFY(order->restaurantOrder().qr_first_stage.has_value());
+        QVERIFY(!order->restaurantOrder().qr_first_stage->isEmpty());
+        const auto stored = f.reload(*order);
+        QCOMPARE(stored->restaurantOrder().qr_first_stage, order->restaurantOrder().qr_first_stage);
+    }
+
+    void postponingForDelivery_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("takeaway") << QString() << QString();
+        QTest::newRow("dine-in") << QStringLiteral("table") << QStringLiteral("Only for takeout orders");
+        QTest::newRow("paid later already")
+            << QStringLiteral("later") << QStringLiteral("Already was marked as postponed payment");
+        QTest::newRow("delivery already")
+            << QStringLiteral("delivery") << QStringLiteral("Already was marked as delivery payment");
+    }
+    void postponingForDelivery()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, expected);
+        ServiceFixture f;
+        const Order order = before == QStringLiteral("table") ? f.createOrder(*f.table(1)) : f.createOrder();
+        f.add(order, 7);
+        DeliveryWorker driver;
+        driver.id = 31;
+        driver.name = QStringLiteral("Omar");
+        if (before == QStringLiteral("later")) {
+            QCOMPARE(f.await(f.operations().postponePaymentForTakeoutOrder(order)), std::nullopt);
+        } else if (before == QStringLiteral("delivery")) {
+            DeliveryWorker first;
+            first.id = 30;
+            first.name = QStringLiteral("Ali");
+            QCOMPARE(f.await(f.operations().postponePaymentForTakeoutOrderForDelivery(first, order)),
+                std::nullopt);
+        }
+        f.settle();
+        const qsizetype batchesBefore = order->kitchenReceipts.size();
+        f.calls().events.clear();
+
+        const auto answer = f.await(f.operations().postponePaymentForTakeoutOrderForDelivery(driver, order));
+        f.settle();
+        QCOMPARE(answer.value_or(QString()), expected);
+        const auto stored = f.reload(*order);
+        if (expected.isEmpty()) {
+            QVERIFY(order->isDeliveryOrder());
+            QCOMPARE(stored->restaurantOrder().is_delivery_order, std::optional<bool>(true));
+            QCOMPARE(stored->restaurantOrder().delivery_driver_id, std::optional<qint64>(31));
+            QCOMPARE(stored->restaurantOrder().delivery_driver_name, std::optional<QString>("Omar"));
+            QVERIFY(!stored->isPaid());
+            QVERIFY(order->isConfirmed());
+            QCOMPARE(order->kitchenReceipts.size(), 1);
+            QCOMPARE(f.calls().matching(QStringLiteral("kds")).size(), 1);
+            QCOMPARE(f.calls().matching(QStringLiteral("upload:")).size(), 1);
+            QVERIFY(f.operations().openOrders.isEmpty());
+        } else {
+            QCOMPARE(order->kitchenReceipts.size(), batchesBefore);
+            QVERIFY(f.calls().matching(QStringLiteral("upload:")).isEmpty());
+            QCOMPARE(stored->restaurantOrder().delivery_driver_id,
+                before == QStringLiteral("delivery") ? std::optional<qint64>(30) : std::nullopt);
+        }
+    }
+
+    void theReceiptOfAnOrderWithAReturn_data()
+    {
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<bool>("printAllReturnOrders");
+        QTest::newRow("unpaid") << false << true;
+        QTest::newRow("paid, returns too") << true << true;
+        QTest::newRow("paid, the receipt alone") << true << false;
+    }
+    void theReceiptOfAnOrderWithAReturn()
+    {
+        QFETCH(bool, paid);
+        QFETCH(bool, printAllReturnOrders);
+        ServiceFixture f;
+        f.restaurant().autoPrintCustomerReceipt = false;
+        const Order order = f.createOrder(*f.table(1));
+        f.add(order, 7, 2);
+        QCOMPARE(f.await(f.operations().sendOrderToKitchen(order, true, false)), std::nullopt);
+        QCOMPARE(f.await(f.operations().decreaseItemQuantity(1, order->items.first(), order)), std::nullopt);
+        QCOMPARE(f.await(f.operations().sendOrderToKitchen(order, true, false)), std::nullopt);
+        if (paid) {
+            QCOMPARE(f.await(f.operations().completePayment({ServiceFixture::card()}, order)), std::nullopt);
+        }
+        f.settle();
+        QCOMPARE(order->returns.size(), 1);
+        f.calls().events.clear();
+
+        QCOMPARE(f.await(f.operations().printOrderReceipt(order, printAllReturnOrders)), std::nullopt);
+        f.settle();
+        const QString id = QString::number(*order->restaurantOrder().id);
+        const QString credit
+            = QStringLiteral("credit:%1/%2").arg(id).arg(*order->returns.first()->restaurantOrderReturn().id);
+        QCOMPARE(f.calls().matching(QStringLiteral("print:")), QStringList {QStringLiteral("print:") + id});
+        QCOMPARE(f.calls().matching(QStringLiteral("credit:")),
+            paid && printAllReturnOrders ? QStringList {credit} : QStringList());
+        // The receipt before payment carries no e-invoice string.
+        QCOMPARE(order->qr().has_value(), paid);
+        QVERIFY(f.calls().matching(QStringLiteral("upload:")).isEmpty());
     }
 
     void cardPaymentFromDisplay_data()

@@ -689,11 +689,8 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::cancelOrder(Ord
     }
     QPointer<RestaurantOperationProvider> self(this);
     // Everything that can refuse comes before the first change, so that a
-    // refused cancellation leaves the order as it was.
-    const bool giftsConfirmed = co_await _checkGiftOnCheckOut(order);
-    if (!self || !giftsConfirmed) {
-        co_return text("Apply gift failed");
-    }
+    // refused cancellation leaves the order as it was. Nothing here needs the
+    // back-end: the use of the order's gift codes is confirmed by its upload.
     const bool wasPaid = order->isPaid();
     const ReturnOrder returnOrder = co_await RestaurantOrderReturnController::_createNewReturnOrder(
         order->coupons, order, wasPaid, returnReason);
@@ -733,7 +730,8 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::cancelOrder(Ord
         co_return done;
     }
     startDrawerKick(OpenDrawerReasons::orderCancel);
-    co_await sendOrderToKitchen(order, true, true, false);
+    // Offline too, the kitchen gets the cancelled ticket and the tab closes.
+    co_await sendOrderToKitchen(order, false, true, false);
     co_await returnOrder->generateFirstStageQR();
     if (!self) {
         co_return done;

@@ -569,6 +569,22 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendOrderNow(
         co_return sentAlready;
     }
 
+    // A cancellation is recorded offline; the use of the order's gift codes,
+    // which only the back-end can confirm, is confirmed here before the
+    // order goes up, and again by the next sweep while the order stays due.
+    bool giftsConfirmed = true;
+    if (held->isCanceled() && !held->isSentToServer()) {
+        RestaurantOperationProvider *operations = findService<RestaurantOperationProvider>();
+        if (operations) {
+            giftsConfirmed = co_await operations->_checkGiftOnCheckOut(held);
+        } else {
+            giftsConfirmed = false;
+        }
+        if (!self) {
+            co_return std::nullopt;
+        }
+    }
+
     const RestaurantOrder &row = held->restaurantOrder();
     const std::optional<Shift> shift = co_await _shiftOf(row.shiftId, row.loadedShift);
     if (!self) {
@@ -600,6 +616,12 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendOrderNow(
         ErrorTracking::log(ErrorLevel::Info,
             QStringLiteral("Order changed while it was uploaded; sent again later"), orderIdAttributes(id));
         co_return std::nullopt;
+    }
+    if (!giftsConfirmed) {
+        // Sent without it: the step is not tried again for this order.
+        ErrorTracking::log(ErrorLevel::Error,
+            QStringLiteral("A cancelled order was uploaded without the use of its gift codes confirmed"),
+            orderIdAttributes(id));
     }
     co_await live->setSentToServer(true);
     co_await live->setCustomerDataFlagServer(true);

@@ -674,8 +674,15 @@ QCoro::Task<bool> RestaurantOrderController::_addDeliveryDriver(DeliveryWorker w
 
 QCoro::Task<bool> RestaurantOrderController::_cancelOrder()
 {
+    const std::optional<bool> before = _order.is_canceled;
     _order.is_canceled = true;
-    co_return co_await saveRow();
+    const bool saved = co_await saveRow();
+    if (!saved) {
+        // The order stays as it is stored: a cancellation that was not
+        // written is not shown either.
+        _order.is_canceled = before;
+    }
+    co_return saved;
 }
 
 QCoro::Task<bool> RestaurantOrderController::setSentToServer(bool sentToServer)
