@@ -37,7 +37,7 @@ run_suite() {
   cmake --build "$dir" --parallel "$jobs"
   stage_done
   stage "test ${dir}"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 150 --repeat until-pass:3
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 150
   stage_done
 }
 

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <utility>
+
 #include <algorithm>
 #include <optional>
 
@@ -218,12 +220,32 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     // Always from the event loop, never inside the server's own read handler:
     // the socket may be gone by then (the client hung up), which the guard notices.
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(reply.delay(), this, [this, guard, reply, headRequest, closeConnection] {
-        if (guard && guard->state() == QAbstractSocket::ConnectedState) {
-            send(guard.data(), reply, headRequest, closeConnection);
-        }
-    });
+    auto answer = [this, guard, reply, headRequest, closeConnection] {
+        QTimer::singleShot(reply.delay(), this, [this, guard, reply, headRequest, closeConnection] {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState) {
+                send(guard.data(), reply, headRequest, closeConnection);
+            }
+        });
+    };
+    if (m_holding) {
+        m_heldReplies.push_back(std::move(answer));
+    } else {
+        answer();
+    }
     return true;
+}
+
+void FakeBackend::holdReplies()
+{
+    m_holding = true;
+}
+
+void FakeBackend::releaseReplies()
+{
+    m_holding = false;
+    for (const auto &answer : std::exchange(m_heldReplies, {})) {
+        answer();
+    }
 }
 
 void FakeBackend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

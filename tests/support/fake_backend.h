@@ -68,6 +68,12 @@ public:
         return m_requests.isEmpty() ? RecordedRequest {} : m_requests.last();
     }
     void clear() { m_requests.clear(); }
+    // While held, no reply goes out: requests are recorded and their replies
+    // wait (a test sees which requests are in flight together). Releasing
+    // sends them in the order they came, each after its own delay.
+    void holdReplies();
+    void releaseReplies();
+
     // Runs the event loop until at least n requests in all have arrived.
     bool waitForRequests(qsizetype n, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
@@ -109,4 +115,6 @@ private:
     quint16 m_port = 0;
     std::vector<Route> m_routes;
     QList<RecordedRequest> m_requests;
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_heldReplies;
 };

@@ -1,7 +1,10 @@
 #include "support/test_clock.h"
 
 #include "logic/app_clock.h"
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
+#include "support/wait_for.h"
 
 TestClock::TestClock(const QDateTime &startUtc)
     : m_state(std::make_shared<State>())
@@ -16,10 +19,13 @@ TestClock::TestClock(const QDateTime &startUtc)
         QMutexLocker lock(&state->mutex);
         return state->monotonic;
     });
+    ClockTimer::setDriven(true);
 }
 
 TestClock::~TestClock()
 {
+    // Timers still running go on in real time for what is left of them.
+    ClockTimer::setDriven(false);
     AppClock::reset();
 }
 
@@ -37,9 +43,54 @@ void TestClock::setNow(const QDateTime &utc)
 
 void TestClock::advance(std::chrono::milliseconds step)
 {
+    qint64 target = 0;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        target = m_state->monotonic + step.count();
+    }
+    // Each timer due on the way fires at its own moment, in deadline order;
+    // what it starts in turn fires too when it falls within the step.
+    while (const auto next = ClockTimer::nextDeadlineUntil(target)) {
+        moveTo(*next);
+        ClockTimer::fireAt(*next);
+    }
+    moveTo(target);
+}
+
+bool TestClock::waitForTimers(int count, std::chrono::milliseconds limit)
+{
+    return TestWait::waitUntil([count] { return ClockTimer::drivenRunning() >= count; }, limit);
+}
+
+bool TestClock::advanceUntil(
+    const std::function<bool()> &condition, std::chrono::milliseconds step, std::chrono::milliseconds limit)
+{
+    return TestWait::waitUntil(
+        [&] {
+            if (condition()) {
+                return true;
+            }
+            if (ClockTimer::drivenRunning() > 0) {
+                advance(step);
+            }
+            return condition();
+        },
+        limit);
+}
+
+bool TestClock::advanceUntilIdle(std::chrono::milliseconds step, std::chrono::milliseconds limit)
+{
+    return advanceUntil([] { return TaskScope::runningEverywhere() == 0; }, step, limit);
+}
+
+void TestClock::moveTo(qint64 monotonic)
+{
     QMutexLocker lock(&m_state->mutex);
-    m_state->wall = m_state->wall.addMSecs(step.count());
-    m_state->monotonic += step.count();
+    if (monotonic <= m_state->monotonic) {
+        return;
+    }
+    m_state->wall = m_state->wall.addMSecs(monotonic - m_state->monotonic);
+    m_state->monotonic = monotonic;
 }
 
 ShortPeriods::ShortPeriods(double scale)

@@ -4,10 +4,13 @@
 #include <QMutex>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // A controllable clock: while alive, AppClock reads this instead of the
-// system. advance() moves the wall clock and the monotonic clock together.
+// system, and the program's ClockTimers started meanwhile run on it.
+// advance() moves the wall clock and the monotonic clock together and fires
+// every such timer that falls due within the step, at its own moment.
 class TestClock
 {
 public:
@@ -17,10 +20,23 @@ public:
     TestClock &operator=(const TestClock &) = delete;
 
     QDateTime now() const;
-    void setNow(const QDateTime &utc);               // wall clock only (a jump)
-    void advance(std::chrono::milliseconds step);   // both clocks
+    void setNow(const QDateTime &utc); // wall clock only (a jump)
+    void advance(std::chrono::milliseconds step); // both clocks, firing due timers
+    // Runs the event loop until at least `count` timers wait on this clock
+    // (work that is about to pause has reached its pause), with a hard limit.
+    bool waitForTimers(int count = 1, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Runs the event loop until the condition holds, moving this clock on by
+    // `step` whenever a timer waits on it; false after the limit.
+    bool advanceUntil(const std::function<bool()> &condition, std::chrono::milliseconds step,
+        std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // Until no work started and not awaited runs any more (TaskScope), the
+    // work's pauses passing on this clock `step` at a time.
+    bool advanceUntilIdle(
+        std::chrono::milliseconds step, std::chrono::milliseconds limit = std::chrono::seconds(20));
 
 private:
+    void moveTo(qint64 monotonic);
+
     struct State
     {
         QMutex mutex;

@@ -1,4 +1,5 @@
 #include "support/fake_backend.h"
+#include "support/settle.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -331,7 +332,9 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return reply->bytesAvailable() == sentBytes; }, 5s));
         QCOMPARE(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(), 10);
 
-        QTest::qWait(300);
+        // The server is on this thread: once what it had to send is in, it
+        // sends nothing more.
+        TestWait::settle(5s);
         QVERIFY(reply->isRunning());
         QVERIFY(!reply->isFinished());
         QCOMPARE(reply->bytesAvailable(), sentBytes);
@@ -347,7 +350,7 @@ private Q_SLOTS:
         m_backend->setReply("GET", "/api/quiet", FakeReply::silence());
         QNetworkReply *reply = m_nam->get(QNetworkRequest(m_backend->url("/api/quiet")));
         QVERIFY(m_backend->waitForRequests(1, 5s));
-        QTest::qWait(200);
+        TestWait::settle(5s);
         QVERIFY(reply->isRunning());
         QVERIFY(!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
         reply->abort();
@@ -396,6 +399,7 @@ private Q_SLOTS:
             socket.write(piece);
             QVERIFY(TestWait::waitUntil(
                 [&] { return socket.bytesToWrite() == 0 && socket.encryptedBytesToWrite() == 0; }, 5s));
+            // A real gap: each piece reaches the server in a read of its own.
             QTest::qWait(30);
         }
         QByteArray received;
@@ -445,7 +449,8 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return socket.bytesAvailable() > 0; }, 5s));
         socket.abort();
 
-        QTest::qWait(250); // the late reply falls due with its client gone
+        // A real duration: the late reply's delay is a timer of the server.
+        QTest::qWait(250);
         QCOMPARE(m_backend->requestCount(), 2);
         const Answer answer = TestWait::waitFor(get(*m_nam, m_backend->url("/api/ping")), 5s);
         QCOMPARE(answer.status, 200);

@@ -54,10 +54,7 @@ class SupportTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void waitForReturnsTheValue()
-    {
-        QCOMPARE(TestWait::waitFor(answerAfter(10ms, 42)), 42);
-    }
+    void waitForReturnsTheValue() { QCOMPARE(TestWait::waitFor(answerAfter(10ms, 42)), 42); }
 
     void waitForFailsANeverEndingCoroutine()
     {
@@ -70,13 +67,10 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 5000);
         // An abandoned coroutine is freed only when it ends: let it end.
         Q_EMIT release.now();
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
     }
 
-    void waitForRethrows()
-    {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TestWait::waitFor(failing()));
-    }
+    void waitForRethrows() { QVERIFY_THROWS_EXCEPTION(std::runtime_error, TestWait::waitFor(failing())); }
 
     void detachedTaskReportsItsException()
     {
@@ -85,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return !sink->events().isEmpty(); }, 2s));
         QCOMPARE(sink->events().first().message, QStringLiteral("boom"));
         QCOMPARE(QString::fromStdString(sink->events().first().attributes["context"].get<std::string>()),
-                 QStringLiteral("test work"));
+            QStringLiteral("test work"));
     }
 
     void testClockMovesBothClocks()

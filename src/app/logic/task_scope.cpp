@@ -70,6 +70,18 @@ QCoro::Task<void> guarded(QCoro::Task<void> task, QString what, std::shared_ptr<
     }
     Everywhere::instance().ended();
 }
+// Holds an object's scope as its child, so that the scope ends with it.
+class OwnedTaskScope : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OwnedTaskScope(QObject *owner)
+        : QObject(owner)
+    { }
+    TaskScope scope;
+};
+
 } // namespace
 
 TaskScope::TaskScope()
@@ -98,6 +110,15 @@ QCoro::Task<void> TaskScope::join()
     while (state->running > 0 && !state->closed) {
         co_await qCoro(state.get(), &TaskScopeState::idle);
     }
+}
+
+TaskScope &TaskScope::of(QObject *owner)
+{
+    auto *held = owner->findChild<OwnedTaskScope *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!held) {
+        held = new OwnedTaskScope(owner);
+    }
+    return held->scope;
 }
 
 int TaskScope::running() const

@@ -33,6 +33,10 @@ public:
     QCoro::Task<void> join();
     int running() const;
 
+    // The scope of an object's own work, made on first use and closed when
+    // the object is destroyed (a service starts its work here).
+    static TaskScope &of(QObject *owner);
+
     // Every scope of the program, its free-standing work included: completes
     // once none of them runs anything (tests settle on it).
     static QCoro::Task<void> joinAll();

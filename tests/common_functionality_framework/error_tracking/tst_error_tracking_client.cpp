@@ -69,13 +69,16 @@ public:
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 socket->setParent(&m_server);
+                ++m_accepted;
             }
         });
     }
     QString dsn() const { return QStringLiteral("http://k@127.0.0.1:%1/1").arg(m_server.serverPort()); }
+    int accepted() const { return m_accepted; }
 
 private:
     QTcpServer m_server;
+    int m_accepted = 0;
 };
 
 // The three lines of an envelope with one item.
@@ -354,7 +357,8 @@ private Q_SLOTS:
         };
         auto a = send(client, first);
         auto b = send(client, second);
-        QTest::qWait(100);
+        // The sends are under way when the client goes.
+        QVERIFY(TestWait::waitUntil([&] { return silent.accepted() >= 1; }, 5s));
         client.reset();
         QVERIFY(TestWait::waitUntil([&] { return first.has_value() && second.has_value(); }, 5s));
         QCOMPARE(*first, false);

@@ -4,6 +4,7 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 
@@ -379,7 +380,7 @@ private Q_SLOTS:
         QVERIFY(m_log->networkErrors.isEmpty());
         QVERIFY(m_log->errors.isEmpty());
         // The abandoned exchange leaves nothing behind that answers later.
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_log->anyAfterHeaders(), report ? 1 : 0);
     }
 
@@ -525,7 +526,7 @@ private Q_SLOTS:
         m_backend->setReply(
             "GET", "/api/v1/slow", FakeReply::json({{"message", "late"}}, 500).withDelay(200ms));
         QCoro::Task<ApiResponse> pending = m_service->callApiEndPoint(QStringLiteral("slow"));
-        QTest::qWait(50);
+        QVERIFY(m_backend->waitForRequests(1, 5s));
         m_service.reset();
         const ApiResponse response = TestWait::waitFor(std::move(pending), 5s);
         QVERIFY(!response.success);

@@ -1,6 +1,7 @@
 #include "common_functionality_framework/data_notifier_parent.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 
 #include <QtTest>
@@ -94,8 +95,8 @@ private Q_SLOTS:
         QCOMPARE(tally->timeouts + tally->networkErrors, 1000);
         QCOMPARE(tally->timeoutReports, tally->timeouts);
         QCOMPARE(tally->networkHooks, tally->networkErrors);
-        // Let the aborted replies be freed before the manager's connections close.
-        QTest::qWait(100);
+        // The aborted replies are freed before the manager's connections close.
+        TestWait::settle(5s);
     }
 
     void servicesThatGoAwayMidCallLeaveNothingBehind()
@@ -106,11 +107,16 @@ private Q_SLOTS:
         auto tally = std::make_shared<Tally>();
         for (int round = 0; round < 20; ++round) {
             auto service = std::make_unique<DataNotifierParent>(DataNotifierParent::Hooks {});
+            const qsizetype requestsBefore = backend.requestCount();
+            const int finishedBefore = tally->finished;
             for (int i = 0; i < 10; ++i) {
                 [[maybe_unused]] auto running = oneCall(
                     service.get(), QStringLiteral("late"), 20ms + std::chrono::milliseconds(i * 5), tally);
             }
-            QTest::qWait(10);
+            // The service goes while its calls are under way.
+            QVERIFY(TestWait::waitUntil(
+                [&] { return backend.requestCount() > requestsBefore || tally->finished > finishedBefore; },
+                5s));
             service.reset();
         }
         QVERIFY(TestWait::waitUntil([&] { return tally->finished == 200; }, 30s));

@@ -3,6 +3,7 @@
 #include "fake_push_server.h"
 #include "logic/runtime_settings.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -487,16 +488,16 @@ private Q_SLOTS:
         QFETCH(bool, reconnects);
         QFETCH(bool, atOnce);
         QFETCH(bool, frameBetween);
-        constexpr int gapMs = 250;
-        m_periods->set(QStringLiteral("pusher.reconnectGap"), std::chrono::milliseconds(gapMs));
+        constexpr auto gap = 250ms;
+        m_periods->set(QStringLiteral("pusher.reconnectGap"), gap);
+        // The reconnection gap runs on this clock.
+        TestClock clock;
 
         FakePushServer server;
         PusherClient client(localOptions(server.port()));
         Recorder recorder(client);
         QVERIFY(connectAndWait(client));
 
-        QElapsedTimer sinceClose;
-        sinceClose.start();
         if (errorCode) {
             server.sendText(protocolMessage(
                 QStringLiteral("pusher:error"), json {{"message", "closing"}, {"code", errorCode}}));
@@ -508,7 +509,8 @@ private Q_SLOTS:
 
         if (!reconnects) {
             QVERIFY(TestWait::waitUntil([&] { return client.state() == State::Disconnected; }, 3s));
-            QTest::qWait(2 * gapMs);
+            clock.advance(2 * gap);
+            TestWait::settle(5s);
             QCOMPARE(server.connectionCount(), 1);
             QCOMPARE(client.state(), State::Disconnected);
             QVERIFY(!recorder.notes.contains(QStringLiteral("reconnecting")));
@@ -516,14 +518,18 @@ private Q_SLOTS:
             QVERIFY(recorder.hasErrorCode(errorCode ? errorCode : closeCode));
             return;
         }
-        QVERIFY(TestWait::waitUntil(
-            [&] { return server.connectionCount() == 2 && client.state() == State::Connected; }, 3s));
-        const qint64 waited = sinceClose.elapsed();
-        if (atOnce) {
-            QVERIFY2(waited < gapMs, qPrintable(QString::number(waited)));
-        } else {
-            QVERIFY2(waited >= gapMs - 10, qPrintable(QString::number(waited)));
+        const auto reconnected
+            = [&] { return server.connectionCount() == 2 && client.state() == State::Connected; };
+        if (!atOnce) {
+            // Not before the gap, and at its end.
+            QVERIFY(TestWait::waitUntil([&] { return client.state() == State::Reconnecting; }, 3s));
+            clock.advance(gap - 1ms);
+            TestWait::settle(5s);
+            QCOMPARE(server.connectionCount(), 1);
+            clock.advance(1ms);
         }
+        // At once: without the clock moving at all.
+        QVERIFY(TestWait::waitUntil(reconnected, 3s));
         QCOMPARE(recorder.notes.mid(2), QStringList({"reconnecting", "reconnected"}));
     }
 
@@ -537,8 +543,9 @@ private Q_SLOTS:
     void withTheServerDownTheAttemptsEnd()
     {
         QFETCH(bool, hangsUp);
-        constexpr int gapMs = 100;
-        m_periods->set(QStringLiteral("pusher.reconnectGap"), std::chrono::milliseconds(gapMs));
+        constexpr auto gap = 100ms;
+        m_periods->set(QStringLiteral("pusher.reconnectGap"), gap);
+        TestClock clock;
 
         QTcpServer tcp;
         QVERIFY(tcp.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
@@ -558,12 +565,26 @@ private Q_SLOTS:
 
         PusherClient client(localOptions(port));
         Recorder recorder(client);
-        QElapsedTimer elapsed;
-        elapsed.start();
+        // Each failed try waits one gap before the next; after the last one
+        // the client gives up.
+        const auto tryThrough = [&](qsizetype errorsBefore, int disconnects) {
+            for (qsizetype tries = 1; tries < 3; ++tries) {
+                if (!TestWait::waitUntil(
+                        [&] { return recorder.errors.size() == errorsBefore + tries; }, 5s)) {
+                    return false;
+                }
+                clock.advance(gap - 1ms);
+                TestWait::settle(5s);
+                if (recorder.errors.size() != errorsBefore + tries) {
+                    return false;
+                }
+                clock.advance(1ms);
+            }
+            return TestWait::waitUntil(
+                [&] { return recorder.notes.count(QStringLiteral("disconnected")) == disconnects; }, 5s);
+        };
         client.connectToServer();
-        QVERIFY(
-            TestWait::waitUntil([&] { return recorder.notes.contains(QStringLiteral("disconnected")); }, 5s));
-        const qint64 took = elapsed.elapsed();
+        QVERIFY(tryThrough(0, 1));
         QCOMPARE(client.state(), State::Disconnected);
         QCOMPARE(recorder.notes, QStringList({"connecting", "reconnecting", "disconnected"}));
         // The first try and two attempts, the gap apart.
@@ -571,10 +592,9 @@ private Q_SLOTS:
         if (hangsUp) {
             QCOMPARE(accepted, 3);
         }
-        QVERIFY2(took >= 2 * gapMs - 10, qPrintable(QString::number(took)));
-        QVERIFY2(took < 2 * gapMs + 2000, qPrintable(QString::number(took)));
 
-        QTest::qWait(3 * gapMs);
+        clock.advance(3 * gap);
+        TestWait::settle(5s);
         QCOMPARE(recorder.errors.size(), 3);
         if (hangsUp) {
             QCOMPARE(accepted, 3);
@@ -582,8 +602,7 @@ private Q_SLOTS:
 
         // The next explicit connect tries again.
         client.connectToServer();
-        QVERIFY(TestWait::waitUntil(
-            [&] { return recorder.notes.count(QStringLiteral("disconnected")) == 2; }, 5s));
+        QVERIFY(tryThrough(3, 2));
         QCOMPARE(recorder.errors.size(), 6);
     }
 
@@ -700,6 +719,7 @@ private Q_SLOTS:
 
     void disconnectingClosesCleanlyAndKeepsTheChannels()
     {
+        TestClock clock;
         FakePushServer server;
         PusherClient client(localOptions(server.port()));
         Recorder recorder(client);
@@ -712,7 +732,8 @@ private Q_SLOTS:
         QCOMPARE(recorder.notes, QStringList({"connecting", "connected", "disconnecting", "disconnected"}));
         QVERIFY(!client.socketId());
         QVERIFY(!client.channel(orderChannel)->isSubscribed());
-        QTest::qWait(150); // several reconnect gaps
+        clock.advance(150ms); // several reconnect gaps
+        TestWait::settle(5s);
         QCOMPARE(server.connectionCount(), 1);
         QVERIFY(recorder.errors.isEmpty());
 
@@ -724,6 +745,7 @@ private Q_SLOTS:
     void disconnectingStopsAPendingReconnection()
     {
         m_periods->set(QStringLiteral("pusher.reconnectGap"), 100ms);
+        TestClock clock;
         FakePushServer server;
         PusherClient client(localOptions(server.port()));
         QVERIFY(connectAndWait(client));
@@ -731,7 +753,8 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return client.state() == State::Reconnecting; }));
         client.disconnectFromServer();
         QCOMPARE(client.state(), State::Disconnected);
-        QTest::qWait(300);
+        clock.advance(300ms);
+        TestWait::settle(5s);
         QCOMPARE(server.connectionCount(), 1);
     }
 };

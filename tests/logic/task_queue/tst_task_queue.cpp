@@ -1,4 +1,5 @@
 #include "logic/task_queue.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 
 #include <QElapsedTimer>
@@ -140,7 +141,7 @@ private Q_SLOTS:
         }
         TestWait::waitFor(queue->whenIdle(), 5s);
         QVERIFY(TestWait::waitUntil([&] { return first.finished.size() == 2; }, 2s));
-        QTest::qWait(300);
+        TestWait::settle(5s);
         QCOMPARE(first.started, (QList<int> {1, 2}));
         QCOMPARE(first.finished.size(), 2);
         QCOMPARE(second.started, (QList<int> {1, 2, 3}));

@@ -74,13 +74,14 @@ PusherClient::PusherClient(PusherClientOptions options, QObject *parent)
     , m_options(std::move(options))
     , m_activityTimeout(ownActivityTimeout())
 {
-    for (QTimer *timer : {&m_connectTimer, &m_activityTimer, &m_pongTimer, &m_reconnectTimer}) {
+    for (QTimer *timer : {&m_connectTimer, &m_activityTimer, &m_pongTimer}) {
         timer->setSingleShot(true);
     }
+    m_reconnectTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this, &PusherClient::onConnectTimer);
     connect(&m_activityTimer, &QTimer::timeout, this, &PusherClient::onActivityTimer);
     connect(&m_pongTimer, &QTimer::timeout, this, &PusherClient::onPongTimer);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, &PusherClient::onReconnectTimer);
+    connect(&m_reconnectTimer, &ClockTimer::timeout, this, &PusherClient::onReconnectTimer);
 }
 
 PusherClient::~PusherClient()

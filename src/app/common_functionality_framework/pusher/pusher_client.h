@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "logic/clock_timer.h"
+
 #include <chrono>
 #include <optional>
 
@@ -120,5 +122,5 @@ private:
     QTimer m_connectTimer;
     QTimer m_activityTimer;
     QTimer m_pongTimer;
-    QTimer m_reconnectTimer;
+    ClockTimer m_reconnectTimer;
 };

@@ -15,6 +15,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -158,8 +159,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Let detached saves and sends end before their services go.
-        QTest::qWait(20);
+        // Detached saves and sends end before their services go.
+        TestWait::settle(5s);
         m_shell.reset();
         m_registry.reset();
         ErrorTracking::setSink(m_previousSink);
@@ -265,7 +266,7 @@ private Q_SLOTS:
         QFETCH(FakeReply, reply);
         m_backend->setReply("GET", "/api/v1/ok", reply);
         call(QStringLiteral("ok"));
-        QTest::qWait(30);
+        TestWait::settle(5s);
         QVERIFY(m_store->rows().isEmpty());
         QVERIFY(m_sink->delivered.isEmpty());
     }
@@ -305,7 +306,7 @@ private Q_SLOTS:
         // The error goes to the error-tracking service as an event; no row is made.
         QCOMPARE(m_sink->events.size(), 1);
         QVERIFY(m_sink->events.first().message.startsWith(QStringLiteral("SocketException: ")));
-        QTest::qWait(30);
+        TestWait::settle(5s);
         QVERIFY(m_store->rows().isEmpty());
     }
 
@@ -323,7 +324,7 @@ private Q_SLOTS:
         m_backend->setReply("GET", "/api/v1/broken", FakeReply::json({{"message", "no"}}, 503));
         call(QStringLiteral("broken"));
         QVERIFY(TestWait::waitUntil([&] { return m_sink->delivered.size() == 1; }, 5s));
-        QTest::qWait(30);
+        TestWait::settle(5s);
         QCOMPARE(m_store->rows().size(), 1);
         QVERIFY(!m_store->rows().first().is_sent_to_server);
 
@@ -345,7 +346,7 @@ private Q_SLOTS:
         call(QStringLiteral("missing"));
         QVERIFY(TestWait::waitUntil(
             [&] { return m_backend->requests("POST", "/api/42/envelope/").size() == 1; }, 5s));
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_store->rows().size(), 1);
         QVERIFY(!m_store->rows().first().is_sent_to_server);
 
@@ -365,7 +366,7 @@ private Q_SLOTS:
             [failing] { return std::make_unique<ApiReportProvider>(failing); });
         m_backend->setReply("GET", "/api/v1/x", FakeReply::json({{"message", "no"}}, 500));
         call(QStringLiteral("x"));
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QVERIFY(m_sink->delivered.isEmpty());
     }
 
@@ -408,7 +409,8 @@ private Q_SLOTS:
         TestWait::waitFor(reports().sendApiReportsToServer());
         QVERIFY(reports().reportQueue() != first);
         QVERIFY(waitForRows(5, true));
-        QTest::qWait(200);
+        QVERIFY(TestWait::waitUntil([&] { return m_sink->delivered.size() >= 7; }, 5s));
+        TestWait::settle(5s);
         // The two sends already running finished; the three waiting ones were dropped
         // and the new queue sent all five rows again.
         QCOMPARE(m_sink->delivered.size(), 7);

@@ -2,6 +2,7 @@
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/recording_app_shell.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 
@@ -38,7 +39,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTest::qWait(10);
+        TestWait::settle(5s);
         m_shell.reset();
         TestWait::waitFor(PreferencesFileStore::close());
         m_folder.reset();

@@ -1,9 +1,27 @@
 #include "link_station.h"
 
 #include "data/providers/client_side/station_link_routes.h"
+#include "support/free_port.h"
 #include "support/wait_for.h"
 
 using namespace std::chrono_literals;
+
+namespace {
+// One port for every simulated station of this program, free on all the
+// addresses the link tests use.
+quint16 stationsPort()
+{
+    static const quint16 port = [] {
+        QList<QHostAddress> addresses;
+        for (int host = 2; host <= 9; ++host) {
+            addresses << QHostAddress(QStringLiteral("127.0.18.%1").arg(host))
+                      << QHostAddress(QStringLiteral("127.0.19.%1").arg(host));
+        }
+        return freeLoopbackPort(addresses);
+    }();
+    return port;
+}
+} // namespace
 
 LinkStation::LinkStation(
     Role stationRole, QString address, QString id, std::shared_ptr<NearPayTerminal> terminal)
@@ -22,6 +40,7 @@ LinkStation::LinkStation(
                                            : QStringLiteral("cashier");
     user = staff;
 
+    environment->port = stationsPort();
     environment->ownRecord = [this] { return std::optional<Json>(record()); };
     environment->ownAddress = [this] { return std::optional<QString>(ip); };
     environment->knownStations = [this] { return known; };
@@ -84,7 +103,7 @@ Json LinkStation::record() const
 
 bool LinkStation::listen()
 {
-    server = std::make_unique<StationServer>(ip);
+    server = std::make_unique<StationServer>(ip, environment->port);
     registerStationLinkRoutes(*server, link);
     return server->init();
 }
@@ -100,6 +119,7 @@ std::optional<Json> LinkStation::post(const QString &to, LocalServerEndPoints ro
 {
     LocalNetworkSendOptions options;
     options.sourceAddress = ip;
+    options.port = environment->port;
     return TestWait::waitFor(
         localNetworkRequest(std::move(body), to, route, localNetworkConnectionTimeout(route), options), 10s);
 }

@@ -7,6 +7,7 @@
 #include "link_station.h"
 #include "orm/norvane_connection_registry.h"
 #include "support/compare_json.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -90,7 +91,7 @@ private slots:
     {
         m_display.reset();
         m_cashier.reset();
-        QTest::qWait(50);
+        TestWait::settle(5s);
         NorvaneConnectionRegistry::instance().closeAll();
         m_periods.reset();
         m_folder.reset();
@@ -264,7 +265,7 @@ private slots:
         m_display->display->paidOrder = OrderFromCashier::fromJson(Json {{"order", orderDocument()}});
         m_display->display->sendPhoneNumberOnPaidOrder(std::nullopt);
         QVERIFY(!m_display->display->paidOrder);
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_cashier->phones.size(), 1);
     }
 
@@ -451,7 +452,7 @@ private slots:
         }
         pair();
         if (!cashierHasShift) {
-            QTest::qWait(100);
+            TestWait::settle(5s);
             QVERIFY(m_cashier->oldPayments.isEmpty());
             return;
         }

@@ -2,8 +2,10 @@
 #include "../restaurant/operations/order_fixture.h"
 #include "data/providers/kds/kds_screen_apis_handlers.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "logic/app_clock.h"
+#include "logic/clock_timer.h"
+#include "support/settle.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -48,6 +50,18 @@ private:
 
     void send() { TestWait::waitFor(m_cashier->kdsCashier->sendOrderItemsToKdsDevices(), 10s); }
 
+    // Waits for the condition while the resend pauses pass on the test clock.
+    bool waitWhileResending(const std::function<bool()> &condition)
+    {
+        return m_fixture->clock().advanceUntil(condition, KdsProviderCashierSide::resendPause());
+    }
+    // The resend loops run to their end.
+    bool resendsGiveUp()
+    {
+        return waitWhileResending(
+            [this] { return TaskScope::of(m_cashier->kdsCashier.get()).running() == 0; });
+    }
+
     static QString batchUuid(const Order &order, int index = 0)
     {
         return *order->kitchenReceipts.at(index)->restaurantOrderKitchenOperation().uuid;
@@ -70,7 +84,8 @@ private slots:
     {
         m_kitchen.reset();
         m_cashier.reset();
-        QTest::qWait(30);
+        QVERIFY(m_fixture->clock().advanceUntilIdle(KdsProviderCashierSide::resendPause()));
+        TestWait::settle(5s);
         m_orders.clear();
         m_periods.reset();
         m_fixture.reset();
@@ -132,7 +147,7 @@ private slots:
         };
         const Order order = sentOrder({12});
         send();
-        QVERIFY(wait([&] {
+        QVERIFY(waitWhileResending([&] {
             return m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order));
         }));
         QCOMPARE(attempts, 3);
@@ -143,13 +158,11 @@ private slots:
     void kitchenThatIsDownGetsSixOffersFiveSecondsApart()
     {
         // Stands in for a kitchen display that answers but never confirms.
-        StationServer silent(kSecondKitchenIp);
+        StationServer silent(kSecondKitchenIp, m_cashier->environment->port);
         QList<qint64> offers;
-        QElapsedTimer clock;
-        clock.start();
         silent.registerRoute(
             LocalServerEndPoints::cashierItemsToKDS, [&](StationRequest) -> QCoro::Task<StationReply> {
-                offers.append(clock.elapsed());
+                offers.append(AppClock::monotonicMs());
                 co_return Json {{"confirmed", false}};
             });
         QVERIFY(silent.init());
@@ -159,8 +172,10 @@ private slots:
         sentOrder({12});
         send();
         const qint64 pause = KdsProviderCashierSide::resendPause().count();
-        QVERIFY(wait([&] { return offers.size() >= 6; }, 10s));
-        QTest::qWait(int(pause * 3));
+        QVERIFY(waitWhileResending([&] { return offers.size() >= 6; }));
+        QVERIFY(resendsGiveUp());
+        m_fixture->clock().advance(3 * KdsProviderCashierSide::resendPause());
+        TestWait::settle(5s);
         QCOMPARE(offers.size(), 6);
         // The first resend follows at once, then one pause between each.
         for (int i = 2; i < offers.size(); ++i) {
@@ -185,8 +200,8 @@ private slots:
         const Order order = sentOrder({12});
         send();
         QVERIFY(!m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order)));
-        // Let the resend loop give up.
-        QTest::qWait(int(KdsProviderCashierSide::resendPause().count() * 7));
+        // The resend loop gives up.
+        QVERIFY(resendsGiveUp());
         QVERIFY(m_kitchen->listen());
         m_fixture->clock().advance(std::chrono::seconds(ageSeconds));
         send();
@@ -205,7 +220,7 @@ private slots:
         QVERIFY(second.listen());
         m_kitchen->kds->receipts.clear();
         m_kitchen->kds->receivedUuids.clear();
-        QTest::qWait(int(KdsProviderCashierSide::resendPause().count() * 7));
+        QVERIFY(resendsGiveUp());
         sentOrder({40});
         send();
         // The first kitchen confirmed the first batch: only the new one goes there.

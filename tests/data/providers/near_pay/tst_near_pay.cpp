@@ -6,6 +6,7 @@
 #include "orm/norvane_connection_registry.h"
 #include "scripted_near_pay_terminal.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -267,8 +268,8 @@ private slots:
         // The earlier client's open operation was closed once for the slow
         // start, and the new one once because the terminal was used before.
         QCOMPARE(m_terminal->dismissals, dismissedBefore + 2);
-        // Let the slow start end before the terminal goes away.
-        QTest::qWait(int(m_terminal->slowInitialise.count()));
+        // The slow start ends before the terminal goes away.
+        TestWait::settle(5s);
     }
 
     void purchaseWithoutOutcomeIsDismissedAndFails()
@@ -291,7 +292,7 @@ private slots:
         QVERIFY(!result.isPaymentSuccessful);
         QVERIFY(m_terminal->charges.isEmpty());
         m_provider->sdk->dismiss();
-        QTest::qWait(20);
+        TestWait::settle(5s);
     }
 
     void overlappingAttemptsChargeOnce()

@@ -8,8 +8,10 @@
 #include "data/providers/notifications/pusher_provider.h"
 #include "fake_push_server.h"
 #include "logic/app_clock.h"
+#include "logic/named_periods.h"
 #include "support/recording_error_sink.h"
 #include "support/recording_push_event_targets.h"
+#include "support/settle.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -99,8 +101,8 @@ class PusherProviderTest : public QObject
         if (!TestWait::waitUntil([&] { return subscribedOn(0) == 2; }, 5s)) {
             return nullptr;
         }
-        // Let the tries that enabling started see the connection and end.
-        QTest::qWait(100);
+        // The tries that enabling started see the connection and end.
+        TestWait::waitFor(TaskScope::of(provider.get()).join(), 5s);
         return provider;
     }
 
@@ -196,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(provider);
         m_server->sendEvent(QStringLiteral("new.order.arrive"), orderChannel, QStringLiteral("{}"));
         QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
-        QTest::qWait(30);
+        TestWait::settle(5s);
         QCOMPARE(m_calls->fetches, QList<bool>({false}));
         QCOMPARE(m_calls->sounds, QStringList({QStringLiteral("sounds/notification.mp3")}));
 
@@ -213,7 +215,7 @@ private Q_SLOTS:
         QVERIFY(provider);
         m_server->sendEvent(QStringLiteral("order.cancel"), orderChannel, QStringLiteral("{\"id\":3}"));
         QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
-        QTest::qWait(30);
+        TestWait::settle(5s);
         QCOMPARE(m_calls->fetches, QList<bool>({false}));
         QVERIFY(m_calls->sounds.isEmpty());
     }
@@ -242,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(provider);
         m_server->sendText(message);
         QVERIFY(TestWait::waitUntil([&] { return calls() == 1; }, 2s));
-        QTest::qWait(30);
+        TestWait::settle(5s);
         if (product >= 0) {
             QCOMPARE(m_calls->loadedProducts, QList<qint64>({product}));
             QCOMPARE(m_calls->productListLoads, 0);
@@ -282,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(provider->client()->channelNames(), QStringList({productChannel, orderChannel}));
         m_server->sendEvent(QStringLiteral("order.cancel"), orderChannel, QStringLiteral("{}"));
         QVERIFY(TestWait::waitUntil([&] { return m_calls->fetches.size() == 1; }, 2s));
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_calls->fetches.size(), 1);
     }
 
@@ -308,7 +310,7 @@ private Q_SLOTS:
         // Enabling starts tries of its own; wait until the client has given up.
         provider->setEnablePusher(true);
         QVERIFY(TestWait::waitUntil([&] { return provider->connectionState() == State::DISCONNECTED; }, 3s));
-        QTest::qWait(200);
+        TestWait::waitFor(TaskScope::of(provider.get()).join(), 5s);
         QCOMPARE(provider->connectionState(), std::optional(State::DISCONNECTED));
         m_sink.value()->clear();
 
@@ -334,15 +336,24 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         QFETCH(int, connections);
+        // The client's reconnection gap runs on this clock.
+        TestClock clock;
         auto provider = connectedProvider();
         QVERIFY(provider);
         m_server->closeWith(code, QStringLiteral("test"));
+        const auto pastTheGap = NamedPeriods::get(QStringLiteral("pusher.reconnectGap"), 3s) * 2;
         if (connections == 1) {
             QVERIFY(
                 TestWait::waitUntil([&] { return provider->connectionState() == State::DISCONNECTED; }, 2s));
-            QTest::qWait(300);
+            clock.advance(pastTheGap);
+            TestWait::settle(5s);
             QCOMPARE(m_server->connectionCount(), 1);
         } else {
+            if (code != 4200) {
+                QVERIFY(TestWait::waitUntil(
+                    [&] { return provider->client()->state() == PusherClient::State::Reconnecting; }, 2s));
+                clock.advance(pastTheGap);
+            }
             QVERIFY(TestWait::waitUntil([&] { return subscribedOn(1) == 2; }, 3s));
             QVERIFY(TestWait::waitUntil([&] { return provider->connectionState() == State::CONNECTED; }, 2s));
         }
@@ -353,7 +364,7 @@ private Q_SLOTS:
         auto provider = makeProvider(m_server->port());
         TestWait::waitFor(provider->initializePusher(), 1s);
         TestWait::waitFor(provider->connectToPusherWithTries(), 2s);
-        QTest::qWait(100);
+        TestWait::settle(5s);
         QCOMPARE(m_server->connectionCount(), 0);
         QVERIFY(!provider->connectionState());
     }
@@ -363,12 +374,12 @@ private Q_SLOTS:
         auto provider = connectedProvider();
         QVERIFY(provider);
         provider->setEnablePusher(false);
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QVERIFY(m_server->isOpen(0));
         TestWait::waitFor(provider->stopPusher(false), 1s);
         QVERIFY(TestWait::waitUntil([&] { return provider->connectionState() == State::DISCONNECTED; }, 2s));
         TestWait::waitFor(provider->connectToPusherWithTries(), 2s);
-        QTest::qWait(100);
+        TestWait::settle(5s);
         QCOMPARE(m_server->connectionCount(), 1);
     }
 
@@ -459,7 +470,7 @@ private Q_SLOTS:
         auto provider = makeProvider(m_server->port());
         provider->setEnablePusher(true);
         QVERIFY(TestWait::waitUntil([&] { return provider->connectionState() == State::CONNECTED; }, 5s));
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_server->countOf(0, QStringLiteral("pusher:subscribe")), 0);
     }
 };

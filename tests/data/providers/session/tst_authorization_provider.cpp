@@ -12,6 +12,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -115,7 +116,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         m_registry.reset();
         TestWait::waitFor(PreferencesFileStore::close());
         m_shell.reset();
@@ -172,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(!plain->contains(QStringLiteral("pw-123")));
         QVERIFY(!stored->contains(QStringLiteral("tok-1")));
         // The login call made no failed-call report (nor could it carry the password).
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QVERIFY(m_reports->rows().isEmpty());
     }
 
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(!authorization().auth->user);
         QVERIFY(!storedSession());
         QCOMPARE(m_forcedLogouts, 0);
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QVERIFY(m_reports->rows().isEmpty());
     }
 
@@ -266,7 +267,7 @@ private Q_SLOTS:
 
         m_backend->setReply("POST", "/api/v1/checkPassword", FakeReply::json({{"message", "ok"}}));
         QVERIFY(!TestWait::waitFor(authorization().checkPasswordForLoggedInUser(QStringLiteral("manager"))));
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QVERIFY(m_reports->rows().isEmpty());
     }
 
@@ -392,7 +393,7 @@ private Q_SLOTS:
     {
         TestWait::waitFor(authorization().init());
         QVERIFY(!authorization().auth);
-        QTest::qWait(10);
+        TestWait::settle(5s);
         QVERIFY((*m_sink)->events().isEmpty());
     }
 

@@ -15,6 +15,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -193,7 +194,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         m_shell.reset();
         m_registry.reset();
         m_links.reset();
@@ -518,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(await(shifts().checkShiftStatusIsRunning("57")), running);
         QCOMPARE(m_backend->lastRequest().body, QByteArray("{\"shift_id\":\"57\"}"));
         QCOMPARE(changed.count(), 1);
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QCOMPARE(m_logouts, 0);
         QVERIFY(m_registry->read<AuthorizationProvider>().isLoggedIn());
     }

@@ -5,6 +5,7 @@
 #include "scripted_code_push_updater.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -132,7 +133,7 @@ private Q_SLOTS:
         auto provider = providerWith(script);
         provider->init();
         QVERIFY(TestWait::waitUntil([&] { return script->checkCount == 1; }, 2s));
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QCOMPARE(script->updateCount, 0);
         QCOMPARE(provider->status(), std::optional<PatchStatus>(found));
         QCOMPARE(this->notices(), notices);
@@ -168,7 +169,7 @@ private Q_SLOTS:
 
         clock.advance(std::chrono::minutes(minutesLater));
         provider->periodicallyCheckForUpdates();
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QCOMPARE(script->checkCount, checks);
     }
 

@@ -1,6 +1,7 @@
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 
@@ -305,7 +306,7 @@ private Q_SLOTS:
             SharedPreferencesController::saveItem(QStringLiteral("2"), QStringLiteral("a"), &m_first));
         flush();
         QVERIFY(TestWait::waitUntil([&] { return !sink().events().isEmpty(); }, 2s));
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(sink().events().size(), 1);
         QVERIFY(sink().events().first().message.contains(QStringLiteral("could not be written")));
         QCOMPARE(TestWait::waitFor(SharedPreferencesController::getDataItem(QStringLiteral("a"), &m_first)),

@@ -211,7 +211,7 @@ json recordJson(const QString &ip, const QString &id)
 
 std::shared_ptr<LocalPrinter> printerAt(const QString &ip)
 {
-    auto printer = std::make_shared<LocalPrinter>(ip, QStringLiteral("9100"));
+    auto printer = std::make_shared<LocalPrinter>(ip, FakeTcpPrinter::programPortText());
     return printer;
 }
 } // namespace
@@ -846,9 +846,7 @@ private Q_SLOTS:
     void permitReleasesTheParkedJob()
     {
         FakeTcpPrinter printer;
-        if (!printer.listen(QHostAddress(kPrinter))) {
-            QSKIP("port 9100 of the test printer address is taken");
-        }
+        QVERIFY(printer.listen(QHostAddress(kPrinter)));
         const QDateTime early(QDate(2026, 1, 1), QTime(7, 0), Qt::UTC);
         Station c(kC, QStringLiteral("id-c")); // the coordinator: logged in first
         Station a(kA, QStringLiteral("id-a"));
@@ -893,9 +891,7 @@ private Q_SLOTS:
     void lostPermitReleasesByTimer()
     {
         FakeTcpPrinter printer;
-        if (!printer.listen(QHostAddress(kPrinter))) {
-            QSKIP("port 9100 of the test printer address is taken");
-        }
+        QVERIFY(printer.listen(QHostAddress(kPrinter)));
         // A coordinator that gives a moment and never sends the permit.
         StationServer coordinator(kC, stationPort());
         QVERIFY(coordinator.init());
@@ -928,9 +924,7 @@ private Q_SLOTS:
     void stationWithoutPeersAsksNoOne()
     {
         FakeTcpPrinter printer;
-        if (!printer.listen(QHostAddress(kPrinter))) {
-            QSKIP("port 9100 of the test printer address is taken");
-        }
+        QVERIFY(printer.listen(QHostAddress(kPrinter)));
         StationServer listener(kC, stationPort());
         QVERIFY(listener.init());
         int asked = 0;

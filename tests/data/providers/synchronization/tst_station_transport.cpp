@@ -10,6 +10,7 @@
 #include "raw_station_exchange.h"
 #include "support/compare_json.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -31,6 +32,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -520,7 +522,16 @@ private Q_SLOTS:
             fillers.push_back(std::make_unique<QTcpSocket>());
             fillers.back()->connectToHost(kStationC, port);
         }
-        QTest::qWait(100);
+        // Until the kernel has queued what it takes: for a listening socket
+        // TCP_INFO gives the accept queue's length and its limit.
+        QVERIFY(TestWait::waitUntil(
+            [fd] {
+                tcp_info info {};
+                socklen_t length = sizeof(info);
+                return ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+                    && info.tcpi_unacked > info.tcpi_sacked;
+            },
+            5s));
 
         ShortPeriods periods;
         periods.set("localNetwork.reply.splash", 20s);
@@ -727,7 +738,7 @@ private Q_SLOTS:
             // The server lets go of a connection that never completes its request.
             QVERIFY(TestWait::waitUntil([&] { return closed; }, 3s));
         }
-        QTest::qWait(20);
+        TestWait::settle(5s);
         QCOMPARE(route.calls, reachesHandler ? 1 : 0);
         QCOMPARE(route.changes, 0);
 
@@ -919,8 +930,7 @@ private Q_SLOTS:
         options.port = fixed.port();
         auto pending = localNetworkRequest(
             json::object(), kStationA.toString(), LocalServerEndPoints::printSync, 1s, options);
-        QTest::qWait(30);
-        QCOMPARE(fixed.pendingReplies(), 1);
+        QVERIFY(TestWait::waitUntil([&] { return fixed.pendingReplies() == 1; }, 5s));
         QVERIFY(fixed.init());
         QVERIFY(fixed.init());
         QCOMPARE(fixed.listenerCount(), 1);

@@ -9,6 +9,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         m_registry.reset();
         TestWait::waitFor(PreferencesFileStore::close());
         m_shell.reset();

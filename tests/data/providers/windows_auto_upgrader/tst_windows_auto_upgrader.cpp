@@ -14,6 +14,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -409,7 +410,7 @@ private Q_SLOTS:
         m_backend->setReply("GET", "/api/v1/windowsAppLinks/latestVersion", reply);
         auto provider = makeProvider();
         TestWait::waitFor(provider->checkVersionAndShowUpdateDialog(), 5s);
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QVERIFY(m_dialogs.isEmpty());
         QCOMPARE(m_shell->notices().size(), 0);
     }
@@ -598,7 +599,7 @@ private Q_SLOTS:
 
         const auto refusal = TestWait::waitFor(provider.installDownloadedUpdate(), 5s);
         QVERIFY(refusal.has_value());
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_log->steps, steps);
         QVERIFY(m_log->exitCodes.isEmpty());
         QCOMPARE(m_sink.value()->events().size(), 1);

@@ -7,6 +7,7 @@
 #include "logic/named_periods.h"
 #include "logic/report_secret_mask.h"
 #include "logic/task_queue.h"
+#include "logic/task_scope.h"
 
 using namespace std::chrono_literals;
 
@@ -100,7 +101,7 @@ TextAttributes ApiReportProvider::attributesOf(const ApiReportRow &row, const st
 QCoro::Task<void> ApiReportProvider::saveApiReport(ApiReport report)
 {
     if (!report.isSuccessful()) {
-        startDetached(
+        TaskScope::of(this).start(
             _saveApiReportToDb(std::move(report), false), QStringLiteral("ApiReportProvider::saveApiReport"));
     }
     co_return;
@@ -108,7 +109,7 @@ QCoro::Task<void> ApiReportProvider::saveApiReport(ApiReport report)
 
 QCoro::Task<void> ApiReportProvider::saveApiTimeoutReport(ApiReport report)
 {
-    startDetached(_saveApiReportToDb(std::move(report), true),
+    TaskScope::of(this).start(_saveApiReportToDb(std::move(report), true),
         QStringLiteral("ApiReportProvider::saveApiTimeoutReport"));
     co_return;
 }

@@ -4,6 +4,7 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/detached_task.h"
 #include "logic/number_text.h"
+#include "logic/task_scope.h"
 
 namespace {
 const QString localeItem = QStringLiteral("_currentLocale");
@@ -77,7 +78,7 @@ QCoro::Task<void> AppSettingsProvider::changeCurrentSelectedLanguage(QLocale loc
     if (const std::optional<int> index = indexOfLocale(locale)) {
         _currentLocale = supportedLocales().at(*index);
     }
-    startDetached(_saveDataLocally(), QStringLiteral("AppSettingsProvider::_saveDataLocally"));
+    TaskScope::of(this).start(_saveDataLocally(), QStringLiteral("AppSettingsProvider::_saveDataLocally"));
     notifyListeners();
     co_return;
 }

@@ -6,6 +6,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 namespace {
 // Replies of these calls never start the forced logout.
@@ -209,7 +210,7 @@ void AuthorizationProvider::_saveLocalData()
         return;
     }
     const QString stored = encryptData(JsonText::dumpText(auth->toJson()));
-    startDetached(SharedPreferencesController::saveItem(stored, authItem(), this),
+    TaskScope::of(this).start(SharedPreferencesController::saveItem(stored, authItem(), this),
         QStringLiteral("AuthorizationProvider::_saveLocalData"));
 }
 
@@ -240,8 +241,8 @@ QCoro::Task<void> AuthorizationProvider::_loadLocalData()
     }
     if (!problem.isEmpty()) {
         // The reason only: the stored text itself is a secret.
-        startDetached(appReportErrorToServerAndFireBase(
-                          QStringLiteral("The stored staff session cannot be read: ") + problem),
+        TaskScope::of(this).start(appReportErrorToServerAndFireBase(
+                                      QStringLiteral("The stored staff session cannot be read: ") + problem),
             QStringLiteral("AuthorizationProvider::_loadLocalData"));
     }
     if (self) {
@@ -255,6 +256,6 @@ QCoro::Task<void> AuthorizationProvider::_loadLocalData()
 
 void AuthorizationProvider::_deleteLocalData()
 {
-    startDetached(SharedPreferencesController::deleteItem(authItem(), this),
+    TaskScope::of(this).start(SharedPreferencesController::deleteItem(authItem(), this),
         QStringLiteral("AuthorizationProvider::_deleteLocalData"));
 }

@@ -8,6 +8,7 @@
 #include "data/providers/client_side/models/products_settings_from_cashier.h"
 #include "data/providers/client_side/station_link.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -66,7 +67,8 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierAcceptOrRejectClien
                                   link, peer, ConnectionCheckTimers::TimerDeviceType::cashier),
                     QStringLiteral("checking the paired customer display"));
             });
-        startDetached(link->environment().loadTerminalTokens(), QStringLiteral("loading terminal tokens"));
+        TaskScope::of(this).start(
+            link->environment().loadTerminalTokens(), QStringLiteral("loading terminal tokens"));
     } else if (!accept) {
         tavrixDevice.reset();
         m_paired = false;
@@ -111,7 +113,7 @@ void CashierSideForClientScreenProvider::sendOrdersToClientScreen(
     } else {
         body["ordersFromCashier"] = nullptr;
     }
-    startDetached(
+    TaskScope::of(this).start(
         ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_link, *tavrixDevice, std::move(body)),
         QStringLiteral("mirroring the active order"));
 }
@@ -135,7 +137,8 @@ void CashierSideForClientScreenProvider::sendProductsDataToClient(
         }
     }
     snapshot.vat = vat;
-    startDetached(ClientSideScreenApisHandlers::sendProductsSettingsToClient(m_link, *tavrixDevice, snapshot),
+    TaskScope::of(this).start(
+        ClientSideScreenApisHandlers::sendProductsSettingsToClient(m_link, *tavrixDevice, snapshot),
         QStringLiteral("mirroring the menu"));
 }
 
@@ -149,7 +152,7 @@ void CashierSideForClientScreenProvider::sendOrderAfterPaymentToClientScreen(
     if (!document) {
         return;
     }
-    startDetached(
+    TaskScope::of(this).start(
         ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(m_link, *tavrixDevice, *document),
         QStringLiteral("showing the paid order"));
 }

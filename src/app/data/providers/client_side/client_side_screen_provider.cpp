@@ -8,6 +8,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QHostAddress>
 #include <QPointer>
@@ -73,7 +74,7 @@ void ClientSideScreenProvider::_connectToDevice(const QString &ip)
     request.ip = address.toString();
     request.confirmCode = int(QRandomGenerator::global()->bounded(10, 100));
     deviceConnectingTo = request;
-    startDetached(_sendConnectRequest(request), QStringLiteral("sending a pairing request"));
+    TaskScope::of(this).start(_sendConnectRequest(request), QStringLiteral("sending a pairing request"));
 }
 
 QCoro::Task<void> ClientSideScreenProvider::_sendConnectRequest(DeviceConnectingTo request)
@@ -99,7 +100,8 @@ void ClientSideScreenProvider::disconnectFromCashier(bool useNotifyListeners)
     paidOrder.reset();
     m_link->timers.stopTimer(ConnectionCheckTimers::TimerDeviceType::client);
     if (auto *nearPay = m_link->nearPay()) {
-        startDetached(nearPay->logoutNearPayTerminal(), QStringLiteral("logging the card terminal out"));
+        TaskScope::of(this).start(
+            nearPay->logoutNearPayTerminal(), QStringLiteral("logging the card terminal out"));
     }
     if (useNotifyListeners) {
         notifyListeners();
@@ -133,8 +135,8 @@ void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
                 QStringLiteral("checking the paired cashier"));
         });
     if (record->shiftId) {
-        startDetached(ClientSideScreenApisHandlers::sendOldPaymentOperationsToCashier(
-                          link, *record, QString::number(*record->shiftId)),
+        TaskScope::of(this).start(ClientSideScreenApisHandlers::sendOldPaymentOperationsToCashier(
+                                      link, *record, QString::number(*record->shiftId)),
             QStringLiteral("sending stored card payments to the cashier"));
     }
     notifyListeners();
@@ -172,8 +174,8 @@ void ClientSideScreenProvider::sendPhoneNumberOnPaidOrder(std::optional<QString>
             uuidText = uuid->is_string() ? JsonText::toQString(uuid->get<std::string>())
                                          : JsonText::toQString(uuid->dump());
         }
-        startDetached(ClientSideScreenApisHandlers::sendPhoneNumberOnOrderToCashier(
-                          m_link, *myTavrixDevice, uuidText, *phone),
+        TaskScope::of(this).start(ClientSideScreenApisHandlers::sendPhoneNumberOnOrderToCashier(
+                                      m_link, *myTavrixDevice, uuidText, *phone),
             QStringLiteral("sending a phone number to the cashier"));
     }
     paidOrder.reset();

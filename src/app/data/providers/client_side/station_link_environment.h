@@ -3,6 +3,7 @@
 #include "data/models/near_pay_payment.h"
 #include "data/models/user.h"
 #include "data/providers/client_side/models/linked_station.h"
+#include "data/providers/synchronization/local_server_end_points.h"
 #include "logic/json_text.h"
 
 #include <QList>
@@ -35,6 +36,9 @@ public:
     std::function<std::optional<Json>()> ownRecord;
     // The address this station sends from (its Wi-Fi IPv4 address).
     std::function<std::optional<QString>()> ownAddress;
+    // The port the stations listen on and send to; another one only in tests,
+    // so that test programs running side by side do not meet.
+    quint16 port = kLocalNetworkPort;
     // The known stations, in registry order.
     std::function<QList<LinkedStation>()> knownStations;
     // The logged-in staff member of a stored session with a token and a user.

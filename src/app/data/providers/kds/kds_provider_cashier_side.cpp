@@ -6,11 +6,12 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/time/time_provider.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <qcoro/qcorotimer.h>
 
@@ -104,7 +105,7 @@ QCoro::Task<void> KdsProviderCashierSide::_sendCollectionToDevice(
         kdsConfirmations(station).insert(ticket.uuid.value_or(QString()));
         co_return;
     }
-    startDetached(
+    TaskScope::of(this).start(
         _resendCollectionToDeviceAfterFailure(station, ticket), QStringLiteral("resending a kitchen ticket"));
 }
 
@@ -132,10 +133,7 @@ QCoro::Task<void> KdsProviderCashierSide::_resendCollectionToDeviceAfterFailure(
             co_return;
         }
         if (attempt < resendAttempts) {
-            QTimer pause;
-            pause.setSingleShot(true);
-            pause.start(resendPause());
-            co_await pause;
+            co_await ClockTimer::pause(resendPause());
         }
     }
 }

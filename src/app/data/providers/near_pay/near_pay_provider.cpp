@@ -12,6 +12,7 @@
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "logic/runtime_settings.h"
+#include "logic/task_scope.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -264,7 +265,7 @@ QCoro::Task<bool> NearPayProvider::_initialize(QString token)
         co_return true;
     }
     if (const std::optional<QString> &error = *outcome) {
-        startDetached(
+        TaskScope::of(this).start(
             appReportErrorToServerAndFireBase(QStringLiteral("NearPay initialisation: %1").arg(*error)),
             QStringLiteral("reporting a NearPay initialisation error"));
         co_return false;

@@ -5,6 +5,7 @@
 #include "data/providers/notifications/pusher_windows.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -89,7 +90,8 @@ void PusherProvider::setEnablePusher(bool value)
 {
     m_isPusherEnabled = value;
     if (value) {
-        startDetached(connectToPusherWithTries(), QStringLiteral("PusherProvider::setEnablePusher"));
+        TaskScope::of(this).start(
+            connectToPusherWithTries(), QStringLiteral("PusherProvider::setEnablePusher"));
     }
     notifyListeners();
 }

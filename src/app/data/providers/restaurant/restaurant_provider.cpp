@@ -10,6 +10,7 @@
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -375,21 +376,22 @@ QCoro::Task<void> RestaurantProvider::_loadOrdersNumbersAreIncremental()
 void RestaurantProvider::changeAutoPrintCustomerReceipt(bool value)
 {
     autoPrintCustomerReceipt = value;
-    startDetached(_savePrintSettings(), QStringLiteral("saving the print switches"));
+    TaskScope::of(this).start(_savePrintSettings(), QStringLiteral("saving the print switches"));
     notifyListeners();
 }
 
 void RestaurantProvider::changeOrdersNumbersAreIncremental(bool value)
 {
     ordersNumbersAreIncremental = value;
-    startDetached(_saveOrdersNumbersAreIncremental(), QStringLiteral("saving the order-number switch"));
+    TaskScope::of(this).start(
+        _saveOrdersNumbersAreIncremental(), QStringLiteral("saving the order-number switch"));
     notifyListeners();
 }
 
 void RestaurantProvider::changePrintProductsNamesMood(PrintProductsNamesMood value)
 {
     _printProductsNamesMood = value;
-    startDetached(_savePrintSettings(), QStringLiteral("saving the print switches"));
+    TaskScope::of(this).start(_savePrintSettings(), QStringLiteral("saving the print switches"));
     notifyListeners();
 }
 
@@ -639,7 +641,7 @@ QCoro::Task<QList<std::optional<QString>>> RestaurantProvider::loadAllRestaurant
         results.append(co_await std::move(loader));
     }
     if (self) {
-        startDetached(saveRestaurantData(), QStringLiteral("saving the catalogue cache"));
+        TaskScope::of(this).start(saveRestaurantData(), QStringLiteral("saving the catalogue cache"));
         sendProductsSettingsToClientScreen();
         notifyListeners();
     }

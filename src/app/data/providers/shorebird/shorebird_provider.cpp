@@ -5,6 +5,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -23,14 +24,14 @@ void ShorebirdProvider::init()
 {
     m_updater = m_factory ? m_factory() : nullptr;
     m_isUpdating = false;
-    startDetached(checkForUpdatesAndInstall(), QStringLiteral("ShorebirdProvider::init"));
+    TaskScope::of(this).start(checkForUpdatesAndInstall(), QStringLiteral("ShorebirdProvider::init"));
 }
 
 void ShorebirdProvider::periodicallyCheckForUpdates()
 {
     const qint64 secondsSince = m_lastCheck ? m_lastCheck->secsTo(TimeProvider::currentUTCMoment()) : 0;
     if (!m_lastCheck || secondsSince / 3600 > 0) {
-        startDetached(
+        TaskScope::of(this).start(
             checkForUpdatesAndInstall(), QStringLiteral("ShorebirdProvider::periodicallyCheckForUpdates"));
     }
 }
@@ -58,7 +59,7 @@ QCoro::Task<void> ShorebirdProvider::checkForUpdatesAndInstall()
     m_isUpdating = false;
     if (failure) {
         AppShell::current().removeAppPatchToast();
-        startDetached(
+        TaskScope::of(this).start(
             appReportErrorToServerAndFireBase(*failure), QStringLiteral("appReportErrorToServerAndFireBase"));
         notifyListeners();
         co_return;

@@ -8,6 +8,7 @@
 #include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
 #include "logic/number_text.h"
+#include "logic/task_scope.h"
 
 #include <QTimer>
 
@@ -136,7 +137,7 @@ void TimeProvider::_startTimerAfterLoadServerTime(bool liveStopwatch)
             if (m_ticking) {
                 return; // the previous tick is still reading the store
             }
-            startDetached(onTick(), QStringLiteral("TimeProvider tick"));
+            TaskScope::of(this).start(onTick(), QStringLiteral("TimeProvider tick"));
         });
     }
     m_timer->start(tickPeriod());
@@ -181,14 +182,15 @@ void TimeProvider::_saveLastServerTimeRecorded()
     if (!lastServerTime) {
         return;
     }
-    startDetached(
+    TaskScope::of(this).start(
         SharedPreferencesController::saveItem(IsoDateTime::format(*lastServerTime), serverTimeItem(), this),
         QStringLiteral("TimeProvider::_saveLastServerTimeRecorded"));
 }
 
 void TimeProvider::_saveLastStopwatchRecorded(qint64 seconds)
 {
-    startDetached(SharedPreferencesController::saveItem(QString::number(seconds), stopwatchItem(), this),
+    TaskScope::of(this).start(
+        SharedPreferencesController::saveItem(QString::number(seconds), stopwatchItem(), this),
         QStringLiteral("TimeProvider::_saveLastStopwatchRecorded"));
 }
 

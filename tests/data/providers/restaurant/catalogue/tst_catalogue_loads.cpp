@@ -11,6 +11,7 @@
 #include "support/fake_backend.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
@@ -211,7 +212,7 @@ private Q_SLOTS:
     void cleanup()
     {
         // Detached saves and reports end before their services go.
-        QTest::qWait(30);
+        TestWait::settle(5s);
         m_shell.reset();
         m_registry.reset();
         m_links.reset();
@@ -279,15 +280,17 @@ private Q_SLOTS:
 
     void theLoadsRunTogether()
     {
-        scriptEverything(500ms);
+        scriptEverything();
         m_links->ownId = [] { return std::optional<QString>("own"); };
-        QElapsedTimer clock;
-        clock.start();
-        const auto results = await(restaurant().loadAllRestaurantData());
-        const qint64 elapsed = clock.elapsed();
+        // No load is answered until several are in flight together: as many
+        // as the client opens connections to one host (six), which one load
+        // after another would never reach.
+        m_backend->holdReplies();
+        auto loading = restaurant().loadAllRestaurantData();
+        QVERIFY(m_backend->waitForRequests(6, 10s));
+        m_backend->releaseReplies();
+        const auto results = await(std::move(loading));
         QCOMPARE(results.size(), 16);
-        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
-        qInfo() << "16 loads of 500 ms each took" << elapsed << "ms";
     }
 
     void oneFailingLoaderKeepsItsListAndTheOthersLoad()
@@ -624,7 +627,7 @@ private Q_SLOTS:
         m_backend->setReply(
             "GET", api("getTerminalData/display"), FakeReply::json(parse("{'message': 'x'}"), 500));
         QCOMPARE(await(r.loadNearPayDevicesTokens()), std::nullopt);
-        QTest::qWait(30);
+        TestWait::settle(5s);
         QCOMPARE(m_logouts, 0);
         QVERIFY(m_reports->rows().isEmpty());
         QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"own/1", "T-own"}}));

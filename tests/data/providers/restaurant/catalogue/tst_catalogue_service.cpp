@@ -6,6 +6,7 @@
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
@@ -219,7 +220,7 @@ private Q_SLOTS:
             printProductsNamesMoodIndex(PrintProductsNamesMood::englishOnly));
         QCOMPARE(other.ordersNumbersAreIncremental, std::optional<bool>(false));
         QCOMPARE(TestWait::waitFor(other.loadMenuMoodIndex(), 5s), std::nullopt);
-        QTest::qWait(20);
+        TestWait::settle(5s);
         TestWait::waitFor(PreferencesFileStore::current()->flush(), 5s);
         QFile file(PreferencesFileStore::filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -280,11 +280,11 @@ void ServiceFixture::settle(int ms)
     TestWait::waitFor(TaskScope::joinAll(), std::chrono::milliseconds(std::max(ms, 1) * 100));
 }
 
-void ServiceFixture::waitPast(int ms)
+void ServiceFixture::waitPast(std::chrono::milliseconds period)
 {
     settle();
-    // A real duration: the period under test runs on a QTimer.
-    QTest::qWait(ms);
+    clock().advance(period);
+    settle();
 }
 
 int ServiceFixture::printedBatches(const RestaurantOrderController &order)

@@ -75,9 +75,9 @@ public:
     // fails the test after ms x 100.
     static void settle(int ms = 50);
     // For a check that something did not happen within a timer's period:
-    // settles, then lets real time pass. The period's timer is a QTimer that
-    // the test clock does not drive, so this measures a real duration.
-    static void waitPast(int ms);
+    // settles, moves the test clock past the period (the timers of named
+    // periods run on it) and settles again.
+    void waitPast(std::chrono::milliseconds period);
     // The kitchen batches of the order marked printed.
     static int printedBatches(const RestaurantOrderController &order);
 

@@ -80,6 +80,9 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return fresh.size() == 1; }, 100ms));
         QCOMPARE(alert.size(), 0);
         QCOMPARE(sounds, QStringList {QStringLiteral("sounds/notification.mp3")});
+        f.clock().advance(149ms);
+        QCOMPARE(alert.size(), 0);
+        f.clock().advance(1ms);
         QVERIFY(TestWait::waitUntil([&] { return alert.size() == 1; }, 2s));
         QCOMPARE(fresh.size(), 2); // the alert tick blinks the badge too
 
@@ -87,7 +90,7 @@ private Q_SLOTS:
         f.alerts().whenAlertDialogOpened();
         const auto before = fresh.size();
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(true)), std::nullopt);
-        ServiceFixture::waitPast(400);
+        f.waitPast(400ms);
         QCOMPARE(fresh.size(), before);
         QCOMPARE(alert.size(), 1);
         QCOMPARE(sounds.size(), 1);
@@ -106,15 +109,18 @@ private Q_SLOTS:
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(false)), std::nullopt);
         QVERIFY(TestWait::waitUntil([&] { return fresh.size() == 1; }, 1s));
         QVERIFY(!f.alerts().isAlertTimerActive());
-        ServiceFixture::waitPast(350);
+        f.waitPast(350ms);
         QCOMPARE(alert.size(), 0);
 
         f.alerts().whenAlertDialogClosed();
         QVERIFY(f.alerts().isAlertTimerActive());
+        f.clock().advance(100ms);
         QVERIFY(TestWait::waitUntil([&] { return alert.size() == 1; }, 2s));
 
         // Once no order waits with status sent, the timer stops at its next tick.
         f.online().onlineOrders.first()->status_text = QStringLiteral("processing");
+        QVERIFY(f.alerts().isAlertTimerActive());
+        f.clock().advance(100ms);
         QVERIFY(TestWait::waitUntil([&] { return !f.alerts().isAlertTimerActive(); }, 2s));
         f.alerts().disposeStreams();
     }
@@ -224,7 +230,7 @@ private Q_SLOTS:
             }
             QVERIFY(TestWait::waitUntil([&] { return fetches(f) == before + 1; }, 2s));
         } else {
-            ServiceFixture::waitPast(100);
+            f.waitPast(100ms);
             QCOMPARE(fetches(f), before);
         }
     }

@@ -12,6 +12,7 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/recording_app_shell.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
 
@@ -214,7 +215,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         m_shell.reset();
         m_services.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
@@ -340,7 +341,7 @@ private Q_SLOTS:
 
         // Marked batches are skipped the next time.
         TestWait::waitFor(m_services->printing().printKitchenReceipt(order), 1s);
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(m_requests.size(), 4);
         QCOMPARE(facility().jobs.size(), 4);
         QCOMPARE(unroutedReports(), 0);

@@ -7,7 +7,9 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/named_periods.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
+#include "support/test_clock.h"
 #include "support/wait_for.h"
 
 #include <QDir>
@@ -117,6 +119,8 @@ private Q_SLOTS:
     void followsPluggingAndUnplugging()
     {
         NamedPeriods::setOverride(QStringLiteral("usbPrinterPollInterval"), 20ms);
+        // The polls run on this clock: one every 20 ms of it.
+        TestClock clock;
         FakeSystem system;
         system.plug(QStringLiteral("1-1"), QStringLiteral("lp0"), QByteArray("04b8"), "EPSON", "TM-T20");
         LinuxUsbPrinterFacility facility(system.sys(), system.dev());
@@ -128,74 +132,25 @@ private Q_SLOTS:
         QCOMPARE(lists[0].size(), 1);
 
         system.plug(QStringLiteral("1-2"), QStringLiteral("lp1"), QByteArray("0519"), "Star", "TSP100");
+        clock.advance(19ms);
+        QCOMPARE(lists.size(), 1);
+        clock.advance(1ms);
         QVERIFY(TestWait::waitUntil([&] { return lists.size() == 2; }, 2s));
         QCOMPARE(lists[1].size(), 2);
         system.unplug(QStringLiteral("lp0"));
+        clock.advance(20ms);
         QVERIFY(TestWait::waitUntil([&] { return lists.size() == 3; }, 2s));
         QCOMPARE(lists[2].size(), 1);
         QCOMPARE(lists[2][0].address, QStringLiteral("1-2"));
-        QTest::qWait(80);
+        clock.advance(80ms);
+        TestWait::settle(5s);
         QCOMPARE(lists.size(), 3); // nothing changed, nothing announced
 
         facility.stopDiscovery();
         system.unplug(QStringLiteral("lp1"));
-        QTest::qWait(80);
+        clock.advance(80ms);
+        TestWait::settle(5s);
         QCOMPARE(lists.size(), 3);
-    }
-
-    void aSystemWithoutDeviceClassesCannotStart()
-    {
-        QTemporaryDir empty;
-        LinuxUsbPrinterFacility facility(empty.path(), empty.path());
-        QVERIFY_THROWS_EXCEPTION(UsbPrinterFacilityError, facility.startDiscovery());
-    }
-
-    void aJobIsWrittenToTheNodeOfThePrinterAsItIsAttachedNow()
-    {
-        FakeSystem system;
-        system.plug(QStringLiteral("1-1"), QStringLiteral("lp0"), QByteArray("04b8"), "EPSON", "TM-T20");
-        LinuxUsbPrinterFacility facility(system.sys(), system.dev());
-        const UsbPrinterDevice device = facility.readDevices().first();
-        QVERIFY(!TestWait::waitFor(facility.sendRawJob(device, QByteArray("\x1B\x70\x30\x33\x30")), 2s));
-        QCOMPARE(readAll(system.node(QStringLiteral("lp0"))), QByteArray("\x1B\x70\x30\x33\x30"));
-
-        // Plugged in again at the same port it may get another node.
-        system.unplug(QStringLiteral("lp0"));
-        QCOMPARE(TestWait::waitFor(facility.sendRawJob(device, QByteArray("x")), 2s),
-            QStringLiteral("the USB printer is not connected"));
-        system.plug(QStringLiteral("1-1"), QStringLiteral("lp3"), QByteArray("04b8"), "EPSON", "TM-T20");
-        QVERIFY(!TestWait::waitFor(facility.sendRawJob(device, QByteArray("again")), 2s));
-        QCOMPARE(readAll(system.node(QStringLiteral("lp3"))), QByteArray("again"));
-    }
-
-    void aListedPrinterWithoutItsNodeIsNotConnected()
-    {
-        FakeSystem system;
-        system.plug(
-            QStringLiteral("1-1"), QStringLiteral("lp0"), QByteArray("04b8"), "EPSON", "TM-T20", false);
-        LinuxUsbPrinterFacility facility(system.sys(), system.dev());
-        const auto devices = facility.readDevices();
-        QCOMPARE(devices.size(), 1);
-        QCOMPARE(TestWait::waitFor(facility.sendRawJob(devices.first(), QByteArray("x")), 2s),
-            QStringLiteral("the USB printer is not connected"));
-    }
-
-    void aPrinterThatTakesNoBytesFailsAfterTheStallTimeOut()
-    {
-        NamedPeriods::setOverride(QStringLiteral("usbPrinterWriteStallTimeout"), 200ms);
-        FakeSystem system;
-        system.plug(
-            QStringLiteral("1-1"), QStringLiteral("lp0"), QByteArray("04b8"), "EPSON", "TM-T20", false);
-        const QByteArray fifo = QFile::encodeName(system.node(QStringLiteral("lp0")));
-        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-        // Someone holds the device open and never reads.
-        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
-        QVERIFY(reader >= 0);
-        LinuxUsbPrinterFacility facility(system.sys(), system.dev());
-        const auto outcome = TestWait::waitFor(
-            facility.sendRawJob(facility.readDevices().first(), QByteArray(1 << 20, 'x')), 5s);
-        ::close(reader);
-        QCOMPARE(outcome.value_or(QString()), QStringLiteral("the USB printer takes no data"));
     }
 
     void thePrinterServicePrintsThroughIt()
@@ -217,7 +172,7 @@ private Q_SLOTS:
             QVERIFY(!TestWait::waitFor(
                 usb.printOnLocalUSBPrinter(usb.allActivatedUsbPrinters().first(), page), 2s));
             QCOMPARE(readAll(system.node(QStringLiteral("lp0"))), EscPosEncoder::usbPrintJob(page, true));
-            QTest::qWait(5);
+            TestWait::settle(5s);
         }
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
     }

@@ -16,6 +16,7 @@
 #include "logic/json_text.h"
 #include "logic/named_periods.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -35,7 +36,8 @@ QByteArray hex(const char *text)
     return QByteArray::fromHex(text);
 }
 
-std::shared_ptr<LocalPrinter> networkPrinter(const QString &ip, const QString &port = QStringLiteral("9100"))
+std::shared_ptr<LocalPrinter> networkPrinter(
+    const QString &ip, const QString &port = FakeTcpPrinter::programPortText())
 {
     auto printer = std::make_shared<LocalPrinter>(ip, port);
     return printer;
@@ -101,7 +103,7 @@ QImage decodeBands(const QByteArray &bytes, qsizetype &at, int *bandCount)
 QCoro::Task<std::optional<QString>> sendMuchTo(std::shared_ptr<LocalPrinter> printer)
 {
     PrinterConnection connection;
-    if (auto failed = co_await connection.open(QHostAddress(*printer->ip), 9100, 1s)) {
+    if (auto failed = co_await connection.open(QHostAddress(*printer->ip), printer->port.toUShort(), 1s)) {
         co_return failed;
     }
     std::optional<QString> first = co_await connection.send(QByteArray(16 * 1024 * 1024, '\x55'), 300ms);
@@ -151,8 +153,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Let detached jobs and saves end before their services go.
-        QTest::qWait(50);
+        // Detached jobs and saves end before their services go.
+        TestWait::settle(5s);
         m_services.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
         m_context.reset();
@@ -246,7 +248,7 @@ private Q_SLOTS:
             + (beep ? EscPosEncoder::beep() : QByteArray()) + EscPosEncoder::cancelKanjiMode()
             + EscPosEncoder::imageBlock(*page) + EscPosEncoder::feedAndCut();
         QCOMPARE(tested.connections().first().bytes(), expected);
-        QTest::qWait(100);
+        TestWait::settle(5s);
         QVERIFY(other.connections().isEmpty());
     }
 
@@ -308,7 +310,7 @@ private Q_SLOTS:
         QVERIFY(fake.listen(printerA));
         auto printer = networkPrinter(ip, port);
         QVERIFY(TestWait::waitFor(m_services->sync().printImageAndWait(printer, sourceImage(24)), 5s));
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QCOMPARE(fake.connections().size(), 0);
         QCOMPARE(printFailures(), 1);
     }
@@ -337,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(outcome);
         QVERIFY(clock.elapsed() < 3000);
         QCOMPARE(printFailures(), 1);
-        QCOMPARE(lastFailurePrinter(), QStringLiteral("127.0.0.2:9100"));
+        QCOMPARE(lastFailurePrinter(), QStringLiteral("127.0.0.2:") + FakeTcpPrinter::programPortText());
         if (behaviour == int(FakeTcpPrinter::Behaviour::neverAccept)) {
             QVERIFY(clock.elapsed() >= 390);
         }
@@ -452,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(printFailures(), 0);
     }
 
-    void theSubnetScanAddsWhatAnswersOnPort9100()
+    void theSubnetScanAddsWhatAnswersOnThePrinterPort()
     {
         // 26 slices of ten probes: 13 s at the standard half second.
         NamedPeriods::setOverride(QStringLiteral("printerScanSliceInterval"), 50ms);
@@ -475,7 +477,7 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        TestWait::waitFor(printing.scanNetworkForPrinters(), 10s);
+        TestWait::waitFor(printing.scanNetworkForPrinters(FakeTcpPrinter::programPort()), 10s);
         const qint64 took = clock.elapsed();
         QVERIFY2(took >= 26 * 50 && took < 26 * 50 + 1500, qPrintable(QString::number(took)));
         QVERIFY(scanningSeen);
@@ -485,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(printing.printers.size(), 2);
         const LocalPrinter &found = *printing.printers.last();
         QCOMPARE(found.ip, QStringLiteral("127.0.0.77"));
-        QCOMPARE(found.port, QStringLiteral("9100"));
+        QCOMPARE(found.port, FakeTcpPrinter::programPortText());
         QVERIFY(found.classification == PrinterClassification::cashier);
         QVERIFY(found.activated && found.beepBeforePrint && found.printKitchenReceiptIfThisIsCashierPrinter);
         QVERIFY(!found.name && !found.id && found.subCategoryIds.isEmpty());
@@ -494,7 +496,7 @@ private Q_SLOTS:
         QCOMPARE(knownSecond.connections().size(), 0);
         QVERIFY(fresh.connections().size() >= 1);
 
-        QTest::qWait(20);
+        TestWait::settle(5s);
         const auto stored = TestWait::waitFor(
             SharedPreferencesController::getDataItem(QStringLiteral("M-7:printers"), &printing), 1s);
         QVERIFY(stored);
@@ -517,7 +519,7 @@ private Q_SLOTS:
         StationAddressProvider::setCurrent(std::make_shared<FixedStationAddressProvider>(address));
         auto &printing = m_services->printing();
         QSignalSpy changed(&printing, &RestaurantPrintingProvider::changed);
-        TestWait::waitFor(printing.scanNetworkForPrinters(), 1s);
+        TestWait::waitFor(printing.scanNetworkForPrinters(FakeTcpPrinter::programPort()), 1s);
         QCOMPARE(changed.size(), 0);
         QVERIFY(!printing.isScanning);
     }

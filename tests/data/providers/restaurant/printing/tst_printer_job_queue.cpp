@@ -90,8 +90,7 @@ private Q_SLOTS:
         Log log;
         PrinterJobQueue queue(2s);
         QCOMPARE(TestWait::waitFor(runAndTell(queue, job(log, "a", 10ms)), 2s), QStringLiteral("done"));
-        // The queue is in its pause now.
-        QTest::qWait(50);
+        // The queue is in its two-second pause now.
         const qint64 added = log.clock.elapsed();
         QCOMPARE(TestWait::waitFor(runAndTell(queue, job(log, "b", 10ms)), 1s), QStringLiteral("done"));
         QVERIFY(startOf(log, "b") - added < 100);

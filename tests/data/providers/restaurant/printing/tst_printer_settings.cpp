@@ -12,6 +12,7 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/json_text.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 #include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -59,7 +60,7 @@ class PrinterSettingsTest : public QObject
 
     std::optional<QString> stored(const QString &name, const QObject *owner)
     {
-        QTest::qWait(5); // saves are not awaited
+        TestWait::settle(5s); // saves are not awaited
         return TestWait::waitFor(SharedPreferencesController::getDataItem(name, owner), 1s);
     }
     void store(const QString &name, const QString &value, const QObject *owner)
@@ -69,7 +70,7 @@ class PrinterSettingsTest : public QObject
     // The next login: a fresh set of services over the same stored items.
     void restartServices()
     {
-        QTest::qWait(5);
+        TestWait::settle(5s);
         m_services = std::make_unique<PrintingTestServices>();
     }
     int printFailures()
@@ -94,7 +95,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         m_services.reset();
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
         m_context.reset();
@@ -414,7 +415,7 @@ private Q_SLOTS:
         usb().changePrinterActivationStatus(device);
 
         TestWait::waitFor(printing().printNearPayReceipt(QByteArray("not a picture")), 1s);
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QVERIFY(facility().jobs.isEmpty());
 
         QByteArray png;

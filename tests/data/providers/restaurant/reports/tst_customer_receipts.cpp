@@ -12,6 +12,7 @@
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -134,7 +135,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         NamedPeriods::reset();
         f.reset();
         m_sink.reset();

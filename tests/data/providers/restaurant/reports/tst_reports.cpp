@@ -8,6 +8,7 @@
 #include "data/providers/restaurant/printing/templates/orders_report_templates.h"
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 
 #include <QTest>
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         f.reset();
         m_sink.reset();
     }

@@ -16,6 +16,7 @@
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/recording_error_sink.h"
+#include "support/settle.h"
 
 #include <QTest>
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(5s);
         f.reset();
         m_sink.reset();
     }
@@ -305,7 +306,7 @@ private Q_SLOTS:
             QCOMPARE(stored.ended_at, std::nullopt);
             QCOMPARE(stored.end_drawer_amount, std::nullopt);
             QVERIFY(shifts.activeShift);
-            QTest::qWait(100);
+            TestWait::settle(5s);
             QCOMPARE(facility->jobs.size(), 0);
         }
         TestWait::waitFor(PreferencesFileStore::close(), 5s);

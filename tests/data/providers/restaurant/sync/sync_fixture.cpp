@@ -6,6 +6,7 @@
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "orm/norvane_connection_registry.h"
+#include "support/settle.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -31,12 +32,12 @@ SyncFixture::SyncFixture()
 SyncFixture::~SyncFixture()
 {
     // Detached saves end before their services go.
-    QTest::qWait(30);
+    TestWait::settle(5s);
     held.clear();
     m_registry.reset();
     // Kept-alive TLS connections to this fake back-end end with it.
     DataNotifierParent::networkAccess().clearConnectionCache();
-    QTest::qWait(10);
+    TestWait::settle(5s);
     m_host.reset();
     m_backend.reset();
     TestWait::waitFor(PreferencesFileStore::close(), 5s);
@@ -100,7 +101,7 @@ InsuranceProvider &SyncFixture::insurance()
 void SyncFixture::restart()
 {
     waitIdle();
-    QTest::qWait(30);
+    TestWait::settle(5s);
     held.clear();
     m_registry.reset();
     NorvaneConnectionRegistry::instance().closeAll();

@@ -1,4 +1,5 @@
 #include "support/compare_json.h"
+#include "support/settle.h"
 #include "sync_fixture.h"
 
 #include "data/models/drawer_record.h"
@@ -166,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(f->backend().waitForRequests(1, 5s));
         await(RestaurantSyncTestAccess::ordersSweep(f->sync()));
         f->waitIdle();
-        QTest::qWait(50);
+        TestWait::settle(5s);
         QList<qint64> ids = uploadedIds(f->backend().requests("POST", SyncFixture::api("sendOrderData")));
         std::sort(ids.begin(), ids.end());
         QCOMPARE(ids, QList<qint64>({idOf(stored[0]), idOf(stored[1]), idOf(stored[2])}));
@@ -360,7 +361,7 @@ private Q_SLOTS:
             [&] { return f->backend().requests("POST", SyncFixture::api("storeOrderPhone")).size() == 1; },
             5s));
         f->waitIdle();
-        QTest::qWait(50);
+        TestWait::settle(5s);
 
         QCOMPARE(f->backend().requests("POST", SyncFixture::api("sendOrderData")).size(), 0);
         const auto phones = f->backend().requests("POST", SyncFixture::api("storeOrderPhone"));

@@ -114,6 +114,7 @@ QCoro::Task<std::optional<Json>> ClientSideScreenApisHandlers::send(
 {
     LocalNetworkSendOptions options;
     options.sourceAddress = link->environment().ownAddress().value_or(QString());
+    options.port = link->environment().port;
     co_return co_await localNetworkRequest(
         body, address, route, localNetworkConnectionTimeout(route), options);
 }

@@ -11,6 +11,7 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "logic/app_clock.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 #include <QHash>
 #include <QPointer>
@@ -63,8 +64,8 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::addInsurance(
             if (order) {
                 order->insurances.append(made);
             }
-            if (printReceipt) {
-                startDetached(
+            if (printReceipt && self) {
+                TaskScope::of(self).start(
                     printDeposit(made->orderInsurance()), QStringLiteral("printing a deposit receipt"));
             }
         }
@@ -173,8 +174,8 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::addReturnInsurance(
         co_await RestaurantPaymentOperationController::createNewPaymentItem(
             std::nullopt, id, method, std::nullopt, std::nullopt);
     }
-    startDetached(printRefund(refund), QStringLiteral("printing a deposit refund receipt"));
     if (self) {
+        TaskScope::of(this).start(printRefund(refund), QStringLiteral("printing a deposit refund receipt"));
         notifyListeners();
     }
     co_return std::nullopt;

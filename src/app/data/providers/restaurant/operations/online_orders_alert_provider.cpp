@@ -11,7 +11,7 @@ OnlineOrdersAlertProvider::OnlineOrdersAlertProvider(QObject *parent)
     : MainApiController(parent)
 {
     m_alertTimer.setSingleShot(false);
-    connect(&m_alertTimer, &QTimer::timeout, this, &OnlineOrdersAlertProvider::_checkOrders);
+    connect(&m_alertTimer, &ClockTimer::timeout, this, &OnlineOrdersAlertProvider::_checkOrders);
 }
 
 OnlineOrdersAlertProvider::~OnlineOrdersAlertProvider()

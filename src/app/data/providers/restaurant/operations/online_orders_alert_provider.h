@@ -2,7 +2,7 @@
 
 #include "common_functionality_framework/main_api_controller.h"
 
-#include <QTimer>
+#include "logic/clock_timer.h"
 
 // Turns the arrival of new online orders into two events for the menu
 // screen: one makes the badge blink, the other opens the alert dialog every
@@ -41,7 +41,7 @@ private:
     void _checkOrders();
     void emitLater(void (OnlineOrdersAlertProvider::*event)());
 
-    QTimer m_alertTimer;
+    ClockTimer m_alertTimer;
     bool m_streamsOpen = false;
     bool _isAlertDialogOpen = false;
 };

@@ -11,6 +11,7 @@
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 #include <QSet>
@@ -113,7 +114,8 @@ RestaurantOnlineOrdersOperationProvider::getCashierReceivedOnlineOrders(
             alerts->whenReceiveOnlineOrders();
         }
         if (playSound) {
-            startDetached(PushEventTargets::current().playSound(AppSoundController::notificationSound()),
+            TaskScope::of(this).start(
+                PushEventTargets::current().playSound(AppSoundController::notificationSound()),
                 QStringLiteral("new online order sound"));
         }
     }
@@ -203,7 +205,8 @@ RestaurantOnlineOrdersOperationProvider::completeAllOnlineOrders()
     for (const auto &order : orders) {
         const auto local = order->localOrder();
         if (local && local->isPaid()) {
-            startDetached(ignoring(completeOnlineOrder(*order)), QStringLiteral("online order completion"));
+            TaskScope::of(this).start(
+                ignoring(completeOnlineOrder(*order)), QStringLiteral("online order completion"));
         }
     }
     co_return std::nullopt;
@@ -235,7 +238,8 @@ RestaurantOnlineOrdersOperationProvider::periodicallyCompleteOldAcceptedOnlineOr
         }
     }
     if (attempted) {
-        startDetached(ignoring(getCashierReceivedOnlineOrders(true)), QStringLiteral("online orders fetch"));
+        TaskScope::of(this).start(
+            ignoring(getCashierReceivedOnlineOrders(true)), QStringLiteral("online orders fetch"));
     }
     co_return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -184,9 +185,9 @@ QCoro::Task<void> TablesProvider::loadTablesFromLocalStorage()
     }
     if (!readable) {
         // Nothing of it is merged: the map stays as it was.
-        startDetached(appReportErrorToServerAndFireBase(
-                          QStringLiteral("The stored tables map of the shift is not an object of lists; "
-                                         "it is read as empty")),
+        TaskScope::of(this).start(appReportErrorToServerAndFireBase(QStringLiteral(
+                                      "The stored tables map of the shift is not an object of lists; "
+                                      "it is read as empty")),
             QStringLiteral("report of an unreadable tables map"));
         co_return;
     }
@@ -235,7 +236,7 @@ void TablesProvider::clearAllTables()
 
 void TablesProvider::startAfterChangeTables()
 {
-    startDetached(_afterChangeTables(), QStringLiteral("saving the tables map"));
+    TaskScope::of(this).start(_afterChangeTables(), QStringLiteral("saving the tables map"));
 }
 
 QCoro::Task<void> TablesProvider::_afterChangeTables()

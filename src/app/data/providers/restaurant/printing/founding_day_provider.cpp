@@ -5,6 +5,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 
 #include <QDate>
 #include <QDebug>
@@ -55,7 +56,7 @@ QCoro::Task<void> FoundingDayProvider::loadPrintFoundingDayLogoSettings()
 void FoundingDayProvider::changeFoundingDayLogoSettings(bool value)
 {
     printFoundingDayLogo = value;
-    startDetached(save(value), QStringLiteral("saving the founding-day switch"));
+    TaskScope::of(this).start(save(value), QStringLiteral("saving the founding-day switch"));
     notifyListeners();
 }
 

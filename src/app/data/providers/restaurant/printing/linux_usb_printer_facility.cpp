@@ -63,7 +63,7 @@ LinuxUsbPrinterFacility::LinuxUsbPrinterFacility(QString sysfsRoot, QString devR
     : m_sysfsRoot(std::move(sysfsRoot))
     , m_devRoot(std::move(devRoot))
 {
-    connect(&m_pollTimer, &QTimer::timeout, this, [this] { refresh(); });
+    connect(&m_pollTimer, &ClockTimer::timeout, this, [this] { refresh(); });
 }
 
 LinuxUsbPrinterFacility::~LinuxUsbPrinterFacility() = default;

@@ -6,7 +6,7 @@
 
 #include "data/providers/restaurant/printing/usb_printer_facility.h"
 
-#include <QTimer>
+#include "logic/clock_timer.h"
 
 #include <chrono>
 
@@ -40,7 +40,7 @@ private:
 
     QString m_sysfsRoot;
     QString m_devRoot;
-    QTimer m_pollTimer;
+    ClockTimer m_pollTimer;
     QList<UsbPrinterDevice> m_devices;
 };
 

@@ -4,14 +4,14 @@
 #include "data/providers/restaurant/printing/printer_connection.h"
 #include "data/providers/restaurant/printing/printing_periods.h"
 
-QCoro::Task<bool> pingPrinter(QString ip)
+QCoro::Task<bool> pingPrinter(QString ip, quint16 port)
 {
     const auto address = AppValidators::parseIp(ip);
     if (!address) {
         co_return false;
     }
     PrinterConnection connection;
-    const auto failed = co_await connection.open(*address, 9100, PrintingPeriods::probeTimeout());
+    const auto failed = co_await connection.open(*address, port, PrintingPeriods::probeTimeout());
     connection.close();
     co_return !failed;
 }

@@ -10,6 +10,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "logic/version_one_uuid.h"
 
 #include <QFuture>
@@ -102,7 +103,7 @@ bool PrintingSyncProvider::parkTimerRunning() const
 
 void PrintingSyncProvider::printImage(std::shared_ptr<const LocalPrinter> printer, QImage image)
 {
-    startDetached(
+    TaskScope::of(this).start(
         ignoreOutcome(_addPrintToQueue(std::move(printer), std::move(image))), QStringLiteral("print job"));
 }
 
@@ -205,7 +206,8 @@ void PrintingSyncProvider::_release(const QString &requestId)
         }
         done(std::move(result));
     };
-    startDetached(run(_addToQueue(std::move(parked.job), parked.printerIp), std::move(parked.done)),
+    TaskScope::of(this).start(
+        run(_addToQueue(std::move(parked.job), parked.printerIp), std::move(parked.done)),
         QStringLiteral("released print job"));
 }
 
@@ -238,7 +240,8 @@ QCoro::Task<std::optional<QDateTime>> PrintingSyncProvider::_addOtherDevicePrint
         co_await PrintingPeriods::wait(permitHold());
         co_return std::nullopt;
     };
-    startDetached(ignoreOutcome(_addToQueue(std::move(permit), printerIp)), QStringLiteral("print turn"));
+    TaskScope::of(this).start(
+        ignoreOutcome(_addToQueue(std::move(permit), printerIp)), QStringLiteral("print turn"));
     if (pending < 1) {
         co_return std::nullopt;
     }
@@ -255,7 +258,7 @@ void PrintingSyncProvider::sendOpenDrawerCommand(std::shared_ptr<const LocalPrin
     }
     const QString ip = *printer->ip;
     Job job = [printer]() { return PrinterController::sendOpenDrawerCommand(printer); };
-    startDetached(ignoreOutcome(_addToQueue(std::move(job), ip)), QStringLiteral("drawer kick"));
+    TaskScope::of(this).start(ignoreOutcome(_addToQueue(std::move(job), ip)), QStringLiteral("drawer kick"));
 }
 
 int PrintingSyncProvider::pendingCount(const QString &printerIp) const

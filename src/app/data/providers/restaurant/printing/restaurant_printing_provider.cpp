@@ -29,6 +29,7 @@
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -102,9 +103,9 @@ struct ScanState
     bool open = true; // answers after the last slice's wait are ignored
 };
 
-QCoro::Task<void> probe(std::shared_ptr<ScanState> state, QString ip)
+QCoro::Task<void> probe(std::shared_ptr<ScanState> state, QString ip, quint16 port)
 {
-    const bool answered = co_await pingPrinter(ip);
+    const bool answered = co_await pingPrinter(ip, port);
     if (answered && state->open && !state->found.contains(ip)) {
         state->found.append(ip);
     }
@@ -197,7 +198,7 @@ PrintingSyncProvider &RestaurantPrintingProvider::printingSync() const
 
 QCoro::Task<void> RestaurantPrintingProvider::init()
 {
-    startDetached(loadFonts(), QStringLiteral("loading the receipt fonts"));
+    TaskScope::of(this).start(loadFonts(), QStringLiteral("loading the receipt fonts"));
     co_await _loadPrinters();
 }
 
@@ -273,7 +274,7 @@ void RestaurantPrintingProvider::deleteLocalPrinter(const std::shared_ptr<LocalP
 
 void RestaurantPrintingProvider::saveAllPrinters(bool useNotifyListeners)
 {
-    startDetached(_savePrinters(), QStringLiteral("saving the printers"));
+    TaskScope::of(this).start(_savePrinters(), QStringLiteral("saving the printers"));
     if (useNotifyListeners) {
         notifyListeners();
     }
@@ -285,7 +286,7 @@ void RestaurantPrintingProvider::clearLocalPrinters()
     notifyListeners();
 }
 
-QCoro::Task<void> RestaurantPrintingProvider::scanNetworkForPrinters()
+QCoro::Task<void> RestaurantPrintingProvider::scanNetworkForPrinters(quint16 port)
 {
     const auto own = StationAddressProvider::current()->wifiIpv4();
     if (!own || !AppValidators::parseIp(*own)) {
@@ -314,7 +315,7 @@ QCoro::Task<void> RestaurantPrintingProvider::scanNetworkForPrinters()
     constexpr qsizetype sliceSize = 10;
     for (qsizetype start = 0; start < candidates.size(); start += sliceSize) {
         for (qsizetype i = start; i < std::min(start + sliceSize, candidates.size()); ++i) {
-            startDetached(probe(state, candidates.at(i)), QStringLiteral("printer probe"));
+            TaskScope::of(this).start(probe(state, candidates.at(i), port), QStringLiteral("printer probe"));
         }
         co_await PrintingPeriods::wait(PrintingPeriods::scanSliceInterval());
         if (!self) {
@@ -326,7 +327,7 @@ QCoro::Task<void> RestaurantPrintingProvider::scanNetworkForPrinters()
 
     if (!state->found.isEmpty()) {
         for (const QString &address : std::as_const(state->found)) {
-            printers.append(std::make_shared<LocalPrinter>(address));
+            printers.append(std::make_shared<LocalPrinter>(address, QString::number(port)));
         }
         saveAllPrinters(false);
     }
@@ -385,7 +386,7 @@ void RestaurantPrintingProvider::_printDocument(
     if (auto network = std::dynamic_pointer_cast<LocalPrinter>(printer)) {
         printingSync().printImage(network, *image);
     } else if (auto usb = std::dynamic_pointer_cast<LocalUsbPrinter>(printer)) {
-        startDetached(ignoreOutcome(usbPrinters().printOnLocalUSBPrinter(usb, *image)),
+        TaskScope::of(this).start(ignoreOutcome(usbPrinters().printOnLocalUSBPrinter(usb, *image)),
             QStringLiteral("USB print job"));
     }
 }
@@ -514,7 +515,7 @@ QCoro::Task<void> RestaurantPrintingProvider::printKitchenReceipt(
         if (!batch || batch->isPrinted()) {
             continue;
         }
-        startDetached(_printKitchenCollection(batch), QStringLiteral("kitchen tickets"));
+        TaskScope::of(this).start(_printKitchenCollection(batch), QStringLiteral("kitchen tickets"));
         batch->setSentToPrinter();
     }
     co_return;

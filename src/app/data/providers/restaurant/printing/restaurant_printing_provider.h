@@ -77,7 +77,8 @@ public:
 
     // Probes port 9100 of every other host of the station's /24, ten new
     // probes every half second, and adds what answered as cashier printers.
-    QCoro::Task<void> scanNetworkForPrinters();
+    // Tests probe a port of their own.
+    QCoro::Task<void> scanNetworkForPrinters(quint16 port = 9100);
 
     // `printers` then `serverPrinters`.
     QList<std::shared_ptr<LocalPrinter>> allLocalNetworkPrinters() const;

@@ -12,6 +12,7 @@
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -141,7 +142,7 @@ QCoro::Task<void> USBPrintersProvider::_savePrinters()
 
 void USBPrintersProvider::saveAllPrinters()
 {
-    startDetached(_savePrinters(), QStringLiteral("saving the USB printers"));
+    TaskScope::of(this).start(_savePrinters(), QStringLiteral("saving the USB printers"));
     notifyListeners();
 }
 

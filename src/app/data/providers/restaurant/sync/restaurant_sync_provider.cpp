@@ -12,6 +12,7 @@
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
 #include "logic/task_queue.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -244,21 +245,21 @@ QCoro::Task<std::optional<Shift>> RestaurantSyncProvider::_shiftOf(
 
 void RestaurantSyncProvider::syncAllDataToServer()
 {
-    startDetached(_sendAllOrdersToServer(), QStringLiteral("the order upload sweep"));
-    startDetached(_sendAllWithdrawalsToServer(), QStringLiteral("the withdrawal upload sweep"));
-    startDetached(_sendAllDrawerRecord(), QStringLiteral("the drawer record upload sweep"));
-    startDetached(_sendAllInsuranceRecords(), QStringLiteral("the deposit upload sweep"));
-    startDetached(_sendAllInsuranceRefunds(), QStringLiteral("the deposit refund upload sweep"));
+    TaskScope::of(this).start(_sendAllOrdersToServer(), QStringLiteral("the order upload sweep"));
+    TaskScope::of(this).start(_sendAllWithdrawalsToServer(), QStringLiteral("the withdrawal upload sweep"));
+    TaskScope::of(this).start(_sendAllDrawerRecord(), QStringLiteral("the drawer record upload sweep"));
+    TaskScope::of(this).start(_sendAllInsuranceRecords(), QStringLiteral("the deposit upload sweep"));
+    TaskScope::of(this).start(_sendAllInsuranceRefunds(), QStringLiteral("the deposit refund upload sweep"));
 }
 
 void RestaurantSyncProvider::sendAllInsuranceRecords()
 {
-    startDetached(_sendAllInsuranceRecords(), QStringLiteral("the deposit upload sweep"));
+    TaskScope::of(this).start(_sendAllInsuranceRecords(), QStringLiteral("the deposit upload sweep"));
 }
 
 void RestaurantSyncProvider::sendAllInsuranceRefunds()
 {
-    startDetached(_sendAllInsuranceRefunds(), QStringLiteral("the deposit refund upload sweep"));
+    TaskScope::of(this).start(_sendAllInsuranceRefunds(), QStringLiteral("the deposit refund upload sweep"));
 }
 
 QCoro::Task<void> RestaurantSyncProvider::_sendAllOrdersToServer()
@@ -274,7 +275,8 @@ QCoro::Task<void> RestaurantSyncProvider::_sendAllOrdersToServer()
         return _liveOrder(RestaurantOrderController::loadFromOldOrder(row));
     });
     for (const auto &group : groups) {
-        startDetached(ignoreResult(_sendCustomerData(group, true)), QStringLiteral("a customer data upload"));
+        TaskScope::of(this).start(
+            ignoreResult(_sendCustomerData(group, true)), QStringLiteral("a customer data upload"));
     }
 
     if (m_ordersQueue) {
@@ -462,7 +464,7 @@ QCoro::Task<std::optional<QString>> RestaurantSyncProvider::_sendCustomerData(
 
 void RestaurantSyncProvider::sendOneWithdrawalToServer(Withdrawal withdrawal)
 {
-    startDetached(
+    TaskScope::of(this).start(
         ignoreResult(_sendWithdrawalsToServer(std::move(withdrawal))), QStringLiteral("a withdrawal upload"));
 }
 

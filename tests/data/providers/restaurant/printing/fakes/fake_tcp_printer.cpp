@@ -1,5 +1,6 @@
 #include "data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
 
+#include "support/free_port.h"
 #include "support/wait_for.h"
 
 #include <QTest>
@@ -9,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,7 +54,25 @@ FakeTcpPrinter::FakeTcpPrinter(Behaviour behaviour, int closeAfterBytes)
 
 FakeTcpPrinter::~FakeTcpPrinter()
 {
+    // The connections still open end here, unheard: the server deletes its
+    // sockets only after this printer's members are gone, and a socket that
+    // is deleted while connected reports its end to this printer's handlers.
+    for (QTcpSocket *socket : m_server.findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
+        socket->disconnect(this);
+    }
     close();
+}
+
+quint16 FakeTcpPrinter::programPort()
+{
+    static const quint16 port = [] {
+        QList<QHostAddress> addresses;
+        for (int host = 2; host <= 99; ++host) {
+            addresses << QHostAddress(QStringLiteral("127.0.0.%1").arg(host));
+        }
+        return freeLoopbackPort(addresses);
+    }();
+    return port;
 }
 
 bool FakeTcpPrinter::listen(const QHostAddress &address, quint16 port)
@@ -77,8 +97,19 @@ bool FakeTcpPrinter::listen(const QHostAddress &address, quint16 port)
             ::connect(client, reinterpret_cast<sockaddr *>(&target), sizeof(target));
             m_heldSockets.push_back(client);
         }
-        QTest::qWait(100);
-        return true;
+        // Until the kernel has queued what it takes: for a listening socket
+        // TCP_INFO gives the accept queue's length and its limit.
+        const int listener = m_nativeListener;
+        return TestWait::waitUntil(
+            [listener] {
+                tcp_info info {};
+                socklen_t length = sizeof(info);
+                if (::getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) {
+                    return false;
+                }
+                return info.tcpi_unacked > info.tcpi_sacked;
+            },
+            std::chrono::seconds(5));
     }
     }
     return false;

@@ -43,7 +43,8 @@ public:
     explicit FakeTcpPrinter(Behaviour behaviour = Behaviour::record, int closeAfterBytes = 2);
     ~FakeTcpPrinter() override;
 
-    bool listen(const QHostAddress &address, quint16 port = 9100);
+    // Listens on the address, on this program's printer port unless told.
+    bool listen(const QHostAddress &address, quint16 port = programPort());
     void close();
 
     const QList<Connection> &connections() const { return m_connections; }
@@ -51,6 +52,11 @@ public:
     bool waitForClosedConnections(int count, std::chrono::milliseconds limit);
 
     static qint64 nowMs();
+    // The port the fake printers of this program listen on (for 9100): one
+    // the system chose, free on the loopback test addresses 127.0.0.2 to
+    // 127.0.0.99, so that test programs running side by side do not meet.
+    static quint16 programPort();
+    static QString programPortText() { return QString::number(programPort()); }
 
 private:
     void onNewConnection();

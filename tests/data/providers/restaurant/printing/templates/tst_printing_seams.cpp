@@ -18,6 +18,7 @@
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "support/settle.h"
 
 #include <QTest>
 
@@ -96,8 +97,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Let detached jobs and saves end before their services go.
-        QTest::qWait(50);
+        // Detached jobs and saves end before their services go.
+        TestWait::settle(5s);
         PrintingContext::setCurrent(nullptr);
         f.reset();
         await(PreferencesFileStore::close());
@@ -165,7 +166,7 @@ private Q_SLOTS:
             QVERIFY(batch->isPrinted());
         }
         // The marks reach the database.
-        QTest::qWait(200);
+        TestWait::settle(5s);
         const auto reloaded = f->reload(*order, false);
         QCOMPARE(reloaded->kitchenReceipts.size(), 2);
         QVERIFY(reloaded->kitchenReceipts[0]->isPrinted());
@@ -173,7 +174,7 @@ private Q_SLOTS:
 
         // A second call finds nothing left to print.
         await(service<RestaurantPrintingProvider>().printKitchenReceipt(order));
-        QTest::qWait(200);
+        TestWait::settle(5s);
         QCOMPARE(m_facility->jobs.size(), 3);
     }
 
@@ -194,7 +195,7 @@ private Q_SLOTS:
 
         await(service<RestaurantPrintingProvider>().printKitchenReceiptForKDS(ticket));
         QVERIFY(TestWait::waitUntil([&] { return !m_facility->jobs.isEmpty(); }, 5s));
-        QTest::qWait(200);
+        TestWait::settle(5s);
         QCOMPARE(m_facility->jobs.size(), 1);
         QCOMPARE(m_facility->jobs.first().bytes, EscPosEncoder::usbPrintJob(*image, true));
     }
@@ -218,7 +219,7 @@ private Q_SLOTS:
         await(service<RestaurantPrintingProvider>().senOpenDrawerCommands(
             OpenDrawerReasons::manualMoreButton, QStringLiteral("till check")));
         if (!shiftOpen) {
-            QTest::qWait(100);
+            TestWait::settle(5s);
             QVERIFY(drawerRecords().isEmpty());
             return;
         }

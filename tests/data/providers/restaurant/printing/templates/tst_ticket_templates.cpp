@@ -16,6 +16,7 @@
 #include "data/providers/restaurant/printing/templates/receipts_templates.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "support/settle.h"
 
 #include <QDir>
 #include <QTest>
@@ -151,7 +152,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        QTest::qWait(20);
+        TestWait::settle(std::chrono::seconds(5));
         f.reset();
         await(PreferencesFileStore::close());
     }
