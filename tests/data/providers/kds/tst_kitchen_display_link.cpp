@@ -1,6 +1,9 @@
 #include "../client_side/link_station.h"
 #include "../restaurant/operations/order_fixture.h"
+#include "common_functionality_framework/service_registry.h"
+#include "data/models/category.h"
 #include "data/providers/kds/kds_screen_apis_handlers.h"
+#include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/app_clock.h"
 #include "logic/clock_timer.h"
@@ -136,6 +139,32 @@ private slots:
             QCOMPARE(m_kitchen->kds->receipts.first().items.first().categoryId, std::optional<qint64>(3));
         }
         QCOMPARE(m_kitchen->rings, shownLines ? 1 : 0);
+    }
+
+    void categoriesTheMenuNoLongerHasFilterNothing_data()
+    {
+        QTest::addColumn<QList<qint64>>("categories");
+        QTest::addColumn<int>("shownLines");
+        QTest::newRow("only lost categories") << QList<qint64> {9} << 2;
+        QTest::newRow("a lost category beside a kept one") << QList<qint64> {9, 3} << 1;
+    }
+    void categoriesTheMenuNoLongerHasFilterNothing()
+    {
+        QFETCH(QList<qint64>, categories);
+        QFETCH(int, shownLines);
+        auto &restaurant = ServiceRegistry::current()->read<RestaurantProvider>();
+        for (const qint64 id : {3, 4, 6}) {
+            auto category = std::make_shared<Category>();
+            category->id = id;
+            restaurant.categories.append(category);
+        }
+        m_kitchen->kds->categories = QSet<qint64>(categories.cbegin(), categories.cend());
+        sentOrder({12, 40}); // categories 3 and 6
+        send();
+        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
+        QCOMPARE(m_kitchen->kds->receipts.first().items.size(), shownLines);
+        // The choice itself stays as stored.
+        QCOMPARE(m_kitchen->kds->categories, QSet<qint64>(categories.cbegin(), categories.cend()));
     }
 
     void kitchenThatCannotStoreGetsTheTicketAgain()

@@ -1,7 +1,9 @@
 #include "data/providers/kds/kds_provider.h"
 
+#include "data/models/category.h"
 #include "data/models/json_read_error.h"
 #include "data/providers/client_side/station_link.h"
+#include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/time/time_provider.h"
 
@@ -75,6 +77,24 @@ std::optional<QString> KdsProvider::membershipNumber() const
     return user->membership_no;
 }
 
+QSet<qint64> KdsProvider::categoriesInMenu() const
+{
+    // A chosen category the menu no longer has filters nothing: chosen
+    // only such ones, the kitchen sees every line instead of none. While no
+    // menu is loaded the choice stands as it is.
+    const auto *restaurant = findService<RestaurantProvider>();
+    if (!restaurant || restaurant->categories.isEmpty() || categories.isEmpty()) {
+        return categories;
+    }
+    QSet<qint64> inMenu;
+    for (const auto &category : restaurant->categories) {
+        if (category && category->id && categories.contains(*category->id)) {
+            inMenu.insert(*category->id);
+        }
+    }
+    return inMenu;
+}
+
 QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptCollection ticket)
 {
     QPointer<KdsProvider> self(this);
@@ -86,10 +106,11 @@ QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptColle
     if (!branch || ticket.membership_no != branch) {
         co_return Taken::otherBranch;
     }
-    if (!categories.isEmpty()) {
+    const QSet<qint64> chosen = categoriesInMenu();
+    if (!chosen.isEmpty()) {
         QList<KdsReceiptItem> kept;
         for (const auto &item : ticket.items) {
-            if (item.categoryId && categories.contains(*item.categoryId)) {
+            if (item.categoryId && chosen.contains(*item.categoryId)) {
                 kept.append(item);
             }
         }

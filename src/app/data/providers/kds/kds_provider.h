@@ -56,6 +56,9 @@ public:
     // Moves the ticket (by uuid) to the completed list.
     QCoro::Task<void> completeReceipt(KdsReceiptCollection ticket);
     QCoro::Task<void> categoryToggle(Category category);
+    // The chosen categories that the menu still has (all of them while no
+    // menu is loaded); empty: every line is shown.
+    QSet<qint64> categoriesInMenu() const;
     QCoro::Task<void> clearAllCategories();
     QCoro::Task<void> saveCategoriesToLocalStorage();
     QCoro::Task<void> deleteKDSReceipts();

@@ -527,17 +527,22 @@ QCoro::Task<void> RestaurantPrintingProvider::printKitchenReceipt(
     co_await printKitchenReceipt(OrderKitchenBatch::ofOrder(order));
 }
 
-QCoro::Task<void> RestaurantPrintingProvider::testPrinter(std::shared_ptr<LocalPrinter> printer)
+QCoro::Task<std::optional<QString>> RestaurantPrintingProvider::testPrinter(
+    std::shared_ptr<LocalPrinter> printer)
 {
     if (!printer) {
-        co_return;
+        co_return QStringLiteral("no printer");
     }
     QPointer<RestaurantPrintingProvider> self(this);
     std::optional<QImage> page = co_await ReceiptsTemplates::testReceiptImage();
     if (!self) {
-        co_return;
+        co_return QStringLiteral("the print service has ended");
     }
-    _printDocument(std::move(page), std::move(printer));
+    if (!page || page->isNull()) {
+        co_return QStringLiteral("the test page could not be laid out");
+    }
+    auto job = printingSync().printImageAndWait(std::move(printer), *page);
+    co_return co_await std::move(job);
 }
 
 QCoro::Task<void> RestaurantPrintingProvider::_printKitchenCollection(std::shared_ptr<KitchenBatch> batch)

@@ -123,8 +123,9 @@ public:
     QCoro::Task<void> printKitchenReceiptForKDS(KdsReceiptCollection ticket);
 
     // The printer test page on that network printer only, whether or not it
-    // is saved or activated, through its queue.
-    QCoro::Task<void> testPrinter(std::shared_ptr<LocalPrinter> printer);
+    // is saved or activated, through its queue. Completes when the job has
+    // run: none when the page reached the printer, else the reason.
+    QCoro::Task<std::optional<QString>> testPrinter(std::shared_ptr<LocalPrinter> printer);
 
     // The kitchen ticket layouts: the ticket templates unless replaced; a
     // null layout reports the tickets as not laid out and prints nothing.
