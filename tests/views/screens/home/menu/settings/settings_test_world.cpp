@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -69,6 +70,10 @@ QWidget *SettingsTestWorld::findShown(const QString &objectName, QWidget *within
 
 void SettingsTestWorld::click(const QString &objectName, QWidget *within)
 {
+    // A redraw still due would replace the widget between press and release.
+    QPointer<QWidget> scope(within);
+    ScreenFixture::settle();
+    QVERIFY2(!within || scope, "the widget to look in was replaced");
     QWidget *widget = findShown(objectName, within);
     QVERIFY2(widget, qPrintable(QStringLiteral("no widget ") + objectName));
     clickWidget(widget);
