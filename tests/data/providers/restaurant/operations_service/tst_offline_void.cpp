@@ -86,7 +86,7 @@ private Q_SLOTS:
         // The kitchen printer takes the lines of category 3 (products 7 and 8).
         m_kitchenPrinter = std::make_unique<FakeTcpPrinter>();
         QVERIFY(m_kitchenPrinter->listen(QHostAddress(kitchenPrinterIp)));
-        auto printer = std::make_shared<LocalPrinter>(kitchenPrinterIp, QStringLiteral("9100"));
+        auto printer = std::make_shared<LocalPrinter>(kitchenPrinterIp, FakeTcpPrinter::programPortText());
         printer->classification = PrinterClassification::kitchen;
         printer->subCategoryIds.insert(3);
         ServiceRegistry::current()->read<RestaurantPrintingProvider>().printers.append(printer);

@@ -31,7 +31,8 @@ using namespace std::chrono_literals;
 namespace {
 // The printer fakes and the scanned subnet are on 127.0.73.0/24, which no
 // other test program uses: the scan probes port 9100 of every host of it, and
-// test programs of other build trees may run at the same time.
+// test programs of other build trees may run at the same time. The other
+// fakes listen on this program's own port.
 const QString scanStation = QStringLiteral("127.0.73.30");
 const QString scannedPrinter = QStringLiteral("127.0.73.7");
 const QString testedPrinter = QStringLiteral("127.0.73.8");
@@ -435,8 +436,9 @@ private Q_SLOTS:
 
     void theScanReportsWhatItFound()
     {
+        // The scan probes the printers' standard port.
         FakeTcpPrinter fake;
-        QVERIFY(fake.listen(QHostAddress(scannedPrinter)));
+        QVERIFY(fake.listen(QHostAddress(scannedPrinter), 9100));
         world().openSettings(SettingsScreenType::forCashier);
         world().click(QStringLiteral("scanForPrintersButton"));
         QVERIFY(
@@ -476,6 +478,7 @@ private Q_SLOTS:
         FakeTcpPrinter fake;
         QVERIFY(fake.listen(QHostAddress(testedPrinter)));
         auto own = printerAt(testedPrinter, QStringLiteral("Counter"));
+        own->port = FakeTcpPrinter::programPortText();
         own->beepBeforePrint = beep;
         printing().printers = {own};
         world().openSettings(SettingsScreenType::forCashier);
@@ -494,6 +497,7 @@ private Q_SLOTS:
     {
         // Nothing listens there: the connection is refused.
         printing().printers = {printerAt(refusingPrinter, QStringLiteral("Gone"))};
+        printing().printers.first()->port = FakeTcpPrinter::programPortText();
         world().openSettings(SettingsScreenType::forCashier);
         world().click(QStringLiteral("testPrinterButton"), item(QStringLiteral("networkPrinterItem_0")));
         QVERIFY(world().waitForAlert(QStringLiteral("لم تصل صفحة الاختبار إلى الطابعة")));
@@ -512,7 +516,7 @@ private Q_SLOTS:
         QVERIFY(world().waitForAlert(QStringLiteral("الـ Port غير صحيح")));
         QCOMPARE(fake.connections().size(), 0);
         // As typed, unsaved: the page goes to that address.
-        world().typeInto(QStringLiteral("port"), QStringLiteral("9100"));
+        world().typeInto(QStringLiteral("port"), FakeTcpPrinter::programPortText());
         world().click(QStringLiteral("testPrinterButton"), dialog());
         QVERIFY(world().waitForAlert(QStringLiteral("تم الارسال للطابعة")));
         QVERIFY(fake.waitForClosedConnections(1, 5s));

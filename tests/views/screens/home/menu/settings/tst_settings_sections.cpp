@@ -7,6 +7,8 @@
 #include "data/models/category.h"
 #include "data/models/restaurant_settings.h"
 #include "data/providers/kds/kds_provider.h"
+#include "data/providers/notifications/pusher_connection_state.h"
+#include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/printing/founding_day_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
@@ -243,6 +245,47 @@ private Q_SLOTS:
         QVERIFY(!world().find<QLabel>(QStringLiteral("pusherStateName")));
         world().screen().screenshotBothLanguages(QStringLiteral("settings"),
             QStringLiteral("cashier-") + QString(businessType).replace(QLatin1Char('_'), QLatin1Char('-')));
+    }
+
+    void thePushPanelOffersAReconnectOnlyWhileDisconnected_data()
+    {
+        QTest::addColumn<PusherConnectionState>("state");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("disconnected")
+            << PusherConnectionState::DISCONNECTED << "DISCONNECTED" << false << true;
+        QTest::newRow("reconnecting")
+            << PusherConnectionState::RECONNECTING << "RECONNECTING" << false << false;
+        QTest::newRow("connecting") << PusherConnectionState::CONNECTING << "CONNECTING" << false << false;
+        QTest::newRow("connected") << PusherConnectionState::CONNECTED << "CONNECTED" << true << false;
+    }
+
+    void thePushPanelOffersAReconnectOnlyWhileDisconnected()
+    {
+        QFETCH(PusherConnectionState, state);
+        QFETCH(QString, name);
+        QFETCH(bool, connected);
+        QFETCH(bool, reconnect);
+        world().openSettings(SettingsScreenType::forCashier);
+        world().click(QStringLiteral("settingsSection_cashierSettings"));
+        // What the push client reports.
+        world().service<PusherProvider>().onConnectionStateChange(state);
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                auto *label = world().find<QLabel>(QStringLiteral("pusherStateName"));
+                return label && label->text() == name;
+            },
+            2s));
+        auto *panel = world().find(QStringLiteral("pusherState"));
+        QCOMPARE(bool(panel->findChild<QLabel *>(QStringLiteral("checkMark"))), connected);
+        QCOMPARE(bool(world().find(QStringLiteral("reconnectPusherButton"))), reconnect);
+        if (reconnect) {
+            QCOMPARE(world().find<QPushButton>(QStringLiteral("reconnectPusherButton"))->text(),
+                QStringLiteral("Reconnect Pusher"));
+            world().screen().screenshotBothLanguages(
+                QStringLiteral("settings"), QStringLiteral("cashier-pusher-disconnected"));
+        }
     }
 
     void theStationSwitchesAreStoredAtOnce()
