@@ -2,7 +2,7 @@
 // with prepared sqlite3 statements on a connection with the same key.
 #include "bench_support.h"
 
-#include "orm/my_db_model.h"
+#include "data/models/my_db_model.h"
 #include "orm/norvane_provider.h"
 #include "orm/norvane_table_base.h"
 #include "orm/schema_statements.h"

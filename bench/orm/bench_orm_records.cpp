@@ -7,10 +7,10 @@
 // restore and prints their ratio.
 #include "bench_support.h"
 
+#include "data/models/my_db_model.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_item.h"
 #include "data/models/shift.h"
-#include "orm/my_db_model.h"
 #include "orm/norvane_provider.h"
 
 #include <qcoro/qcorotask.h>

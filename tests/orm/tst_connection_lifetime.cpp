@@ -2,7 +2,7 @@
 // connection left to exit-time teardown would be closed after libcrypto has
 // torn itself down, which crashes on some machines.
 #include "data/models/api_report_record.h"
-#include "orm/my_db_model.h"
+#include "data/models/my_db_model.h"
 #include "orm/norvane_connection_registry.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"

@@ -1,8 +1,8 @@
 #include "orm_test_model.h"
 
+#include "data/models/my_db_model.h"
 #include "logic/runtime_settings.h"
 #include "orm/db_connection.h"
-#include "orm/my_db_model.h"
 #include "orm/norvane_connection_registry.h"
 #include "orm/norvane_provider.h"
 #include "support/recording_error_sink.h"

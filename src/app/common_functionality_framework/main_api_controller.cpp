@@ -1,9 +1,7 @@
 #include "common_functionality_framework/main_api_controller.h"
 
+#include "common_functionality_framework/api_controller_links.h"
 #include "common_functionality_framework/app_shell.h"
-#include "data/providers/api_report/api_report_provider.h"
-#include "data/providers/app_settings/app_settings_provider.h"
-#include "data/providers/authorization/authorization_provider.h"
 #include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
 #include "logic/handle_network_error.h"
@@ -19,12 +17,8 @@ MainApiController::~MainApiController() = default;
 DataNotifierParent::Hooks MainApiController::defaultHooks()
 {
     Hooks hooks;
-    hooks.getHeaders = []() -> std::optional<Headers> {
-        if (AuthorizationProvider *authorization = findService<AuthorizationProvider>()) {
-            return authorization->getAuthorizationHeader();
-        }
-        return std::nullopt;
-    };
+    hooks.getHeaders
+        = []() -> std::optional<Headers> { return ApiControllerLinks::current().authorizationHeader(); };
     hooks.networkErrorHandler = [](const SocketException &) {
         startDetached(handleNetworkError(), QStringLiteral("handleNetworkError"));
     };
@@ -32,17 +26,10 @@ DataNotifierParent::Hooks MainApiController::defaultHooks()
         startDetached(
             AppShell::current().logoutAfterUnauthenticated(), QStringLiteral("logoutAfterUnauthenticated"));
     };
-    hooks.apiCallReporter = [](const ApiReport &report) {
-        if (ApiReportProvider *reports = findService<ApiReportProvider>()) {
-            startDetached(reports->saveApiReport(report), QStringLiteral("ApiReportProvider::saveApiReport"));
-        }
-    };
-    hooks.timeoutReporter = [](const ApiReport &report) {
-        if (ApiReportProvider *reports = findService<ApiReportProvider>()) {
-            startDetached(reports->saveApiTimeoutReport(report),
-                QStringLiteral("ApiReportProvider::saveApiTimeoutReport"));
-        }
-    };
+    hooks.apiCallReporter
+        = [](const ApiReport &report) { ApiControllerLinks::current().saveApiReport(report); };
+    hooks.timeoutReporter
+        = [](const ApiReport &report) { ApiControllerLinks::current().saveApiTimeoutReport(report); };
     hooks.errorLogger = [](const QString &text) {
         startDetached(
             appReportErrorToServerAndFireBase(text), QStringLiteral("appReportErrorToServerAndFireBase"));
@@ -55,8 +42,8 @@ bool MainApiController::englishTextsActive()
     if (const std::optional<bool> english = AppShell::current().englishTextsActive()) {
         return *english;
     }
-    if (AppSettingsProvider *settings = findService<AppSettingsProvider>()) {
-        return !settings->isCurrentLocalArabic();
+    if (const std::optional<bool> arabic = ApiControllerLinks::current().isCurrentLocalArabic()) {
+        return !*arabic;
     }
     return false;
 }
@@ -68,10 +55,7 @@ QString MainApiController::localized(const QString &english, const QString &arab
 
 QString MainApiController::handlingErrorFromApiResponse(const ApiResponse &response)
 {
-    bool arabic = true;
-    if (AppSettingsProvider *settings = findService<AppSettingsProvider>()) {
-        arabic = settings->isCurrentLocalArabic();
-    }
+    const bool arabic = ApiControllerLinks::current().isCurrentLocalArabic().value_or(true);
     if (response.isNetworkError) {
         return arabic ? QStringLiteral("لا يوجد اتصال بالانترنت") : QStringLiteral("Network Error");
     }

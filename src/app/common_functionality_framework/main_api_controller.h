@@ -4,14 +4,14 @@
 #include "common_functionality_framework/data_notifier_parent.h"
 
 // The base class of every service object: the back-end pipeline wired to the
-// rest of the program. The hooks reach the other services through the root
-// context at the moment they run, so a service can be made before the ones
-// it calls:
-//   getHeaders             AuthorizationProvider::getAuthorizationHeader
+// rest of the program. The hooks reach the other services through the
+// registered ApiControllerLinks at the moment they run, so a service can be
+// made before the ones it calls:
+//   getHeaders             the session's authorization header
 //   networkErrorHandler    handleNetworkError
 //   unauthenticatedHandler the shell's logoutAfterUnauthenticated
-//   apiCallReporter        ApiReportProvider::saveApiReport
-//   timeoutReporter        ApiReportProvider::saveApiTimeoutReport
+//   apiCallReporter        the report service's saveApiReport
+//   timeoutReporter        the report service's saveApiTimeoutReport
 //   errorLogger            appReportErrorToServerAndFireBase
 //
 // A public operation of a service runs its body, then notifyListeners(), then

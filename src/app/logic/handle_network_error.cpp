@@ -1,8 +1,8 @@
 #include "logic/handle_network_error.h"
 
+#include "common_functionality_framework/api_controller_links.h"
 #include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/main_api_controller.h"
-#include "data/providers/time/time_provider.h"
 #include "logic/named_periods.h"
 
 using namespace std::chrono_literals;
@@ -19,9 +19,7 @@ AppNotice notConnectedNotice()
 
 QCoro::Task<void> handleNetworkError()
 {
-    if (TimeProvider *time = MainApiController::findService<TimeProvider>()) {
-        time->changeConnectionAvailability(false);
-    }
+    ApiControllerLinks::current().markServerUnreachable();
     AppShell::current().showNotice(notConnectedNotice());
     co_return;
 }

@@ -2,7 +2,7 @@
 
 #include "data/models/open_drawer_reasons.h"
 #include "data/models/table_drawer_record.h"
-#include "orm/table_manager.h"
+#include "data/models/table_manager.h"
 #include "orm/table_record.h"
 
 #include <QDateTime>

@@ -1,13 +1,13 @@
 #include "data/models/kds_receipt_collection.h"
 
-#include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/catalogue_reader.h"
 #include "data/models/model_fields.h"
+#include "data/models/table.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/operations/order_context.h"
-#include "data/providers/restaurant/restaurant_provider.h"
 
 #include <algorithm>
 
@@ -101,7 +101,7 @@ KdsReceiptCollection KdsReceiptCollection::fromCollection(
         out.tableDivisionId = 0;
     } else {
         if (row.table_id) {
-            const auto &tables = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().tables;
+            const auto &tables = CatalogueReader::current().tables();
             for (const auto &table : tables) {
                 if (table && table->id == row.table_id) {
                     out.tableId = table->id;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/models/table_manager.h"
 #include "data/models/table_near_pay_payment.h"
-#include "orm/table_manager.h"
 #include "orm/table_record.h"
 
 #include <QDateTime>

@@ -1,7 +1,10 @@
 #include "data/models/online_order.h"
 
+#include "data/models/catalogue_reader.h"
 #include "data/models/model_fields.h"
-#include "data/providers/restaurant/restaurant_provider.h"
+#include "data/models/product.h"
+#include "data/models/restaurant_settings.h"
+#include "data/models/supplementary_option.h"
 
 #include <QDebug>
 #include <QHash>
@@ -10,9 +13,9 @@
 #include <cmath>
 
 namespace {
-const RestaurantProvider &restaurant()
+const CatalogueReader &heldCatalogue()
 {
-    return AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
+    return CatalogueReader::current();
 }
 } // namespace
 
@@ -165,7 +168,7 @@ double OnlineOrder::taxPercentage() const
     if (vat_rate) {
         return *vat_rate;
     }
-    const auto &settings = restaurant().restaurantSettings;
+    const auto settings = heldCatalogue().restaurantSettings();
     return settings ? settings->vat_rate : 15.0;
 }
 
@@ -174,7 +177,7 @@ bool OnlineOrder::isValidOrder() const
     if (!online_order_items || online_order_items->isEmpty()) {
         return false;
     }
-    const RestaurantProvider &catalogue = restaurant();
+    const CatalogueReader &catalogue = heldCatalogue();
     for (const OnlineOrderItem &line : *online_order_items) {
         const auto product = line.product_id ? catalogue.productById(*line.product_id) : nullptr;
         if (!product) {
@@ -192,8 +195,8 @@ bool OnlineOrder::isValidOrder() const
         }
         if (line.online_order_item_supplements) {
             for (const auto &supplement : *line.online_order_item_supplements) {
-                const bool found = std::any_of(catalogue.supplementaryOptions.cbegin(),
-                    catalogue.supplementaryOptions.cend(),
+                const bool found = std::any_of(catalogue.supplementaryOptions().cbegin(),
+                    catalogue.supplementaryOptions().cend(),
                     [&](const std::shared_ptr<SupplementaryOption> &option) {
                         return option && supplement.supplementary_option_id
                             && supplement.product_supplementary_id
@@ -214,7 +217,7 @@ bool OnlineOrder::isValidQuantities() const
     if (!online_order_items) {
         return true;
     }
-    const RestaurantProvider &catalogue = restaurant();
+    const CatalogueReader &catalogue = heldCatalogue();
     // Insertion order matters: the first excess decides, products before sizes.
     QList<qint64> productOrder;
     QList<qint64> sizeOrder;

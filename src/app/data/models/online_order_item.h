@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/models/base_restaurant_entity.h"
+#include "data/models/item_receipt_details.h"
 #include "data/models/online_order_item_supplementary_option.h"
-#include "data/providers/restaurant/operations/item_receipt_details.h"
 
 #include <QList>
 

@@ -1,18 +1,18 @@
 #include "data/models/product.h"
 
-#include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/catalogue_reader.h"
 #include "data/models/model_fields.h"
+#include "data/models/restaurant_settings.h"
 #include "data/models/url_prefix_fixer.h"
-#include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/money_format.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-const RestaurantProvider &restaurant()
+const CatalogueReader &catalogue()
 {
-    return AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
+    return CatalogueReader::current();
 }
 
 double withVat(double amount, double vat)
@@ -106,7 +106,7 @@ bool Product::hasSizes() const
 
 qint64 Product::quantity() const
 {
-    const qint64 used = id ? restaurant().productUsedQuantity.value(*id, 0) : 0;
+    const qint64 used = id ? catalogue().productUsedQuantity(*id) : 0;
     return backend_quantity.value_or(0) - used;
 }
 
@@ -127,7 +127,7 @@ std::optional<double> Product::price(std::optional<qint64> salesChannelId) const
 
 double Product::_tobaccoValueOnItem(std::optional<qint64> salesChannelId) const
 {
-    const auto &settings = restaurant().restaurantSettings;
+    const auto settings = catalogue().restaurantSettings();
     if (!settings || !settings->tobacco || !has_tobacco_fees) {
         return 0;
     }
@@ -146,7 +146,7 @@ double Product::_tobaccoValueOnItem(std::optional<qint64> salesChannelId) const
 namespace {
 double currentVat()
 {
-    const auto &settings = restaurant().restaurantSettings;
+    const auto settings = catalogue().restaurantSettings();
     return settings ? settings->vat_rate : 15.0;
 }
 } // namespace

@@ -1,8 +1,7 @@
 #include "data/models/product_size.h"
 
-#include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/catalogue_reader.h"
 #include "data/models/model_fields.h"
-#include "data/providers/restaurant/restaurant_provider.h"
 
 ProductSize ProductSize::fromJson(const Json &object)
 {
@@ -38,8 +37,7 @@ std::optional<double> ProductSize::price(std::optional<qint64> salesChannelId) c
 
 qint64 ProductSize::quantity() const
 {
-    const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    const qint64 used = id ? restaurant.sizeUsedQuantity.value(*id, 0) : 0;
+    const qint64 used = id ? CatalogueReader::current().sizeUsedQuantity(*id) : 0;
     return backend_quantity.value_or(0) - used;
 }
 

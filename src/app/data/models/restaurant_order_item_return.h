@@ -1,7 +1,7 @@
 #pragma once
 
+#include "data/models/table_manager.h"
 #include "data/models/table_restaurant_order_item_return.h"
-#include "orm/table_manager.h"
 #include "orm/table_record.h"
 
 #include <QDateTime>

@@ -1,8 +1,9 @@
 #include "data/models/supplementary_option.h"
 
-#include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/catalogue_reader.h"
 #include "data/models/model_fields.h"
-#include "data/providers/restaurant/restaurant_provider.h"
+#include "data/models/restaurant_settings.h"
+#include "data/models/supplementary_category.h"
 #include "logic/money_format.h"
 
 SupplementaryOption SupplementaryOption::fromJson(const Json &object)
@@ -42,8 +43,7 @@ void SupplementaryOption::updateFrom(const SupplementaryOption &other)
 
 double SupplementaryOption::fullPriceWithTax() const
 {
-    const auto &settings
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+    const auto settings = CatalogueReader::current().restaurantSettings();
     const double vat = settings ? settings->vat_rate : 15.0;
     const double p = price.value_or(0);
     return moneyRoundedToTowDecimals(p + vat / 100 * p);
@@ -54,8 +54,7 @@ std::shared_ptr<SupplementaryCategory> SupplementaryOption::supplementaryCategor
     if (!supplementary_category_id) {
         return nullptr;
     }
-    const auto &categories
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().supplementaryCategories;
+    const auto &categories = CatalogueReader::current().supplementaryCategories();
     for (const auto &category : categories) {
         if (category && category->id == supplementary_category_id) {
             return category;

@@ -24,8 +24,10 @@
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
+#include "data/providers/restaurant/restaurant_catalogue_reader.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
+#include "data/providers/service_api_controller_links.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shift/standard_shift_ending_links.h"
 #include "data/providers/shorebird/shorebird_provider.h"
@@ -76,5 +78,7 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<ShiftEndingLinks>([] { return std::make_unique<StandardShiftEndingLinks>(); });
     registry.add<CatalogueLinks>([] { return std::make_unique<StationCatalogueLinks>(); });
     registry.add<PushEventTargets>([] { return std::make_unique<ServicePushEventTargets>(); });
+    registry.add<ApiControllerLinks>([] { return std::make_unique<ServiceApiControllerLinks>(); });
+    registry.add<CatalogueReader>([] { return std::make_unique<RestaurantCatalogueReader>(); });
     registry.add<WindowsAutoUpgraderProvider>();
 }

@@ -1,4 +1,4 @@
-#include "orm/my_db_model.h"
+#include "data/models/my_db_model.h"
 
 #include "data/models/table_api_report_record.h"
 #include "data/models/table_drawer_record.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orm/my_db_model.h"
+#include "data/models/my_db_model.h"
 #include "orm/norvane_provider.h"
 
 // The table access of one record class: a provider over the station's
