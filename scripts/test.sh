@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: once in the plain
-# build and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Prints how long each stage took.
+# build and once under AddressSanitizer and UndefinedBehaviorSanitizer
+# (skipped with TAVRIX_SKIP_SANITIZE=1); between the two it cross-compiles
+# the Windows-only host sources. Prints how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,6 +1,10 @@
 // The receipt of a large order, as every redraw of the receipt panel
 // computes it, and the first-stage QR string made from it.
 #include "common_functionality_framework/service_registry.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_coupon.h"
+#include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_item_supplementary_option.h"
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_coupon_controller.h"

@@ -10,6 +10,10 @@
 #include "data/models/my_db_model.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_item_return.h"
+#include "data/models/restaurant_order_item_supplementary_option.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_return.h"
 #include "data/models/shift.h"
 #include "orm/norvane_provider.h"
 

@@ -6,6 +6,7 @@
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_item.h"
 #include "data/models/restaurant_order_payment.h"
+#include "data/models/shift.h"
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"

@@ -3,6 +3,9 @@
 // an aggregate and its document.
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_item_supplementary_option.h"
+#include "data/models/restaurant_order_payment.h"
 #include "data/models/shift.h"
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"

@@ -3,6 +3,7 @@
 #include "common_functionality_framework/extra_certificate_authority.h"
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
+#include "logic/log_categories.h"
 #include "views/root/app_main.h"
 #include "views/root/my_app.h"
 
@@ -89,7 +90,7 @@ std::unique_ptr<QApplication> tavrixCreateApplication(int &argc, char **argv)
     // and the system's authorities stay the only ones.
     if (const auto problem = ExtraCertificateAuthority::installFromSettings()) {
         ErrorTracking::log(ErrorLevel::Error, *problem);
-        qWarning("%s", qPrintable(*problem));
+        qCWarning(lcApi, "%s", qPrintable(*problem));
     }
     return app;
 }

@@ -1,4 +1,5 @@
 #include "data/models/my_db_model.h"
+#include "data/models/restaurant_order.h"
 #include "data/models/table_restaurant_order.h"
 #include "data/models/table_restaurant_order_item_supplementary_option.h"
 #include "data/models/table_restaurant_order_kitchen_operation.h"

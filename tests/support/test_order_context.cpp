@@ -1,4 +1,5 @@
 #include "support/test_order_context.h"
+#include "data/models/shift.h"
 
 void TestOrderContext::reset()
 {

@@ -1,5 +1,6 @@
 #include "demo_restaurant.h"
 
+#include "data/models/shift.h"
 #include "support/fake_backend.h"
 #include "support/recorded_request.h"
 

@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/app_notice.h"
 #include "common_functionality_framework/app_toast.h"
+#include "logic/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,30 +24,33 @@ class LoggingAppShell final : public AppShell
 public:
     void showFailAlert(const QString &text, AlertPlacement) override
     {
-        qWarning().noquote() << "fail alert:" << text;
+        qCWarning(lcUi).noquote() << "fail alert:" << text;
     }
     void showSuccessAlert(const QString &text, AlertPlacement) override
     {
-        qInfo().noquote() << "success alert:" << text;
+        qCInfo(lcUi).noquote() << "success alert:" << text;
     }
-    void showMessageToast(const AppToast &toast) override { qInfo().noquote() << "toast:" << toast.text; }
-    void showNotice(const AppNotice &notice) override { qInfo().noquote() << "notice:" << notice.text; }
+    void showMessageToast(const AppToast &toast) override
+    {
+        qCInfo(lcUi).noquote() << "toast:" << toast.text;
+    }
+    void showNotice(const AppNotice &notice) override { qCInfo(lcUi).noquote() << "notice:" << notice.text; }
     void showAppPatchToast(AppPatchToastType type) override
     {
-        qDebug() << "patch notice without a shell:" << typeName(type);
+        qCDebug(lcUi) << "patch notice without a shell:" << typeName(type);
     }
     void removeAppPatchToast() override { }
     void showLoadUpdateDialog(const QString &build, const QString &, const QString &version) override
     {
-        qDebug() << "installer update" << version << build << "offered without a shell";
+        qCDebug(lcUi) << "installer update" << version << build << "offered without a shell";
     }
     void openCustomerDisplayAcceptDialog() override
     {
-        qInfo().noquote() << "A customer display asks to pair; no accept dialog is installed";
+        qCInfo(lcUi).noquote() << "A customer display asks to pair; no accept dialog is installed";
     }
     QCoro::Task<void> logoutAfterUnauthenticated() override
     {
-        qInfo("unauthenticated reply: no forced logout is set up");
+        qCInfo(lcUi, "unauthenticated reply: no forced logout is set up");
         co_return;
     }
     std::optional<bool> englishTextsActive() const override { return std::nullopt; }

@@ -3,6 +3,7 @@
 #include "logic/app_clock.h"
 #include "logic/awaitable_result.h"
 #include "logic/error_tracking.h"
+#include "logic/log_categories.h"
 #include "logic/named_periods.h"
 #include "logic/number_text.h"
 
@@ -432,7 +433,7 @@ Json DataNotifierParent::_fixPostData(Json data)
         }
         return cleaned;
     } catch (const std::exception &error) {
-        qDebug().noquote() << "request data used as given:" << error.what();
+        qCDebug(lcApi).noquote() << "request data used as given:" << error.what();
         return data;
     }
 }

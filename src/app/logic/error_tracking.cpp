@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/error_tracking/stack_trace.h"
 #include "logic/app_clock.h"
+#include "logic/log_categories.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -27,11 +28,11 @@ class DebugLogSink final : public ErrorTrackingSink
 public:
     void captureEvent(const ErrorEvent &event) override
     {
-        qWarning().noquote() << "error:" << event.type << event.message;
+        qCWarning(lcApi).noquote() << "error:" << event.type << event.message;
     }
     void captureLog(const LogRecord &record) override
     {
-        qInfo().noquote() << errorLevelText(record.level) + QLatin1Char(':') << record.message;
+        qCInfo(lcApi).noquote() << errorLevelText(record.level) + QLatin1Char(':') << record.message;
     }
     // The debug log keeps nothing: a record that must reach the service is
     // not delivered until a real client is installed.

@@ -1,5 +1,7 @@
 #include "orm/norvane_log.h"
 
+#include "logic/log_categories.h"
+
 #include <QDebug>
 #include <QMutex>
 
@@ -19,7 +21,7 @@ LogState &state()
 
 void NorvaneLog::write(const QString &line)
 {
-    qDebug().noquote() << line;
+    qCDebug(lcData).noquote() << line;
     auto &s = state();
     QMutexLocker lock(&s.mutex);
     if (s.listener) {

@@ -1,5 +1,6 @@
 #include "common_functionality_framework/api_mood.h"
 #include "common_functionality_framework/data_notifier_parent.h"
+#include "data/models/shift.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "support/backend_host.h"

@@ -7,6 +7,7 @@
 #include "logic/app_paths.h"
 #include "logic/awaitable_result.h"
 #include "logic/error_tracking.h"
+#include "logic/log_categories.h"
 #include "logic/named_periods.h"
 #include "logic/runtime_settings.h"
 #include "logic/task_queue.h"
@@ -109,7 +110,8 @@ ErrorTrackingClient::ErrorTrackingClient()
     m_dsn = ErrorTrackingDsn::parse(dsnText);
     if (!dsnText.isEmpty() && !m_dsn) {
         // The setting itself is not repeated: it holds the service's key.
-        qWarning("error tracking: the DSN setting is not a usable address; events go to the local log");
+        qCWarning(
+            lcApi, "error tracking: the DSN setting is not a usable address; events go to the local log");
     }
     m_network = new QNetworkAccessManager(this);
     m_sending = std::make_unique<TaskQueue>(parallelSends, 0ms);

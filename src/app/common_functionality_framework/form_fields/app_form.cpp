@@ -1,6 +1,7 @@
 #include "common_functionality_framework/form_fields/app_form.h"
 
 #include "common_functionality_framework/form_fields/app_form_field.h"
+#include "logic/log_categories.h"
 
 #include <QDebug>
 #include <QVBoxLayout>
@@ -56,7 +57,7 @@ void AppForm::registerField(AppFormField *state, const QString &name)
 {
     for (auto &entry : m_fields) {
         if (entry.first == name) {
-            qWarning().noquote() << QStringLiteral("WARNING: The field ") + name
+            qCWarning(lcUi).noquote() << QStringLiteral("WARNING: The field ") + name
                     + QStringLiteral(
                         " is duplicated in the form. \n          Please make sure there only one "
                         "field with name: ")

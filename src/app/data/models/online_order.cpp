@@ -5,6 +5,7 @@
 #include "data/models/product.h"
 #include "data/models/restaurant_settings.h"
 #include "data/models/supplementary_option.h"
+#include "logic/log_categories.h"
 
 #include <QDebug>
 #include <QHash>
@@ -156,8 +157,8 @@ QList<Coupon> OnlineOrder::coupons() const
                     : std::string("coupons: found ") + decoded.type_name());
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "online order" << (id ? QString::number(*id) : QStringLiteral("?"))
-                             << "coupons could not be read:" << error.what();
+        qCWarning(lcData).noquote() << "online order" << (id ? QString::number(*id) : QStringLiteral("?"))
+                                    << "coupons could not be read:" << error.what();
         return {};
     }
     return out;

@@ -79,6 +79,3 @@ public:
 extern template class TableRecord<OrderInsurance>;
 
 #include "data/models/order_insurance_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/order_insurance_item.h"
-#include "data/models/restaurant_order_payment.h"

@@ -71,5 +71,3 @@ public:
 extern template class TableRecord<OrderInsuranceRefund>;
 
 #include "data/models/order_insurance_refund_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/restaurant_order_payment.h"

@@ -143,11 +143,3 @@ public:
 extern template class TableRecord<RestaurantOrder>;
 
 #include "data/models/restaurant_order_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/order_insurance.h"
-#include "data/models/restaurant_order_coupon.h"
-#include "data/models/restaurant_order_item.h"
-#include "data/models/restaurant_order_kitchen_operation.h"
-#include "data/models/restaurant_order_payment.h"
-#include "data/models/restaurant_order_payment_out_side_source.h"
-#include "data/models/restaurant_order_return.h"

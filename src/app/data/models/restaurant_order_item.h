@@ -83,6 +83,3 @@ public:
 extern template class TableRecord<RestaurantOrderItem>;
 
 #include "data/models/restaurant_order_item_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/restaurant_order_item_return.h"
-#include "data/models/restaurant_order_item_supplementary_option.h"

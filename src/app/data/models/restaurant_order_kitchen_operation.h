@@ -62,6 +62,3 @@ public:
 extern template class TableRecord<RestaurantOrderKitchenOperation>;
 
 #include "data/models/restaurant_order_kitchen_operation_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/restaurant_order_item.h"
-#include "data/models/restaurant_order_item_return.h"

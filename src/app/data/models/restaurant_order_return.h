@@ -75,7 +75,3 @@ public:
 extern template class TableRecord<RestaurantOrderReturn>;
 
 #include "data/models/restaurant_order_return_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/restaurant_order_item_return.h"
-#include "data/models/restaurant_order_payment.h"
-#include "data/models/restaurant_order_payment_out_side_source.h"

@@ -80,9 +80,3 @@ public:
 extern template class TableRecord<Shift>;
 
 #include "data/models/shift_filter_builder.h"
-// The child records, so that the preloaded lists can be used.
-#include "data/models/drawer_record.h"
-#include "data/models/order_insurance.h"
-#include "data/models/order_insurance_refund.h"
-#include "data/models/restaurant_order.h"
-#include "data/models/withdrawal.h"

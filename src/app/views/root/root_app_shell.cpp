@@ -3,6 +3,7 @@
 #include "common_functionality_framework/app_notice.h"
 #include "common_functionality_framework/app_toast.h"
 #include "l10n/app_localizations.h"
+#include "logic/log_categories.h"
 #include "views/root/my_app.h"
 #include "views/widgets/toast/toast.h"
 
@@ -38,7 +39,7 @@ void RootAppShell::showMessageToast(const AppToast &look)
 
 void RootAppShell::showNotice(const AppNotice &notice)
 {
-    qInfo().noquote() << "notice:" << notice.text;
+    qCInfo(lcUi).noquote() << "notice:" << notice.text;
 }
 
 void RootAppShell::showAppPatchToast(AppPatchToastType type)
@@ -53,17 +54,17 @@ void RootAppShell::removeAppPatchToast()
 
 void RootAppShell::showLoadUpdateDialog(const QString &build, const QString &, const QString &version)
 {
-    qInfo() << "installer update" << version << build << "offered; no update dialog yet";
+    qCInfo(lcUi) << "installer update" << version << build << "offered; no update dialog yet";
 }
 
 void RootAppShell::openCustomerDisplayAcceptDialog()
 {
-    qInfo().noquote() << "A customer display asks to pair; no accept dialog yet";
+    qCInfo(lcUi).noquote() << "A customer display asks to pair; no accept dialog yet";
 }
 
 QCoro::Task<void> RootAppShell::logoutAfterUnauthenticated()
 {
-    qInfo("unauthenticated reply: no forced logout yet");
+    qCInfo(lcUi, "unauthenticated reply: no forced logout yet");
     co_return;
 }
 

@@ -1,6 +1,7 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/local_printer.h"
 #include "data/models/restaurant_settings.h"
+#include "data/models/shift.h"
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/operations/tables_provider.h"

@@ -1,4 +1,5 @@
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/shift.h"
 #include "logic/named_periods.h"
 #include "support/recording_error_sink.h"
 #include "support/screen_fixture.h"

@@ -2,6 +2,8 @@
 
 #include "common_functionality_framework/app_shell.h"
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/near_pay_payment.h"
+#include "data/models/shift.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/order_context.h"

@@ -5,6 +5,7 @@
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "data/providers/synchronization/local_network_logging.h"
 #include "data/providers/time/time_provider.h"
 
 #include <QDebug>
@@ -125,7 +126,7 @@ QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptColle
     try {
         stored = co_await storeReceipts();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Kitchen tickets could not be stored:" << error.what();
+        qCWarning(lcLocalNetwork).noquote() << "Kitchen tickets could not be stored:" << error.what();
     }
     if (!self) {
         co_return Taken::notStored;
@@ -154,7 +155,7 @@ QCoro::Task<bool> KdsProvider::saveKDSReceiptsToLocalStorage()
         co_await SharedPreferencesController::saveItem(
             JsonText::dumpText(ticketList(completedReceipts)), completedReceiptsItem(), this);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Kitchen tickets could not be stored:" << error.what();
+        qCWarning(lcLocalNetwork).noquote() << "Kitchen tickets could not be stored:" << error.what();
         co_return false;
     }
     co_return true;
@@ -276,7 +277,7 @@ QCoro::Task<void> KdsProvider::saveCategoriesToLocalStorage()
         co_await SharedPreferencesController::saveItem(
             JsonText::dumpText(list), *branch + categoriesItemSuffix(), this);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Kitchen categories could not be stored:" << error.what();
+        qCWarning(lcLocalNetwork).noquote() << "Kitchen categories could not be stored:" << error.what();
     }
 }
 
@@ -289,6 +290,6 @@ QCoro::Task<void> KdsProvider::deleteKDSReceipts()
         co_await SharedPreferencesController::deleteItem(receiptsItem(), this);
         co_await SharedPreferencesController::deleteItem(completedReceiptsItem(), this);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Kitchen tickets could not be removed:" << error.what();
+        qCWarning(lcLocalNetwork).noquote() << "Kitchen tickets could not be removed:" << error.what();
     }
 }

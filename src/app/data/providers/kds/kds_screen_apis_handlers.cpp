@@ -3,6 +3,7 @@
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/kds/kds_provider.h"
+#include "data/providers/synchronization/local_network_logging.h"
 
 #include <QDebug>
 
@@ -44,7 +45,7 @@ QCoro::Task<StationReply> KDSScreenApisHandlers::kdsHandlerToItemsFromCashier(
     try {
         ticket = KdsReceiptCollection::fromJson(*document);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Unreadable kitchen ticket:" << error.what();
+        qCWarning(lcLocalNetwork).noquote() << "Unreadable kitchen ticket:" << error.what();
         co_return notConfirmed;
     }
     const KdsProvider::Taken taken = co_await kds->onReceiveOrderItems(std::move(*ticket));

@@ -10,6 +10,7 @@
 #include "logic/app_report_functions.h"
 #include "logic/copy_of.h"
 #include "logic/detached_task.h"
+#include "logic/log_categories.h"
 #include "logic/named_periods.h"
 #include "logic/runtime_settings.h"
 #include "logic/task_scope.h"
@@ -109,9 +110,9 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::payWithNearPay(QString custom
         co_return co_await _pay(std::move(customerReferenceNumber), loadFailReceipt, loadSuccessReceipt,
             std::move(shiftServerId), std::move(token), amount);
     } catch (const NearPayQueryTimeout &error) {
-        qWarning().noquote() << "NearPay payment attempt failed:" << error.what();
+        qCWarning(lcOrders).noquote() << "NearPay payment attempt failed:" << error.what();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "NearPay payment attempt failed:" << error.what();
+        qCWarning(lcOrders).noquote() << "NearPay payment attempt failed:" << error.what();
     }
     co_return NearPayPaymentResult::failed();
 }
@@ -199,7 +200,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
         row.transaction_uuid = result->transactionUuid;
         row.shift_server_id = shiftServerId;
         if (!co_await row.save()) {
-            qWarning().noquote() << "NearPay payment could not be stored for" << reference;
+            qCWarning(lcOrders).noquote() << "NearPay payment could not be stored for" << reference;
         }
         if (!self) {
             co_return std::move(*result);
@@ -335,7 +336,7 @@ QCoro::Task<std::optional<QList<NearPayTransaction>>> NearPayProvider::getTransa
         throw NearPayQueryTimeout("the NearPay transaction query did not answer in time");
     }
     if (answer->error) {
-        qWarning().noquote() << "Error on get Transactions: " + *answer->error;
+        qCWarning(lcOrders).noquote() << "Error on get Transactions: " + *answer->error;
         co_return std::nullopt;
     }
     if (answer->transactions.isEmpty()) {
@@ -391,7 +392,7 @@ QCoro::Task<void> NearPayProvider::reconcileTerminal()
     }
     const QString pin = RuntimeSettings::text(reconcilePinSetting());
     if (pin.isEmpty()) {
-        qWarning().noquote() << "NearPay reconciliation skipped: no administrator PIN is configured";
+        qCWarning(lcOrders).noquote() << "NearPay reconciliation skipped: no administrator PIN is configured";
         co_return;
     }
     const auto receipt = co_await client->reconcile(pin);

@@ -5,6 +5,7 @@
 #include "data/providers/notifications/push_event_targets.h"
 #include "logic/app_sound_controller.h"
 #include "logic/detached_task.h"
+#include "logic/log_categories.h"
 
 #include <QDebug>
 
@@ -21,9 +22,9 @@ QCoro::Task<void> onlineOrderEventTask(bool newOrder)
     try {
         co_await PusherHandlers::onOnlineOrderNotification(newOrder);
     } catch (const std::exception &error) {
-        qDebug() << "push: online-order event failed:" << error.what();
+        qCDebug(lcApi) << "push: online-order event failed:" << error.what();
     } catch (...) {
-        qDebug() << "push: online-order event failed";
+        qCDebug(lcApi) << "push: online-order event failed";
     }
 }
 } // namespace

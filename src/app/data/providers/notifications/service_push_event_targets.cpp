@@ -4,6 +4,7 @@
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_sound_controller.h"
+#include "logic/log_categories.h"
 
 #include <QDebug>
 
@@ -11,7 +12,7 @@ QCoro::Task<void> ServicePushEventTargets::loadOneProduct(qint64 productId)
 {
     auto *restaurant = MainApiController::findService<RestaurantProvider>();
     if (!restaurant) {
-        qDebug() << "push: no catalogue service to reload product" << productId;
+        qCDebug(lcApi) << "push: no catalogue service to reload product" << productId;
         co_return;
     }
     co_await restaurant->loadOneProduct(productId);
@@ -21,7 +22,7 @@ QCoro::Task<void> ServicePushEventTargets::loadProducts()
 {
     auto *restaurant = MainApiController::findService<RestaurantProvider>();
     if (!restaurant) {
-        qDebug() << "push: no catalogue service to reload the products";
+        qCDebug(lcApi) << "push: no catalogue service to reload the products";
         co_return;
     }
     co_await restaurant->loadProducts();
@@ -31,7 +32,7 @@ QCoro::Task<void> ServicePushEventTargets::getCashierReceivedOnlineOrders(bool p
 {
     auto *online = MainApiController::findService<RestaurantOnlineOrdersOperationProvider>();
     if (!online) {
-        qDebug() << "push: no online-order service to fetch the received orders";
+        qCDebug(lcApi) << "push: no online-order service to fetch the received orders";
         co_return;
     }
     co_await online->getCashierReceivedOnlineOrders(playSound);

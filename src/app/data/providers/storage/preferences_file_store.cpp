@@ -3,6 +3,7 @@
 #include "logic/app_paths.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/log_categories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -33,7 +34,7 @@ void reportStoreError(const QString &message)
         QMetaObject::invokeMethod(app, report, Qt::QueuedConnection);
     } else {
         // The end of the run: the error-tracking service may be gone already.
-        qWarning().noquote() << message;
+        qCWarning(lcData).noquote() << message;
     }
 }
 

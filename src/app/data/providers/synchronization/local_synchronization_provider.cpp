@@ -4,6 +4,7 @@
 #include "common_functionality_framework/device_info.h"
 #include "data/models/app_settings_key.h"
 #include "data/models/restaurant_settings.h"
+#include "data/models/shift.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"

@@ -5,6 +5,7 @@
 #include "common_functionality_framework/app_toast.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/feedback_texts.h"
+#include "logic/log_categories.h"
 #include "logic/named_periods.h"
 #include "views/constants/design_units.h"
 #include "views/widgets/app_asset_image_box.h"
@@ -96,7 +97,7 @@ void showCustomNotification(const QColor &background, QWidget *icon, const QStri
     NotificationOverlay *overlay = NotificationOverlay::current();
     if (!overlay) {
         delete icon;
-        qInfo().noquote() << "alert (no root view):" << text;
+        qCInfo(lcUi).noquote() << "alert (no root view):" << text;
         return;
     }
     const QString identifier = nextAlertIdentifier();
@@ -204,7 +205,7 @@ void showCustomToast(QWidget *content)
     NotificationOverlay *overlay = NotificationOverlay::current();
     if (!overlay) {
         delete content;
-        qInfo() << "toast (no root view)";
+        qCInfo(lcUi) << "toast (no root view)";
         return;
     }
     // The content's shadow is drawn outside its box, so the fading container
@@ -231,7 +232,7 @@ void showAppPatchToast(AppPatchToastType type)
     removeAppPatchToast();
     NotificationOverlay *overlay = NotificationOverlay::current();
     if (!overlay) {
-        qInfo() << "update banner (no root view)" << static_cast<int>(type);
+        qCInfo(lcUi) << "update banner (no root view)" << static_cast<int>(type);
         return;
     }
     auto *banner = new AppPatchBanner(type);

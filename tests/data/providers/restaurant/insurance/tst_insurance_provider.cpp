@@ -3,6 +3,8 @@
 
 #include "data/models/order_insurance.h"
 #include "data/models/order_insurance_refund.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/shift.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"

@@ -1,6 +1,9 @@
 #include "order_fixture.h"
 
 #include "data/models/kds_receipt_collection.h"
+#include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_item_supplementary_option.h"
+#include "data/models/restaurant_order_kitchen_operation.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_supplementary_option_controller.h"
 

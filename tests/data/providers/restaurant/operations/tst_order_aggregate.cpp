@@ -1,6 +1,9 @@
 #include "order_fixture.h"
 
+#include "data/models/order_insurance.h"
+#include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_return.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_coupon_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"

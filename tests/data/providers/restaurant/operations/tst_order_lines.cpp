@@ -1,5 +1,6 @@
 #include "order_fixture.h"
 
+#include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_item.h"
 #include "data/models/restaurant_order_item_return.h"
 #include "data/models/restaurant_order_kitchen_operation.h"

@@ -1,6 +1,7 @@
 #include "service_fixture.h"
 
 #include "data/models/order_insurance.h"
+#include "data/models/withdrawal.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/operations/service_order_context.h"

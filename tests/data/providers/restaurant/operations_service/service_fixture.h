@@ -2,6 +2,7 @@
 
 #include "../operations/order_fixture.h"
 
+#include "data/models/payment_method.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "data/providers/kds/kds_provider_cashier_side.h"
 #include "data/providers/restaurant/operations/online_orders_alert_provider.h"

@@ -1,7 +1,9 @@
 #include "service_fixture.h"
 
+#include "data/models/near_pay_payment.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_item_return.h"
+#include "data/models/withdrawal.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"

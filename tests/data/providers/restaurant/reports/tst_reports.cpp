@@ -1,6 +1,11 @@
 #include "shift_fixture.h"
 
 #include "data/models/auth.h"
+#include "data/models/order_insurance.h"
+#include "data/models/order_insurance_item.h"
+#include "data/models/order_insurance_refund.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/shift.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/printing/layout/page_renderer.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"

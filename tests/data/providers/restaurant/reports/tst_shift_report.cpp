@@ -1,6 +1,7 @@
 #include "shift_fixture.h"
 
 #include "data/models/auth.h"
+#include "data/models/restaurant_order_payment.h"
 #include "data/models/shift.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"

@@ -1,5 +1,7 @@
 #include "sync_fixture.h"
 
+#include "data/models/order_insurance.h"
+#include "data/models/restaurant_order.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_services.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"

@@ -2,6 +2,7 @@
 #include "sync_fixture.h"
 
 #include "data/models/drawer_record.h"
+#include "data/models/restaurant_order.h"
 #include "data/models/withdrawal.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 

@@ -5,6 +5,7 @@
 #include "data/models/drawer_record.h"
 #include "data/models/order_insurance_refund.h"
 #include "data/models/restaurant_order.h"
+#include "data/models/shift.h"
 #include "data/models/withdrawal.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"

@@ -3,7 +3,9 @@
 
 #include "data/models/drawer_record.h"
 #include "data/models/order_insurance.h"
+#include "data/models/order_insurance_item.h"
 #include "data/models/order_insurance_refund.h"
+#include "data/models/restaurant_order_payment.h"
 #include "data/models/withdrawal.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"

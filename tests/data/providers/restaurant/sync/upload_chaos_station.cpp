@@ -18,8 +18,11 @@
 
 #include "sync_test_access.h"
 
+#include "data/models/order_insurance.h"
 #include "data/models/payment_method.h"
+#include "data/models/product.h"
 #include "data/models/restaurant_order.h"
+#include "data/models/shift.h"
 #include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"

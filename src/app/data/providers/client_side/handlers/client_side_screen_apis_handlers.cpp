@@ -6,6 +6,7 @@
 #include "data/providers/client_side/models/order_from_cashier.h"
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/near_pay/near_pay_provider.h"
+#include "data/providers/synchronization/local_network_logging.h"
 #include "data/providers/synchronization/local_network_request.h"
 #include "logic/detached_task.h"
 
@@ -172,7 +173,7 @@ QCoro::Task<void> ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevic
     if (failures < kFailedChecksToDrop) {
         co_return;
     }
-    qInfo().noquote() << "Dropping the station link after" << failures << "failed checks";
+    qCInfo(lcLocalNetwork).noquote() << "Dropping the station link after" << failures << "failed checks";
     if (role == Role::client) {
         if (auto *display = link->display()) {
             display->disconnectFromCashier();
@@ -349,7 +350,8 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::clientHandlerToOrderAfte
     }
     auto order = OrderFromCashier::fromJson(*it);
     if (order) {
-        qInfo().noquote() << "Paid order from the cashier:" << JsonText::dumpText(order->order);
+        qCInfo(lcLocalNetwork).noquote()
+            << "Paid order from the cashier:" << JsonText::dumpText(order->order);
         display->onReceiveAfterPaymentOrder(std::move(order));
     }
     co_return std::nullopt;
@@ -379,7 +381,8 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToReceiveP
         auto phone = optionalText(*request.body, "phone_number");
         cashier->onReceivePhoneNumberOnOrderFromClientScreen(std::move(uuid), std::move(phone));
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Unreadable phone number from the customer display:" << error.what();
+        qCWarning(lcLocalNetwork).noquote()
+            << "Unreadable phone number from the customer display:" << error.what();
     }
     co_return std::nullopt;
 }
@@ -419,7 +422,7 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToReceiveC
         const bool added = co_await link->environment().addGiftFromClientScreen(code, orderId);
         co_return Json {{"success", added}};
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Gift code from the customer display failed:" << error.what();
+        qCWarning(lcLocalNetwork).noquote() << "Gift code from the customer display failed:" << error.what();
     }
     co_return refused;
 }
@@ -504,7 +507,8 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToReceiveO
             payments.append(paymentFromJson(entry));
         }
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error in parsing payments coming from client screen" << error.what();
+        qCWarning(lcLocalNetwork).noquote()
+            << "Error in parsing payments coming from client screen" << error.what();
         co_return Json(true);
     }
     co_await link->environment().receiveOldPaymentOperations(std::move(payments));

@@ -4,6 +4,7 @@
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/near_pay/near_pay_provider.h"
+#include "data/providers/synchronization/local_network_logging.h"
 
 #include <QDebug>
 
@@ -64,8 +65,8 @@ QCoro::Task<NearPayPaymentResult> PaymentBetweenDevicesApisHandlers::sendNearPay
         }
         co_return NearPayPaymentResult::fromJson(*result);
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Error in reading Data in [sendNearPayPaymentRequestToClient]"
-                             << error.what();
+        qCWarning(lcLocalNetwork).noquote()
+            << "Error in reading Data in [sendNearPayPaymentRequestToClient]" << error.what();
     }
     co_return NearPayPaymentResult::failed();
 }

@@ -1,5 +1,7 @@
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 
+#include "data/models/order_insurance_item.h"
+#include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_payment.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"

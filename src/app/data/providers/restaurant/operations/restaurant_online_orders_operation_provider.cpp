@@ -1,6 +1,7 @@
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 
 #include "common_functionality_framework/api_controller_helpers.h"
+#include "data/models/shift.h"
 #include "data/providers/notifications/push_event_targets.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/online_orders_alert_provider.h"

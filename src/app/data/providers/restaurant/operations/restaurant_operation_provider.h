@@ -1,22 +1,9 @@
 #pragma once
 
 #include "common_functionality_framework/main_api_controller.h"
-#include "data/models/coupon.h"
-#include "data/models/delivery_worker.h"
-#include "data/models/expenditure.h"
-#include "data/models/gift.h"
-#include "data/models/near_pay_payment.h"
 #include "data/models/online_order.h"
 #include "data/models/order_dining_type.h"
-#include "data/models/payment_method.h"
-#include "data/models/product.h"
-#include "data/models/product_size.h"
-#include "data/models/quova_gift.h"
-#include "data/models/redeemed_product.h"
-#include "data/models/sales_channel.h"
-#include "data/models/shift.h"
 #include "data/models/table.h"
-#include "data/models/tax_group.h"
 #include "data/providers/restaurant/operations/controllers/supplementary_option_choice.h"
 #include "data/providers/restaurant/printing/open_drawer_reasons.h"
 
@@ -29,16 +16,32 @@
 #include <memory>
 #include <optional>
 
+class Coupon;
+class DeliveryWorker;
+class Expenditure;
+class Gift;
+class NearPayPayment;
+class PaymentMethod;
+class Product;
+class ProductSize;
+class QuovaGift;
+class RedeemedProduct;
 class RestaurantOrderController;
 class RestaurantOrderItemController;
 class RestaurantOrderReturnController;
+class SalesChannel;
+class Shift;
 class TablesProvider;
+class TaxGroup;
 
 // The cashier's one entry point for working on orders: it checks each
 // operation's preconditions, drives the order aggregate, keeps the shift's
 // orders and the open tabs, mirrors the active order to the customer display
 // and notifies its listeners. Operations that can fail answer none on
 // success or one of their fixed English texts. Interface thread only.
+// Defined in restaurant_operation_provider.cpp (tabs and lines) and one
+// source file for each of its other sections: _kitchen_payment, _returns and
+// _gifts.
 class RestaurantOperationProvider : public MainApiController
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "data/providers/restaurant/operations/service_order_context.h"
 
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/shift.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"

@@ -1,5 +1,6 @@
 #include "data/providers/restaurant/operations/tables_provider.h"
 
+#include "data/models/shift.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/order_context.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"

@@ -5,6 +5,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/json_text.h"
+#include "logic/log_categories.h"
 #include "logic/task_scope.h"
 
 #include <QDate>
@@ -70,6 +71,6 @@ QCoro::Task<void> FoundingDayProvider::save(bool value)
         co_await SharedPreferencesController::saveItem(
             value ? QStringLiteral("true") : QStringLiteral("false"), *name, this);
     } catch (const std::exception &error) {
-        qWarning() << "The founding-day switch was not saved:" << error.what();
+        qCWarning(lcPrinting) << "The founding-day switch was not saved:" << error.what();
     }
 }

@@ -2,12 +2,13 @@
 
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/log_categories.h"
 
 #include <QDebug>
 
 void PrintFailure::report(const QString &printer, const QString &job, const QString &reason)
 {
-    qWarning().noquote() << "Printing failed:" << job << "on" << printer << "-" << reason;
+    qCWarning(lcPrinting).noquote() << "Printing failed:" << job << "on" << printer << "-" << reason;
     Json attributes = Json::object();
     attributes["printer"] = JsonText::toStd(printer);
     attributes["job"] = JsonText::toStd(job);

@@ -29,6 +29,7 @@
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/log_categories.h"
 #include "logic/task_scope.h"
 
 #include <QDebug>
@@ -88,7 +89,7 @@ QCoro::Task<void> loadFonts()
 {
     QFuture<bool> loaded = QtConcurrent::run(&PrintFonts::load);
     if (!co_await loaded) {
-        qWarning() << "The receipt fonts could not be loaded";
+        qCWarning(lcPrinting) << "The receipt fonts could not be loaded";
     }
 }
 
@@ -252,7 +253,7 @@ QCoro::Task<void> RestaurantPrintingProvider::_savePrinters()
                 co_await SharedPreferencesController::saveItem(printerListText(list), item, this);
             }
         } catch (const std::exception &error) {
-            qWarning() << "The printer list was not saved:" << error.what();
+            qCWarning(lcPrinting) << "The printer list was not saved:" << error.what();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/log_categories.h"
 #include "logic/task_scope.h"
 
 #include <QDebug>
@@ -136,7 +137,7 @@ QCoro::Task<void> USBPrintersProvider::_savePrinters()
         }
         co_await SharedPreferencesController::saveItem(JsonText::dumpText(document), *name, this);
     } catch (const std::exception &error) {
-        qWarning() << "The USB printer settings were not saved:" << error.what();
+        qCWarning(lcPrinting) << "The USB printer settings were not saved:" << error.what();
     }
 }
 

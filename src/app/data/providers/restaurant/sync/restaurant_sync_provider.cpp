@@ -3,6 +3,7 @@
 #include "common_functionality_framework/api_controller_helpers.h"
 #include "data/models/insurance.h"
 #include "data/models/restaurant_order.h"
+#include "data/models/shift.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/sync/upload_documents.h"

@@ -2,8 +2,12 @@
 
 #include "data/models/drawer_record.h"
 #include "data/models/order_insurance.h"
+#include "data/models/order_insurance_item.h"
 #include "data/models/order_insurance_refund.h"
 #include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_payment_out_side_source.h"
+#include "data/models/restaurant_order_return.h"
 #include "data/models/withdrawal.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"

@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/models/kds_receipt_collection.h"
+#include "data/models/shift.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/printing/cashier_print_item_interface.h"

@@ -1,6 +1,13 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/order_insurance.h"
+#include "data/models/restaurant_order_coupon.h"
+#include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_kitchen_operation.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_payment_out_side_source.h"
+#include "data/models/restaurant_order_return.h"
 #include "data/models/tobacco_price_mode.h"
 #include "data/providers/restaurant/insurance/restaurant_insurance_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_coupon_controller.h"

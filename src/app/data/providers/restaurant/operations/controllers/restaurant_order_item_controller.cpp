@@ -2,6 +2,8 @@
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_item_return.h"
+#include "data/models/restaurant_order_item_supplementary_option.h"
 #include "data/models/tobacco_price_mode.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_supplementary_option_controller.h"

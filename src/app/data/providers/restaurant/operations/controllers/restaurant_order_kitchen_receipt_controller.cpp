@@ -1,5 +1,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 
+#include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_item_return.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"

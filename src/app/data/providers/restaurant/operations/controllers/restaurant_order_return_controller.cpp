@@ -1,6 +1,10 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_item_return.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_payment_out_side_source.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_coupon_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"

@@ -2,6 +2,8 @@
 // credit note, with the totals block they share.
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/models/business_type.h"
+#include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_payment.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"

@@ -1,5 +1,6 @@
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
 
+#include "data/models/restaurant_order.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/printing/templates/helpers/helpers.h"
 #include "data/providers/restaurant/printing/templates/order_template_common_widgets.h"

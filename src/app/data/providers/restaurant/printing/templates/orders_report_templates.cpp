@@ -1,6 +1,7 @@
 #include "data/providers/restaurant/printing/templates/orders_report_templates.h"
 
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/restaurant_order.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/printing/templates/common_widgets.h"

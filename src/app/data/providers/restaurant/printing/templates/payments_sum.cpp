@@ -1,6 +1,7 @@
 #include "data/providers/restaurant/printing/templates/payments_sum.h"
 
 #include "common_functionality_framework/main_api_controller.h"
+#include "data/models/restaurant_order_payment.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_operation_controller.h"
