@@ -373,7 +373,7 @@ private Q_SLOTS:
     {
         login(QStringLiteral("1001"), QStringLiteral("4826"));
         QCOMPARE(await(m_registry->read<TimeProvider>().checkConnectivityToServer()), std::nullopt);
-        QVERIFY(m_registry->read<TimeProvider>().isConnectedToServer());
+        QVERIFY(m_registry->read<TimeProvider>().isConnectedToServer);
 
         RestaurantProvider &r = restaurant();
         const Json start {

@@ -301,7 +301,7 @@ private Q_SLOTS:
         QCOMPARE(m_shell->notices().first().textSize, 14);
         QCOMPARE(m_shell->notices().first().fontWeight, 600);
         QCOMPARE(m_shell->notices().first().iconName, QStringLiteral("wifi_off"));
-        QVERIFY(!time.isConnectedToServer());
+        QVERIFY(!time.isConnectedToServer);
         QCOMPARE(timeChanged.size(), 1);
         // The error goes to the error-tracking service as an event; no row is made.
         QCOMPARE(m_sink->events.size(), 1);

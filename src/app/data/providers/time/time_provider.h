@@ -36,11 +36,11 @@ public:
     static QDateTime currentUTCMoment();
 
     // The last server check succeeded (cleared by a network error as well).
-    bool isConnectedToServer() const { return m_isConnectedToServer; }
+    bool isConnectedToServer = true;
     // The local clock agrees with the server reference.
-    bool isLocalTimeValid() const { return m_isLocalTimeValid; }
+    bool isLocalTimeValid = true;
     // The server time received in this run.
-    const std::optional<QDateTime> &lastServerTime() const { return m_lastServerTime; }
+    std::optional<QDateTime> lastServerTime;
 
     void changeConnectionAvailability(bool value, bool useNotifyListeners = true);
     // Asks the back-end for its time (no network notice on failure) and
@@ -66,9 +66,6 @@ private:
     void cancelTimer();
     qint64 stopwatchElapsedMs() const;
 
-    bool m_isConnectedToServer = true;
-    bool m_isLocalTimeValid = true;
-    std::optional<QDateTime> m_lastServerTime;
     std::unique_ptr<QTimer> m_timer;
     std::optional<qint64> m_stopwatchStartedAtMs; // monotonic; none while stopped
     bool m_ticking = false;

@@ -52,7 +52,7 @@ QCoro::Task<std::optional<QString>> _checkIsShiftRunning(QString shiftId, std::s
     }
     TimeProvider &time = context.read<TimeProvider>();
     co_await time.checkConnectivityToServer();
-    *active = !time.isConnectedToServer();
+    *active = !time.isConnectedToServer;
     co_return std::nullopt;
 }
 } // namespace

@@ -191,7 +191,7 @@ QCoro::Task<bool> RestaurantOperationProvider::addGiftFromClientScreen(
     QString code, std::optional<qint64> orderId)
 {
     auto *time = findService<TimeProvider>();
-    if (time && !time->isConnectedToServer()) {
+    if (time && !time->isConnectedToServer) {
         co_return false;
     }
     QPointer<RestaurantOperationProvider> self(this);
