@@ -1,5 +1,6 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/service_registry.h"
+#include "data/providers/app_services.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/shorebird/unconfigured_code_push_updater.h"
 #include "scripted_code_push_updater.h"
@@ -187,7 +188,7 @@ private Q_SLOTS:
     void theProgramsOwnClientHasNoServiceAndInstallsNothing()
     {
         ServiceRegistry registry;
-        registry.add<ShorebirdProvider>();
+        registerAppServices(registry);
         auto &provider = AppNavigationHandler::getBuildContext().read<ShorebirdProvider>();
         provider.init();
         QVERIFY(TestWait::waitUntil([&] { return provider.lastCheck().has_value(); }, 2s));

@@ -43,7 +43,7 @@ Json parse(const char *text)
 // The services as the program registers them, linked to each other only by
 // that registration: a test double stands in for what is not on this machine
 // (the push service's address, the failed-call store) and nothing else.
-class AppServicesTest : public QObject
+class ServiceLinksTest : public QObject
 {
     Q_OBJECT
 
@@ -221,5 +221,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AppServicesTest)
-#include "tst_app_services.moc"
+QTEST_MAIN(ServiceLinksTest)
+#include "tst_service_links.moc"
