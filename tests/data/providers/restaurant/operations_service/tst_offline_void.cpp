@@ -18,9 +18,9 @@ using Role = LinkStation::Role;
 
 namespace {
 
-const QString cashierIp = QStringLiteral("127.0.43.2");
-const QString kitchenIp = QStringLiteral("127.0.43.3");
-const QString kitchenPrinterIp = QStringLiteral("127.0.43.9");
+const QString cashierIp = QStringLiteral("127.0.18.7");
+const QString kitchenIp = QStringLiteral("127.0.18.8");
+const QString kitchenPrinterIp = QStringLiteral("127.0.0.43");
 const QString orderUpload = QStringLiteral("/api/v1/sendOrderData");
 const QString giftCheck = QStringLiteral("/api/v1/loyalty/checkLoyaltyCode");
 const QString giftUse = QStringLiteral("/api/v1/loyalty/confirmLoyaltyCode");
