@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QWidget>
+
+// The dialog of the paired customer display.
+class ConnectedClientDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ConnectedClientDialog(QWidget *parent = nullptr);
+};

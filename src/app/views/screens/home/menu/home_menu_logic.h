@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/providers/restaurant/restaurant_provider.h"
+#include "views/screens/home/menu/home_menu_view_style_notifier.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class OnlineOrder;
+class Product;
+class RestaurantOrderController;
+class RestaurantSettings;
+
+// Which buttons of the menu panel's action row are present, in their order.
+struct MenuActionButtons
+{
+    bool newOrder = true;
+    bool tables = false;
+    bool discount = false;
+    bool sendToKitchen = false;
+    bool exchange = false;
+    bool returnBill = false;
+    bool expenditures = false;
+};
+
+// The presence rules of the action row: the settings (may be absent), the
+// active order (may be absent), whether a not yet accepted online order is
+// shown, and whether the active order is in the receipt's return mode.
+MenuActionButtons menuActionButtons(const RestaurantSettings *settings,
+    const std::shared_ptr<RestaurantOrderController> &activeOrder, bool showsNotAcceptedOnlineOrder,
+    bool activeOrderInReturnMode);
+
+// Stores the layout's index for the logged-in branch; the caller does not wait.
+void saveTheMenuMoodLogic(HomeMenuViewStyle style);
+
+// Opens the paired customer display's dialog.
+void showConnectedClientDialog();
+
+// The price editor for a product when the restaurant lets cashiers change
+// prices; otherwise the no-permission alert.
+void onLongPressOnProduct(std::shared_ptr<Product> product);
+
+// Asks, then sends the tax-inclusive prices behind the wait page; on success
+// reloads the products (not awaited), shows the success alert and closes the
+// dialog on top. True when the prices were updated.
+QCoro::Task<bool> onUpdateProductPrice(std::optional<double> price, Product product,
+    std::optional<RestaurantProvider::SizePrices> productSizesPrice);
