@@ -125,6 +125,8 @@ ImageViewerScreen::ImageViewerScreen(
     setObjectName(QStringLiteral("imageViewerScreen"));
     setProperty("heroTag", m_heroTag);
     m_indicator->setObjectName(QStringLiteral("imageViewerZoomIndicator"));
+    // Zoom out, percentage, zoom in: left to right in both languages.
+    m_indicator->setLayoutDirection(Qt::LeftToRight);
     m_zoomOut->setToolTip(tx(Texts::ImageViewer::zoomOut));
     m_zoomIn->setToolTip(tx(Texts::ImageViewer::zoomIn));
     m_percent->setObjectName(QStringLiteral("imageViewerPercent"));

@@ -117,6 +117,8 @@ public:
         : QWidget(view)
     {
         setObjectName(QStringLiteral("imageViewerError"));
+        // Its texts are English in both languages.
+        setLayoutDirection(Qt::LeftToRight);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(24, 24, 24, 24);
         auto *icon = new QLabel(this);
@@ -205,7 +207,9 @@ void ZoomableImageView::load()
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(int(NetworkImageLoader::timeLimit().count()));
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // Fetched whole each time: the progress is the download's own.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     m_reply = NetworkImageLoader::instance().manager().get(request);
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         m_received = received;

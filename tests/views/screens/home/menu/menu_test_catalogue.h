@@ -1,12 +1,15 @@
 #pragma once
 
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "common_functionality_framework/pusher/pusher_client_options.h"
 #include "data/models/auth.h"
 #include "data/models/restaurant_order.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "logic/named_periods.h"
 #include "support/fake_backend.h"
 #include "support/fake_reply.h"
 #include "support/screen_fixture.h"
@@ -25,6 +28,26 @@ namespace MenuTestCatalogue {
 
 using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
+
+// Loaded settings switch the push channel on: it only ever reaches a closed
+// loopback port here, and its tries end at once.
+inline void usePushChannelOnLoopback(ScreenFixture &screen)
+{
+    screen.registry().add<PusherProvider>([] {
+        PusherProvider::Setup setup;
+        setup.clientOptions = [] {
+            PusherClientOptions options;
+            options.appKey = QStringLiteral("testkey");
+            options.host = QStringLiteral("127.0.0.1");
+            options.port = 1;
+            options.encrypted = false;
+            options.maxReconnectionAttempts = 0;
+            return options;
+        };
+        return std::make_unique<PusherProvider>(setup);
+    });
+    NamedPeriods::setOverride(QStringLiteral("pusher.connectTryWait"), 1ms);
+}
 
 inline Json categories()
 {
@@ -74,7 +97,7 @@ inline Json products(bool withCombo)
 inline Json settings(const Json &overrides = Json::object())
 {
     Json value = Json::parse(R"({"id": 1, "vat_rate": 15, "business_type": "food_and_beverage",
-        "loyalty_status": "active", "tobacco": true, "tobacco_price_mode": "fixed", "tobacco_price": 25})");
+        "loyalty_status": "active", "tobacco": true, "pusher_notifications": false, "tobacco_price_mode": "fixed", "tobacco_price": 25})");
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
         value[it.key()] = it.value();
     }

@@ -12,6 +12,7 @@
 #include "logic/task_scope.h"
 #include "support/test_clock.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/home_screen_logic.h"
 #include "views/screens/home/menu/expired_shift_dialog.h"
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/menu/home_menu_toggle.h"
@@ -50,6 +51,7 @@ private slots:
     void customerDisplayLineOpensItsDialog();
     void toggleStoresTheLayoutIndex();
     void backRequestClearsTheCategory();
+    void storedLayoutIsRestored();
 
     void gridColumnsAndRowHeights();
     void comboCategoryOnlyWhenUsed();
@@ -88,6 +90,7 @@ void HomeMenuTest::initTestCase()
 void HomeMenuTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
+    usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
     NamedPeriods::setOverride(QStringLiteral("menuItemLongPress"), 20ms);
     homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
@@ -212,8 +215,6 @@ void HomeMenuTest::pusherLineShowsTheStateOnlyWhileEnabled()
     auto *line = m_screen->find(QStringLiteral("pusherStatusLine"));
     auto *text = m_screen->find<QLabel>(QStringLiteral("pusherStatusText"));
     QVERIFY(!line->isVisible());
-    // No push server here: the connection tries end quickly.
-    ShortPeriods shorter;
     pusher.setEnablePusher(true);
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     ScreenFixture::settle();
@@ -332,6 +333,29 @@ void HomeMenuTest::backRequestClearsTheCategory()
     ScreenFixture::settle();
     QCOMPARE(selectedCategoryInMenu().value()->id, 3);
     QVERIFY(!back->isVisible());
+}
+
+void HomeMenuTest::storedLayoutIsRestored()
+{
+    logIn(*m_screen);
+    auto &restaurant = m_screen->context().read<RestaurantProvider>();
+    TestWait::waitFor(restaurant.saveMenuMoodIndex(0), 10s);
+    TestWait::waitFor(setHomeMenuViewStyleFromMemory(), 10s);
+    // Set once the current event is handled.
+    QCOMPARE(homeMenuViewStyleNotifier().value(), HomeMenuViewStyle::categoryList);
+    QVERIFY(TestWait::waitUntil(
+        [] { return homeMenuViewStyleNotifier().value() == HomeMenuViewStyle::menu; }, 5s));
+    // Any other index is the category list.
+    TestWait::waitFor(restaurant.saveMenuMoodIndex(7), 10s);
+    TestWait::waitFor(setHomeMenuViewStyleFromMemory(), 10s);
+    QVERIFY(TestWait::waitUntil(
+        [] { return homeMenuViewStyleNotifier().value() == HomeMenuViewStyle::categoryList; }, 5s));
+    // The same index as shown changes nothing.
+    QSignalSpy changes(&homeMenuViewStyleNotifier(), &HomeMenuViewStyleNotifier::changed);
+    TestWait::waitFor(restaurant.saveMenuMoodIndex(1), 10s);
+    TestWait::waitFor(setHomeMenuViewStyleFromMemory(), 10s);
+    ScreenFixture::settle();
+    QCOMPARE(changes.count(), 0);
 }
 
 void HomeMenuTest::gridColumnsAndRowHeights()
@@ -566,11 +590,8 @@ void HomeMenuTest::screenshots()
     logIn(*m_screen);
     load(*m_screen, true);
     auto &pusher = m_screen->context().read<PusherProvider>();
-    {
-        ShortPeriods shorter;
-        pusher.setEnablePusher(true);
-        TestWait::waitFor(TaskScope::joinAll(), 10s);
-    }
+    pusher.setEnablePusher(true);
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
     pusher.onConnectionStateChange(PusherConnectionState::CONNECTED);
     RestaurantOrder row;
     activate(*m_screen, row);

@@ -60,6 +60,7 @@ void UpdateProductDialogTest::initTestCase()
 void UpdateProductDialogTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
+    usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
     NamedPeriods::setOverride(QStringLiteral("weightToggleSlide"), 0ms);
     load(*m_screen, false, settings(Json {{"change_product_price_by_cashier", true}}));
