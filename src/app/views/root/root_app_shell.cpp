@@ -5,6 +5,8 @@
 #include "l10n/app_localizations.h"
 #include "logic/log_categories.h"
 #include "views/root/my_app.h"
+#include "views/screens/shift/logout_logic.h"
+#include "views/screens/windows_load_update/load_update_logic.h"
 #include "views/widgets/toast/toast.h"
 
 #include <QDebug>
@@ -52,9 +54,9 @@ void RootAppShell::removeAppPatchToast()
     toast::removeAppPatchToast();
 }
 
-void RootAppShell::showLoadUpdateDialog(const QString &build, const QString &, const QString &version)
+void RootAppShell::showLoadUpdateDialog(const QString &build, const QString &link, const QString &version)
 {
-    qCInfo(lcUi) << "installer update" << version << build << "offered; no update dialog yet";
+    ::showLoadUpdateDialog(build, link, version);
 }
 
 void RootAppShell::openCustomerDisplayAcceptDialog()
@@ -64,8 +66,7 @@ void RootAppShell::openCustomerDisplayAcceptDialog()
 
 QCoro::Task<void> RootAppShell::logoutAfterUnauthenticated()
 {
-    qCInfo(lcUi, "unauthenticated reply: no forced logout yet");
-    co_return;
+    co_await ::logoutAfterUnauthenticated();
 }
 
 std::optional<bool> RootAppShell::englishTextsActive() const

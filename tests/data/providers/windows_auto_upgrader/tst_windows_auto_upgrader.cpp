@@ -415,16 +415,10 @@ private Q_SLOTS:
         QCOMPARE(m_shell->notices().size(), 0);
     }
 
-    void theDownloadReplacesTheFileAndReachesExactlyOne()
+    void theDownloadReachesExactlyOne()
     {
         const QByteArray body = installerBytes(300 * 1024);
         m_backend->setReply("GET", "/files/setup.exe", FakeReply::bytes(body));
-        QDir().mkpath(downloads());
-        {
-            QFile old(installerPath());
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("an older installer");
-        }
         auto provider = makeProvider();
         QList<double> values;
         recordProgress(*provider, values);
@@ -448,6 +442,26 @@ private Q_SLOTS:
         const RecordedRequest request = m_backend->lastRequest();
         QVERIFY(request.header("Authorization").isEmpty());
         QVERIFY(m_sink.value()->events().isEmpty());
+    }
+
+    void anInstallerAlreadyDownloadedIsUsedAgain()
+    {
+        m_backend->setReply("GET", "/files/setup.exe", FakeReply::bytes(installerBytes(1024)));
+        QDir().mkpath(downloads());
+        {
+            QFile done(installerPath());
+            QVERIFY(done.open(QIODevice::WriteOnly));
+            done.write("a finished installer");
+        }
+        auto provider = makeProvider();
+        TestWait::waitFor(
+            provider->startDownloadUpdate(QStringLiteral("12"),
+                m_backend->baseUrl() + QStringLiteral("/files/setup.exe"), QStringLiteral("1.4.0")),
+            10s);
+        QCOMPARE(provider->downloadProgress()->value(), 1.0);
+        QCOMPARE(provider->downloadedFile(), std::optional<QString>(installerPath()));
+        QCOMPARE(readAll(installerPath()), QByteArray("a finished installer"));
+        QCOMPARE(m_backend->requestCount(), 0);
     }
 
     void aReplyWithoutALengthCompletes()

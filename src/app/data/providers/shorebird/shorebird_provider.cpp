@@ -82,9 +82,15 @@ QCoro::Task<void> ShorebirdProvider::_checkStatus()
             co_return;
         }
     }
+    const bool changed = m_status != found;
     m_status = found;
     m_lastCheck = TimeProvider::currentUTCMoment();
     if (m_status == PatchStatus::restartRequired) {
         AppShell::current().showAppPatchToast(AppPatchToastType::needRestart);
+    }
+    // The login screen follows the status (a patch waiting for a restart
+    // locks the login).
+    if (changed) {
+        notifyListeners();
     }
 }

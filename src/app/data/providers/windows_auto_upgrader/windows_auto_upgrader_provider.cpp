@@ -162,9 +162,14 @@ QCoro::Task<void> WindowsAutoUpgraderProvider::startDownloadUpdate(
         co_return;
     }
     const QString path = QDir(folder).filePath(*name);
-    // The installer started is always the one downloaded now.
-    if (QFileInfo::exists(path) && !QFile::remove(path)) {
-        fail(QStringLiteral("The earlier installer %1 cannot be replaced").arg(*name));
+    // A download is written under a temporary name and takes this name only
+    // once complete, so a file here is a finished download of this version
+    // and build: it is used again (its signature is still checked before it
+    // is started).
+    if (QFileInfo(path).isFile()) {
+        m_downloadedFile = path;
+        progress->setValue(1.0);
+        notifyListeners();
         co_return;
     }
 
