@@ -83,8 +83,7 @@ void LoginScreenTest::init()
 
 void LoginScreenTest::cleanup()
 {
-    m_screen.reset();
-    closeDatabase();
+    closeFixture(m_screen);
 }
 
 void LoginScreenTest::open(bool showUnauthenticatedMessage)
@@ -278,8 +277,7 @@ void LoginScreenTest::theReloginNoticeGoesAfterTheFirstCheck()
 
 void LoginScreenTest::aPatchWaitingForARestartLocksTheLogin()
 {
-    m_screen.reset();
-    closeDatabase();
+    closeFixture(m_screen);
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
     m_screen->registry().add<ShorebirdProvider>([] {
         return std::make_unique<ShorebirdProvider>([] { return std::make_unique<RestartPendingUpdater>(); });

@@ -7,6 +7,7 @@
 #include "orm/norvane_connection_registry.h"
 #include "support/fake_backend.h"
 #include "support/screen_fixture.h"
+#include "support/settle.h"
 #include "support/wait_for.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <memory>
 
 // What the screen tests of a staff session share: a logged-in staff member
 // of the fake back-end, and keypad typing as a user does it.
@@ -77,17 +79,23 @@ inline void click(ScreenFixture &screen, const QString &objectName)
     ScreenFixture::settle();
 }
 
-// After the test's fixture has gone: lets the work still running end, then
-// closes the database, so that the next test opens one in its own folder.
-inline void closeDatabase()
+// Ends a test's fixture: lets the work the program started end while its
+// services still exist, then closes the database, so that the next test
+// opens one in its own folder.
+inline void closeFixture(std::unique_ptr<ScreenFixture> &screen)
 {
     using namespace std::chrono_literals;
     try {
-        TestWait::waitFor(TaskScope::joinAll(), 5s);
+        TestWait::settle(5s);
     } catch (const TestWait::TimeLimitExceeded &) {
-        qWarning("work of the last test was still running");
+        qWarning("work of the test was still running");
     }
-    ScreenFixture::settle();
+    screen.reset();
+    try {
+        TestWait::settle(5s);
+    } catch (const TestWait::TimeLimitExceeded &) {
+        qWarning("work of the test was still running after it");
+    }
     NorvaneConnectionRegistry::instance().closeAll();
 }
 

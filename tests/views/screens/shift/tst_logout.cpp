@@ -98,8 +98,7 @@ void LogoutTest::init()
 
 void LogoutTest::cleanup()
 {
-    m_screen.reset();
-    closeDatabase();
+    closeFixture(m_screen);
     m_running.clear();
     NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 4s);
 }
@@ -124,7 +123,8 @@ void LogoutTest::withoutAShiftTheLogoutRunsAtOnce()
 {
     scriptLogout();
     auto &printing = m_screen->registry().read<RestaurantPrintingProvider>();
-    printing.addNewLocalPrinter(std::make_shared<LocalPrinter>(printerAddress));
+    printing.addNewLocalPrinter(
+        std::make_shared<LocalPrinter>(printerAddress, FakeTcpPrinter::programPortText()));
     QCOMPARE(printing.printers.size(), 1);
     auto &pusher = m_screen->registry().read<PusherProvider>();
     pusher.setEnablePusher(true);
@@ -158,7 +158,7 @@ void LogoutTest::aShiftWithoutOrdersEndsThenLogsOut()
     scriptLogout();
     m_screen->backend().setReply("POST", "/api/v1/endShift", FakeReply::json({{"message", "ok"}}));
     m_screen->registry().read<RestaurantPrintingProvider>().addNewLocalPrinter(
-        std::make_shared<LocalPrinter>(printerAddress));
+        std::make_shared<LocalPrinter>(printerAddress, FakeTcpPrinter::programPortText()));
     runLogout();
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("confirmShiftExit"); }, 5s));
     m_screen->screenshotBothLanguages(QStringLiteral("end-shift"), QStringLiteral("confirm"));

@@ -75,8 +75,7 @@ void ShiftPausedTest::init()
 
 void ShiftPausedTest::cleanup()
 {
-    m_screen.reset();
-    closeDatabase();
+    closeFixture(m_screen);
 }
 
 void ShiftPausedTest::startShift()

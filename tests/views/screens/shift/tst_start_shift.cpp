@@ -74,8 +74,7 @@ void StartShiftTest::init()
 
 void StartShiftTest::cleanup()
 {
-    m_screen.reset();
-    closeDatabase();
+    closeFixture(m_screen);
 }
 
 void StartShiftTest::openStartShift()

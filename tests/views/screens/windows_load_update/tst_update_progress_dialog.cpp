@@ -88,9 +88,8 @@ void UpdateProgressDialogTest::init()
 
 void UpdateProgressDialogTest::cleanup()
 {
-    m_screen.reset();
+    StaffSession::closeFixture(m_screen);
     m_launcher.reset();
-    StaffSession::closeDatabase();
 }
 
 void UpdateProgressDialogTest::theLoginScreenOffersANewerInstaller()
