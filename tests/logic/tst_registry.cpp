@@ -1,7 +1,18 @@
 #include "common_functionality_framework/api_config.h"
+#include "common_functionality_framework/api_controller_links.h"
+#include "common_functionality_framework/api_response.h"
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "common_functionality_framework/main_api_controller.h"
 #include "common_functionality_framework/service_registry.h"
+#include "data/models/catalogue_reader.h"
+#include "data/models/product.h"
+#include "data/models/product_size.h"
+#include "data/models/restaurant_settings.h"
+#include "data/models/supplementary_category.h"
+#include "data/models/supplementary_option.h"
+#include "data/models/table.h"
 #include "data/providers/app_services.h"
+#include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/runtime_settings.h"
 #include "support/temp_data_folder.h"
@@ -53,6 +64,44 @@ class Double : public Base
     Q_OBJECT
 public:
     QString who() const override { return QStringLiteral("double"); }
+};
+// A catalogue the records read in place of the catalogue service.
+class FixedCatalogue final : public CatalogueReader
+{
+public:
+    std::shared_ptr<const RestaurantSettings> settings;
+    QList<std::shared_ptr<SupplementaryOption>> options;
+    QList<std::shared_ptr<SupplementaryCategory>> categories;
+    QList<std::shared_ptr<Table>> tableList;
+    QHash<qint64, qint64> productsUsed;
+    QHash<qint64, qint64> sizesUsed;
+
+    std::shared_ptr<const RestaurantSettings> restaurantSettings() const override { return settings; }
+    std::shared_ptr<Product> productById(qint64) const override { return nullptr; }
+    const QList<std::shared_ptr<SupplementaryOption>> &supplementaryOptions() const override
+    {
+        return options;
+    }
+    const QList<std::shared_ptr<SupplementaryCategory>> &supplementaryCategories() const override
+    {
+        return categories;
+    }
+    const QList<std::shared_ptr<Table>> &tables() const override { return tableList; }
+    qint64 productUsedQuantity(qint64 productId) const override { return productsUsed.value(productId); }
+    qint64 sizeUsedQuantity(qint64 sizeId) const override { return sizesUsed.value(sizeId); }
+};
+
+// The back-end pipeline's links, answering the language question only.
+class LanguageOnlyLinks final : public ApiControllerLinks
+{
+public:
+    std::optional<bool> arabic;
+
+    std::optional<ApiConfig::Headers> authorizationHeader() const override { return std::nullopt; }
+    void saveApiReport(const ApiReport &) override { }
+    void saveApiTimeoutReport(const ApiReport &) override { }
+    std::optional<bool> isCurrentLocalArabic() const override { return arabic; }
+    void markServerUnreachable() override { }
 };
 } // namespace
 
@@ -149,6 +198,48 @@ private Q_SLOTS:
         QCOMPARE(restaurant.sizeUsedQuantity.value(40), 1);
         QVERIFY(!restaurant.productUsedQuantity.contains(5));
         QCOMPARE(changed.count(), 4);
+    }
+
+    void recordsReadTheRegisteredCatalogue()
+    {
+        FixedCatalogue catalogue;
+        ServiceRegistry registry;
+        registerAppServices(registry);
+        registry.use<CatalogueReader>(catalogue);
+        catalogue.settings
+            = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json {{"vat_rate", 10}}));
+        catalogue.productsUsed.insert(4, 3);
+        catalogue.sizesUsed.insert(40, 1);
+        catalogue.categories.append(
+            std::make_shared<SupplementaryCategory>(SupplementaryCategory::fromJson(Json {{"id", 6}})));
+
+        QCOMPARE(Product::fromJson(Json {{"id", 4}, {"quantity", 10}}).quantity(), 7);
+        QCOMPARE(ProductSize::fromJson(Json {{"id", 40}, {"quantity", 3}}).quantity(), 2);
+        const SupplementaryOption option
+            = SupplementaryOption::fromJson(Json {{"price", 20}, {"supplementary_category_id", 6}});
+        QCOMPARE(option.fullPriceWithTax(), 22.0);
+        QCOMPARE(option.supplementaryCategory(), catalogue.categories.first());
+        // The records asked the registered reader, never the catalogue service.
+        QVERIFY(!registry.isCreated<RestaurantProvider>());
+    }
+
+    void servicesAskTheRegisteredLinks()
+    {
+        LanguageOnlyLinks links;
+        ServiceRegistry registry;
+        registerAppServices(registry);
+        registry.use<ApiControllerLinks>(links);
+        ApiResponse failed;
+        failed.errorMessage = QStringLiteral("Wrong");
+        failed.arErrorMessage = QStringLiteral("خطأ");
+        links.arabic = false;
+        QCOMPARE(MainApiController::handlingErrorFromApiResponse(failed), QStringLiteral("Wrong"));
+        links.arabic = true;
+        QCOMPARE(MainApiController::handlingErrorFromApiResponse(failed), QStringLiteral("خطأ"));
+        // A language that cannot be read counts as Arabic.
+        links.arabic.reset();
+        QCOMPARE(MainApiController::handlingErrorFromApiResponse(failed), QStringLiteral("خطأ"));
+        QVERIFY(!registry.isCreated<AppSettingsProvider>());
     }
 
     void apiConfigLinks()
