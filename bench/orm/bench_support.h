@@ -58,8 +58,9 @@ class DirectDb
 public:
     DirectDb(const QString &path, const QByteArray &key)
     {
-        if (sqlite3_open_v2(
-                path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        // One thread uses it, as the program's worker uses its connection.
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
             != SQLITE_OK) {
             throw std::runtime_error("open failed");
         }

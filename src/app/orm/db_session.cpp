@@ -1,6 +1,7 @@
 #include "orm/db_session.h"
 
 #include "orm/db_error.h"
+#include "orm/db_row.h"
 
 #include <QDateTime>
 
@@ -18,22 +19,6 @@ bool isCacheable(const QString &sql)
         || head.startsWith(u"update", Qt::CaseInsensitive) || head.startsWith(u"delete", Qt::CaseInsensitive);
 }
 
-QVariant columnValue(sqlite3_stmt *statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_TEXT: {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
-    case SQLITE_BLOB: {
-        const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: return QVariant();
-    }
-}
 } // namespace
 
 // A prepared statement handed out by prepare(): reset when it stays in the
@@ -77,8 +62,10 @@ std::unique_ptr<DbSession> DbSession::open(const QString &path, const std::optio
     });
 
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(
-        path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The connection is used by one thread at a time (the worker), so the
+    // library's lock around every call on it is left out.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -323,12 +310,13 @@ RowList DbSession::query(const QString &sql, const QVariantList &args)
         keys.append(QString::fromUtf8(sqlite3_column_name(statement.get(), c)));
     }
     RowList rows;
+    const DbRow row(statement.get());
     int rc;
     while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         QVariantList values;
         values.reserve(columns);
         for (int c = 0; c < columns; ++c) {
-            values.emplaceBack(columnValue(statement.get(), c));
+            values.emplaceBack(row.value(c));
         }
         rows.emplaceBack(keys, std::move(values));
     }
@@ -336,6 +324,24 @@ RowList DbSession::query(const QString &sql, const QVariantList &args)
         fail(sql);
     }
     return rows;
+}
+
+void DbSession::forEachRow(
+    const QString &sql, const QVariantList &args, const std::function<void(const DbRow &)> &onRow)
+{
+    Statement statement = prepare(sql, nullptr);
+    if (!statement.get()) {
+        return;
+    }
+    bind(statement.get(), args);
+    const DbRow row(statement.get());
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        onRow(row);
+    }
+    if (rc != SQLITE_DONE) {
+        fail(sql);
+    }
 }
 
 void DbSession::begin()

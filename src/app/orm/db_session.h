@@ -7,9 +7,11 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class DbRow;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -35,6 +37,10 @@ public:
     // Runs an insert; returns the new row id.
     qint64 insert(const QString &sql, const QVariantList &args = {});
     RowList query(const QString &sql, const QVariantList &args = {});
+    // Runs a select and hands each of its rows to onRow as it is stepped,
+    // without making row maps of them.
+    void forEachRow(
+        const QString &sql, const QVariantList &args, const std::function<void(const DbRow &)> &onRow);
 
     void begin();
     void commit();

@@ -229,9 +229,12 @@ QCoro::Task<void> NorvaneProvider::readTogetherOf(
     if (!connection) {
         connection = co_await tableConnection(self);
     }
-    // The job hands back its failure as a value (no co_await inside a try
-    // block: GCC 12 loses the coroutine there), and the refusal is logged
-    // here, on the interface thread, as a single read logs it.
+    // The job catches its own failure so that it ends the read transaction
+    // first and hands back, with the failure, the refusal that caused it; the
+    // refusal is logged here, on the interface thread, as a single read logs
+    // it. (A preload of many records once failed here with too many bound
+    // values for one statement, over the library's limit of 999: the keys go
+    // in chunks of at most 512 for that.)
     auto refusal = std::make_shared<std::optional<QString>>();
     auto call = connection->call<std::exception_ptr>(
         [work = std::move(work), name = self.databaseName(), unavailable = connection->unavailableReasons(),

@@ -20,7 +20,8 @@ PreloadSession::PreloadSession(DbSession &session, QString databaseName, QHash<Q
     , m_unavailable(std::move(unavailable))
 { }
 
-RowList PreloadSession::select(const NorvaneProvider &table, const QueryParams &params)
+void PreloadSession::forEachRow(
+    const NorvaneProvider &table, const QueryParams &params, const std::function<void(const DbRow &)> &onRow)
 {
     if (table.databaseName() != m_databaseName) {
         // Every record class of a preload lives in one file; one session reads them all.
@@ -30,35 +31,7 @@ RowList PreloadSession::select(const NorvaneProvider &table, const QueryParams &
         m_refusal = *it;
         throw DbError(*it);
     }
-    RowList rows = m_session.query(table.selectSql(params), params.whereArgs);
-    if (!params.columns && !rows.isEmpty()) {
-        m_known[table.tableName()].unindexed.append(rows);
-    }
-    return rows;
-}
-
-const RowMap *PreloadSession::knownRow(const QString &table, qint64 id)
-{
-    const auto found = m_known.find(table);
-    if (found == m_known.end()) {
-        return nullptr;
-    }
-    Known &known = *found;
-    for (const RowList &rows : std::as_const(known.unindexed)) {
-        const qsizetype idAt = rows.first().indexOf(u"id");
-        if (idAt < 0) {
-            continue;
-        }
-        for (const RowMap &row : rows) {
-            const QVariant &key = row.valueAt(idAt);
-            if (key.typeId() == QMetaType::LongLong) {
-                known.byId.insert(key.toLongLong(), row);
-            }
-        }
-    }
-    known.unindexed.clear();
-    const auto row = known.byId.constFind(id);
-    return row == known.byId.constEnd() ? nullptr : &*row;
+    m_session.forEachRow(table.selectSql(params), params.whereArgs, onRow);
 }
 
 QList<QVariantList> PreloadSession::keyChunks(const QList<qint64> &keys)

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "orm/row_map.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class DbRow;
 class DbSession;
 class NorvaneProvider;
 class QueryParams;
@@ -23,13 +23,17 @@ class PreloadSession
 public:
     PreloadSession(DbSession &session, QString databaseName, QHash<QString, QString> unavailable);
 
-    // "SELECT * FROM <table>" with the criteria of params. The rows are kept
-    // by their key for the rest of the preload.
-    RowList select(const NorvaneProvider &table, const QueryParams &params);
-    // A row of the table that this preload has read already, as
-    // "SELECT * FROM <table> WHERE id=?" would read it again inside the same
-    // transaction; null when none was read.
-    const RowMap *knownRow(const QString &table, qint64 id);
+    // Runs "SELECT * FROM <table>" with the criteria of params and hands
+    // each row to onRow as it is read.
+    void forEachRow(const NorvaneProvider &table, const QueryParams &params,
+        const std::function<void(const DbRow &)> &onRow);
+
+    // The records of one class that this preload has read, by key, as read
+    // (before their links were filled), so that a parent already read is not
+    // read again: a row reads alike within the transaction. The class is
+    // named by the address of its schema; the holder is its own
+    // QHash<qint64, R>, made by the class's code on first use.
+    std::shared_ptr<void> &knownRecords(const void *recordClass) { return m_knownRecords[recordClass]; }
 
     // The parents of one record class read so far without their own
     // parents, by key: one object shared by every record of the preload that
@@ -54,12 +58,6 @@ private:
     QString m_databaseName;
     QHash<QString, QString> m_unavailable;
     std::optional<QString> m_refusal;
-    // The rows read per table, indexed by key on the first look-up.
-    struct Known
-    {
-        QList<RowList> unindexed;
-        QHash<qint64, RowMap> byId;
-    };
-    QHash<QString, Known> m_known;
+    QHash<const void *, std::shared_ptr<void>> m_knownRecords;
     QHash<const void *, QHash<qint64, std::shared_ptr<void>>> m_sharedParents;
 };

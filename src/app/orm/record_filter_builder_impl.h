@@ -20,8 +20,12 @@ template<typename R>
 QCoro::Task<QList<R>> readList(
     std::shared_ptr<NorvaneProvider> manager, QueryParams params, bool preload, bool loadParents)
 {
-    RowList rows = co_await manager->toList(params);
-    QList<R> records = co_await R::fromMapList(std::move(rows), preload, loadParents);
+    if (!preload && !loadParents) {
+        RowList rows = co_await manager->toList(params);
+        QList<R> records = co_await R::fromMapList(std::move(rows), false, false);
+        co_return records;
+    }
+    QList<R> records = co_await R::selectList(std::move(params), preload, loadParents);
     co_return records;
 }
 

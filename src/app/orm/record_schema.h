@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orm/db_row.h"
 #include "orm/delete_plan.h"
 #include "orm/norvane_field_base.h"
 #include "orm/norvane_table_base.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,6 +95,7 @@ public:
     template<typename P>
     RecordSchema &parent(std::optional<qint64> R::*foreignKey, std::shared_ptr<P> R::*holder)
     {
+        RecordSchema<P>::linkedAsParent() = true;
         Parent link;
         link.column = columnNameOf(foreignKey);
         link.mapKey = P::definition()->tableName;
@@ -110,6 +113,9 @@ public:
     template<typename C>
     RecordSchema &child(const QString &column, std::optional<QList<std::shared_ptr<C>>> R::*holder)
     {
+        // The child class's own links are declared now, before a preload
+        // reads this class's records (the parents it links to are kept then).
+        static_cast<void>(C::schema());
         Child link = childLink<C>(column);
         link.isLoaded = [holder](const R &r) { return (r.*holder).has_value(); };
         link.loadSet = [holder, column](PreloadSession &session, QList<R> &records) {
@@ -124,6 +130,14 @@ public:
     {
         children.append(childLink<C>(column));
         return *this;
+    }
+
+    // Whether some record class links to this one as its parent; set while
+    // that class's schema is built.
+    static std::atomic<bool> &linkedAsParent()
+    {
+        static std::atomic<bool> linked {false};
+        return linked;
     }
 
     // Checks that every column of the table has its member.
@@ -156,6 +170,9 @@ public:
     bool builderDeleteAlwaysHard = false;
 
 private:
+    // Reads the selects of its records through readRecords.
+    template<typename> friend class TableRecord;
+
     template<typename T> static bool kindMatches(DbType type)
     {
         if constexpr (std::is_same_v<T, qint64>) {
@@ -219,6 +236,41 @@ private:
         }
     };
 
+    // The records of class T this preload has read, by key, as read.
+    template<typename T> static QHash<qint64, T> &knownRecords(PreloadSession &session)
+    {
+        std::shared_ptr<void> &holder = session.knownRecords(&T::schema());
+        if (!holder) {
+            holder = std::make_shared<QHash<qint64, T>>();
+        }
+        return *static_cast<QHash<qint64, T> *>(holder.get());
+    }
+
+    // Reads the records of class T that a select gives, in its order, each
+    // as fromMap makes it from the row map of the row; onRecord receives it
+    // with the row. Each one with an integer key is kept as read, for the
+    // parent links later in the preload.
+    template<typename T, typename F>
+    static void readRecords(
+        PreloadSession &session, const QueryParams &params, F onRecord, bool remember = true)
+    {
+        const std::shared_ptr<NorvaneProvider> &table = T().manager();
+        // Kept only for a class that another one links to as its parent.
+        remember = remember && RecordSchema<T>::linkedAsParent();
+        QHash<qint64, T> &known = knownRecords<T>(session);
+        std::optional<typename T::RowColumns> at;
+        session.forEachRow(*table, params, [&](const DbRow &row) {
+            if (!at) {
+                at = T::rowColumns(row);
+            }
+            T record = T::fromRow(row, *at);
+            if (remember && at->id >= 0 && row.kind(at->id) == DbRow::Kind::integer) {
+                known.insert(row.integer(at->id), record);
+            }
+            onRecord(row, std::move(record));
+        });
+    }
+
     // As one "Select * from <parent> where id=?" per record would: the row
     // whether marked or not. A parent read with its own parents is one object
     // per record; one without them is shared by the records that link to it.
@@ -244,30 +296,37 @@ private:
                 wanted.append(key);
             }
         }
-        const std::shared_ptr<NorvaneProvider> &table = P().manager();
-        const QString &tableName = P::definition()->tableName;
-        // Rows this preload has read already are not read again.
-        QHash<qint64, RowMap> byKey;
+        // Records this preload has read already are not read again.
+        const QHash<qint64, P> &known = knownRecords<P>(session);
+        QSet<qint64> knownKeys;
         QList<qint64> unread;
         for (const qint64 key : std::as_const(wanted)) {
-            if (const RowMap *row = session.knownRow(tableName, key)) {
-                byKey.insert(key, *row);
+            if (known.contains(key)) {
+                knownKeys.insert(key);
             } else {
                 unread.append(key);
             }
         }
+        QHash<qint64, P> fresh;
         for (QVariantList &chunk : PreloadSession::keyChunks(unread)) {
             QueryParams params;
             params.where
                 = QStringLiteral("id IN (") + PreloadSession::placeholders(chunk.size()) + QLatin1Char(')');
             params.whereArgs = std::move(chunk);
-            for (RowMap &row : session.select(*table, params)) {
-                const auto key = RecordValues::toInteger(row.value(u"id"));
-                if (key && !byKey.contains(*key)) {
-                    byKey.insert(*key, std::move(row));
+            readRecords<P>(session, params, [&](const DbRow &, P &&parent) {
+                if (parent.id && !knownKeys.contains(*parent.id) && !fresh.contains(*parent.id)) {
+                    fresh.insert(*parent.id, std::move(parent));
                 }
-            }
+            });
         }
+        // Looked up once the reads are done: they add to the known records.
+        const auto byKey = [&](qint64 key) -> const P * {
+            if (knownKeys.contains(key)) {
+                return &*known.constFind(key);
+            }
+            const auto it = fresh.constFind(key);
+            return it == fresh.constEnd() ? nullptr : &*it;
+        };
         if (!loadParents) {
             // A parent without parents of its own is read once per key, and
             // the records of the preload that link to it share it.
@@ -275,11 +334,11 @@ private:
                 const qint64 key = *(records.at(i).*foreignKey);
                 auto parent = shared.find(key);
                 if (parent == shared.end()) {
-                    const auto row = byKey.constFind(key);
-                    if (row == byKey.constEnd()) {
+                    const P *found = byKey(key);
+                    if (!found) {
                         continue;
                     }
-                    parent = shared.insert(key, std::make_shared<P>(P::fromMap(*row)));
+                    parent = shared.insert(key, std::make_shared<P>(*found));
                 }
                 records[i].*holder = std::static_pointer_cast<P>(*parent);
             }
@@ -290,9 +349,8 @@ private:
         parents.reserve(waiting.records.size());
         owners.reserve(waiting.records.size());
         for (const qsizetype i : std::as_const(waiting.records)) {
-            const auto it = byKey.constFind(*(records.at(i).*foreignKey));
-            if (it != byKey.constEnd()) {
-                parents.append(P::fromMap(*it));
+            if (const P *found = byKey(*(records.at(i).*foreignKey))) {
+                parents.append(*found);
                 owners.append(i);
             }
         }
@@ -326,33 +384,58 @@ private:
         if (waiting.records.isEmpty()) {
             return;
         }
-        const std::shared_ptr<NorvaneProvider> &table = C().manager();
-        RowList rows;
+        QList<C> read;
         QHash<qint64, QList<qsizetype>> byParent;
+        int parentAt = -2;
         for (const QVariantList &chunk : PreloadSession::keyChunks(waiting.keys)) {
             auto builder = C().select();
             builder.field(column, DbType::integer).inValues(chunk).and_();
-            for (RowMap &row : session.select(*table, builder.buildParameters())) {
-                if (const auto key = RecordValues::toInteger(row.value(column))) {
-                    byParent[*key].append(rows.size());
+            readRecords<C>(session, builder.buildParameters(), [&](const DbRow &row, C &&child) {
+                if (parentAt == -2) {
+                    parentAt = -1;
+                    for (int c = 0; c < row.columnCount(); ++c) {
+                        if (row.columnName(c) == column) {
+                            parentAt = c;
+                            break;
+                        }
+                    }
                 }
-                rows.append(std::move(row));
-            }
+                if (parentAt >= 0) {
+                    if (const auto key = RecordValues::toInteger(row.value(parentAt))) {
+                        byParent[*key].append(read.size());
+                    }
+                }
+                read.append(std::move(child));
+            });
         }
-        RowList flat;
+        // Each record gets its own child objects: a row that belongs to
+        // several records of the set (the same parent twice) is copied for
+        // all but its last one.
+        QHash<qint64, qsizetype> uses;
+        for (const qsizetype i : std::as_const(waiting.records)) {
+            ++uses[*records.at(i).id];
+        }
+        QList<C> children;
         QList<qsizetype> starts;
+        children.reserve(read.size());
         starts.reserve(waiting.records.size() + 1);
         for (const qsizetype i : std::as_const(waiting.records)) {
-            starts.append(flat.size());
-            const auto group = byParent.constFind(*records.at(i).id);
+            starts.append(children.size());
+            const qint64 parentKey = *records.at(i).id;
+            const bool last = --uses[parentKey] == 0;
+            const auto group = byParent.constFind(parentKey);
             if (group != byParent.constEnd()) {
                 for (const qsizetype at : *group) {
-                    flat.append(rows.at(at));
+                    if (last) {
+                        children.append(std::move(read[at]));
+                    } else {
+                        children.append(read.at(at));
+                    }
                 }
             }
         }
-        starts.append(flat.size());
-        QList<C> children = C::readListOn(session, std::move(flat), true, false);
+        starts.append(children.size());
+        C::preloadReadOn(session, children, true, false);
         for (qsizetype w = 0; w < waiting.records.size(); ++w) {
             QList<std::shared_ptr<C>> loaded;
             loaded.reserve(starts.at(w + 1) - starts.at(w));

@@ -12,8 +12,10 @@
 #include <memory>
 #include <optional>
 
+class DbRow;
 class NorvaneProvider;
 class PreloadSession;
+class QueryParams;
 template<typename R> class RecordSchema;
 
 // The behaviour every record class shares, driven by the class's schema
@@ -39,6 +41,10 @@ public:
     // reads go link by link for the whole set of records, in one read
     // transaction.
     static QCoro::Task<QList<R>> fromMapList(RowList maps, bool preload = false, bool loadParents = false);
+    // The records of a select of the table, as fromMapList of its rows gives
+    // them; with preload or loadParents the select and the reads of the
+    // links run together in one read transaction.
+    static QCoro::Task<QList<R>> selectList(QueryParams params, bool preload, bool loadParents);
 
     // Inserts the row when id is empty or 0, else updates the row of the id.
     // The row's id, or none when the insert failed or no row was updated.
@@ -66,6 +72,23 @@ private:
     // The links of other record classes read through these, on the worker.
     template<typename> friend class RecordSchema;
 
+    // Where the record's values sit in the rows of one select: the key, each
+    // column in the schema's order, the soft-delete mark and each parent's
+    // nested map key (-1: absent), found as a row map's look-ups find them.
+    struct RowColumns
+    {
+        int id = -1;
+        int deleted = -1;
+        QList<int> columns;
+        QList<int> parents;
+    };
+    static RowColumns rowColumns(const DbRow &row);
+    // The record of the current row, exactly as fromMap makes it from the
+    // row map that DbSession::query would give for that row.
+    static R fromRow(const DbRow &row, const RowColumns &at);
+    // fromMap's reading, over a source of values (a row map or a row).
+    template<typename Values> static R fromValues(const Values &values);
+
     static QCoro::Task<std::optional<R>> readById(
         std::shared_ptr<NorvaneProvider> manager, std::optional<qint64> id, bool loadParents);
     static QCoro::Task<QList<R>> readList(RowList maps, bool preload, bool loadParents);
@@ -76,6 +99,6 @@ private:
     // when passLoadParents) of every record of the set, one read per link.
     static void preloadSet(
         PreloadSession &session, QList<R> &records, bool children, bool parents, bool passLoadParents);
-    // readList on the worker.
-    static QList<R> readListOn(PreloadSession &session, RowList maps, bool preload, bool loadParents);
+    // The preload of readList on the worker, for records just read.
+    static void preloadReadOn(PreloadSession &session, QList<R> &records, bool preload, bool loadParents);
 };

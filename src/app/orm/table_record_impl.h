@@ -3,8 +3,10 @@
 // The bodies of TableRecord; included only by the source file of each record
 // class, which instantiates the template explicitly.
 
+#include "orm/db_row.h"
 #include "orm/norvane_log.h"
 #include "orm/norvane_provider.h"
+#include "orm/query_params.h"
 #include "orm/record_schema.h"
 #include "orm/record_values.h"
 #include "orm/table_record.h"
@@ -114,48 +116,173 @@ template<typename R> QString TableRecord<R>::toJson() const
     return QString::fromStdString(toMap(true, false).toJson().dump());
 }
 
+namespace table_record_detail {
+// fromMap's lenient reading of one value into a field.
+template<typename T> void assign(std::optional<T> &field, const QVariant &value, const QString &name)
+{
+    if constexpr (std::is_same_v<T, qint64>) {
+        field = RecordValues::toInteger(value);
+    } else if constexpr (std::is_same_v<T, double>) {
+        field = RecordValues::toReal(value);
+    } else if constexpr (std::is_same_v<T, QString>) {
+        field = RecordValues::toText(value);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        field = RecordValues::toTruth(value);
+    } else if constexpr (std::is_same_v<T, QDateTime>) {
+        field = RecordValues::toDateTime(value, name);
+    }
+}
+
+// The values of a row map, found by name.
+struct MapValues
+{
+    const RowMap &map;
+
+    std::optional<qint64> key() const { return RecordValues::toInteger(map.value(QStringLiteral("id"))); }
+    // An absent or null value leaves the field as it is unless the column is
+    // a foreign key.
+    template<typename T>
+    void read(qsizetype i, const QString &name, bool foreignKey, std::optional<T> &field) const
+    {
+        const qsizetype at = map.indexOf(name, i + 1);
+        const QVariant value = at >= 0 ? map.valueAt(at) : QVariant();
+        const bool present = value.isValid() && !value.isNull();
+        if (!foreignKey && !present) {
+            return;
+        }
+        assign(field, value, name);
+    }
+    QVariant deleted(qsizetype columnCount) const
+    {
+        const qsizetype at = map.indexOf(u"isDeleted", columnCount + 1);
+        return at >= 0 ? map.valueAt(at) : QVariant();
+    }
+    QVariant nested(qsizetype, const QString &mapKey) const { return map.value(mapKey); }
+};
+
+// The values of the current row of a select, at places found once per
+// select. The common pairs of storage class and field kind are read
+// directly, with the result the QVariant of the row map would give.
+template<typename At> struct RowValues
+{
+    const DbRow &row;
+    const At &at;
+
+    QVariant valueAt(int column) const { return column >= 0 ? row.value(column) : QVariant(); }
+    std::optional<qint64> key() const
+    {
+        if (at.id >= 0 && row.kind(at.id) == DbRow::Kind::integer) {
+            return row.integer(at.id);
+        }
+        return RecordValues::toInteger(valueAt(at.id));
+    }
+    template<typename T>
+    void read(qsizetype i, const QString &name, bool foreignKey, std::optional<T> &field) const
+    {
+        const int column = at.columns.at(i);
+        const DbRow::Kind kind = column >= 0 ? row.kind(column) : DbRow::Kind::null;
+        switch (kind) {
+        case DbRow::Kind::null:
+            if (foreignKey) {
+                assign(field, QVariant(), name);
+            }
+            return;
+        case DbRow::Kind::integer:
+            if constexpr (std::is_same_v<T, qint64>) {
+                field = row.integer(column);
+                return;
+            } else if constexpr (std::is_same_v<T, double>) {
+                field = double(row.integer(column));
+                return;
+            } else if constexpr (std::is_same_v<T, bool>) {
+                field = row.integer(column) == 1;
+                return;
+            }
+            break;
+        case DbRow::Kind::real:
+            if constexpr (std::is_same_v<T, double>) {
+                field = row.real(column);
+                return;
+            }
+            break;
+        case DbRow::Kind::text:
+            if constexpr (std::is_same_v<T, QString>) {
+                field = row.text(column);
+                return;
+            }
+            break;
+        case DbRow::Kind::blob: break;
+        }
+        assign(field, row.value(column), name);
+    }
+    QVariant deleted(qsizetype) const { return valueAt(at.deleted); }
+    QVariant nested(qsizetype parent, const QString &) const { return valueAt(at.parents.at(parent)); }
+};
+
+// As RowMap::indexOf: the hinted place when its name matches, else the first match.
+inline int columnIndex(const QStringList &names, QStringView name, qsizetype hint)
+{
+    if (hint >= 0 && hint < names.size() && names.at(hint) == name) {
+        return int(hint);
+    }
+    return int(names.indexOf(name));
+}
+} // namespace table_record_detail
+
 template<typename R> R TableRecord<R>::fromMap(const RowMap &map)
+{
+    return fromValues(table_record_detail::MapValues {map});
+}
+
+template<typename R> R TableRecord<R>::fromRow(const DbRow &row, const RowColumns &at)
+{
+    return fromValues(table_record_detail::RowValues<RowColumns> {row, at});
+}
+
+template<typename R> typename TableRecord<R>::RowColumns TableRecord<R>::rowColumns(const DbRow &row)
+{
+    using table_record_detail::columnIndex;
+    QStringList names;
+    const int count = row.columnCount();
+    names.reserve(count);
+    for (int c = 0; c < count; ++c) {
+        names.append(row.columnName(c));
+    }
+    const auto &schema = R::schema();
+    RowColumns at;
+    at.id = columnIndex(names, u"id", -1);
+    at.columns.reserve(schema.columns.size());
+    for (qsizetype i = 0; i < schema.columns.size(); ++i) {
+        at.columns.append(columnIndex(names, schema.columns.at(i).name, i + 1));
+    }
+    at.deleted = columnIndex(names, u"isDeleted", schema.columns.size() + 1);
+    for (const auto &parent : schema.parents) {
+        at.parents.append(columnIndex(names, parent.mapKey, -1));
+    }
+    return at;
+}
+
+template<typename R> template<typename Values> R TableRecord<R>::fromValues(const Values &values)
 {
     R record;
     record.softDeleteMode = false;
     record._setDefaultValues();
     const auto &schema = R::schema();
-    record.id = RecordValues::toInteger(map.value(QStringLiteral("id")));
+    record.id = values.key();
     for (qsizetype i = 0; i < schema.columns.size(); ++i) {
         const auto &column = schema.columns.at(i);
-        const qsizetype at = map.indexOf(column.name, i + 1);
-        const QVariant value = at >= 0 ? map.valueAt(at) : QVariant();
-        const bool present = value.isValid() && !value.isNull();
-        if (!column.foreignKey && !present) {
-            continue; // the default (or emptiness) stays
-        }
-        std::visit(
-            [&](auto member) {
-                auto &field = record.*member;
-                using T = typename std::remove_reference_t<decltype(field)>::value_type;
-                if constexpr (std::is_same_v<T, qint64>) {
-                    field = RecordValues::toInteger(value);
-                } else if constexpr (std::is_same_v<T, double>) {
-                    field = RecordValues::toReal(value);
-                } else if constexpr (std::is_same_v<T, QString>) {
-                    field = RecordValues::toText(value);
-                } else if constexpr (std::is_same_v<T, bool>) {
-                    field = RecordValues::toTruth(value);
-                } else if constexpr (std::is_same_v<T, QDateTime>) {
-                    field = RecordValues::toDateTime(value, column.name);
-                }
-            },
+        std::visit([&](auto member) { values.read(i, column.name, column.foreignKey, record.*member); },
             column.member);
     }
-    const qsizetype deletedAt = map.indexOf(u"isDeleted", schema.columns.size() + 1);
-    const QVariant deleted = deletedAt >= 0 ? map.valueAt(deletedAt) : QVariant();
+    const QVariant deleted = values.deleted(schema.columns.size());
     if (!deleted.isValid() || deleted.isNull()) {
         record.isDeleted.reset();
     } else {
         record.isDeleted = RecordValues::isOneOrTrue(deleted);
     }
-    for (const auto &parent : schema.parents) {
-        const QVariant nested = map.value(parent.mapKey);
+    for (qsizetype p = 0; p < schema.parents.size(); ++p) {
+        const auto &parent = schema.parents.at(p);
+        const QVariant nested = values.nested(p, parent.mapKey);
         if (!nested.isValid() || nested.isNull()) {
             continue;
         }
@@ -191,20 +318,14 @@ void TableRecord<R>::preloadSet(
 }
 
 template<typename R>
-QList<R> TableRecord<R>::readListOn(PreloadSession &session, RowList maps, bool preload, bool loadParents)
+void TableRecord<R>::preloadReadOn(PreloadSession &session, QList<R> &records, bool preload, bool loadParents)
 {
-    QList<R> records;
-    records.reserve(maps.size());
-    for (const RowMap &map : std::as_const(maps)) {
-        records.append(R::fromMap(map));
-    }
     const auto &schema = R::schema();
     const bool parents = schema.parentsOnlyWithPreload ? preload : (preload || loadParents);
     const bool passLoadParents = schema.parentsWithoutTheirParents ? false : loadParents;
     if (preload || parents) {
         preloadSet(session, records, preload, parents, passLoadParents);
     }
-    return records;
 }
 
 template<typename R>
@@ -223,6 +344,35 @@ template<typename R>
 QCoro::Task<QList<R>> TableRecord<R>::fromMapList(RowList maps, bool preload, bool loadParents)
 {
     return readList(std::move(maps), preload, loadParents);
+}
+
+template<typename R>
+QCoro::Task<QList<R>> TableRecord<R>::selectList(QueryParams params, bool preload, bool loadParents)
+{
+    const auto &schema = R::schema();
+    const bool parents = schema.parentsOnlyWithPreload ? preload : (preload || loadParents);
+    const std::shared_ptr<NorvaneProvider> table = R().manager();
+    if (!preload && !parents) {
+        RowList rows = co_await table->toList(params);
+        QList<R> records = co_await readList(std::move(rows), false, false);
+        co_return records;
+    }
+    // The records stay with the suspended caller while the worker reads them.
+    QList<R> records;
+    std::function<void(PreloadSession &)> work
+        = [&records, &params, preload, loadParents](PreloadSession &session) {
+              // A select of some columns gives partial records: none of them stands
+              // for its row later in the preload.
+              const bool wholeRows = !params.columns || params.columns->isEmpty();
+              RecordSchema<R>::template readRecords<R>(
+                  session, params,
+                  [&records](const DbRow &, R &&record) { records.append(std::move(record)); }, wholeRows);
+              if (!records.isEmpty()) {
+                  preloadReadOn(session, records, preload, loadParents);
+              }
+          };
+    co_await table->readTogether(std::move(work));
+    co_return records;
 }
 
 template<typename R>
