@@ -879,6 +879,71 @@ private slots:
         }
     }
 
+    // Whatever a column holds (the library stores a value that its column
+    // type does not take as it was given), a preloaded record reads it as
+    // the record made from the row's map does.
+    void preloadReadsEveryStoredValueAsItsRowMap_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        const QVariant none;
+        const QVariant blob(QByteArray("12"));
+        QTest::newRow("integer: integer") << "category_id" << QVariant(qlonglong(7));
+        QTest::newRow("integer: hexadecimal text") << "category_id" << QVariant(QStringLiteral("0x1F"));
+        QTest::newRow("integer: word") << "category_id" << QVariant(QStringLiteral("abc"));
+        QTest::newRow("integer: real") << "category_id" << QVariant(2.5);
+        QTest::newRow("integer: blob") << "category_id" << blob;
+        QTest::newRow("integer: null") << "category_id" << none;
+        QTest::newRow("real: real") << "quantity" << QVariant(2.5);
+        QTest::newRow("real: integer") << "quantity" << QVariant(qlonglong(3));
+        QTest::newRow("real: word") << "quantity" << QVariant(QStringLiteral("free"));
+        QTest::newRow("real: blob") << "quantity" << blob;
+        QTest::newRow("text: text") << "notes" << QVariant(QStringLiteral("بدون بصل"));
+        QTest::newRow("text: empty") << "notes" << QVariant(QString(""));
+        QTest::newRow("text: integer") << "notes" << QVariant(qlonglong(5));
+        QTest::newRow("text: real") << "notes" << QVariant(2.0);
+        QTest::newRow("text: blob") << "notes" << blob;
+        QTest::newRow("truth: 1") << "has_tobacco_tax_enabled" << QVariant(qlonglong(1));
+        QTest::newRow("truth: 2") << "has_tobacco_tax_enabled" << QVariant(qlonglong(2));
+        QTest::newRow("truth: text true") << "has_tobacco_tax_enabled" << QVariant(QStringLiteral("true"));
+        QTest::newRow("truth: real") << "has_tobacco_tax_enabled" << QVariant(1.0);
+        QTest::newRow("date: milliseconds") << "sent_to_kitchen_at" << QVariant(qlonglong(1714571110123));
+        QTest::newRow("date: ISO text")
+            << "sent_to_kitchen_at" << QVariant(QStringLiteral("2024-05-01T13:45:10.123Z"));
+        QTest::newRow("date: beyond the range")
+            << "sent_to_kitchen_at" << QVariant(qlonglong(9'000'000'000'000'000));
+        QTest::newRow("date: real") << "sent_to_kitchen_at" << QVariant(1.5e12);
+        QTest::newRow("foreign key: word")
+            << "restaurantOrderKitchenOperationId" << QVariant(QStringLiteral("abc"));
+        QTest::newRow("foreign key: null") << "restaurantOrderKitchenOperationId" << none;
+    }
+    void preloadReadsEveryStoredValueAsItsRowMap()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        Shift shift;
+        const qint64 shiftId = saved(shift);
+        RestaurantOrder order;
+        order.shiftId = shiftId;
+        const qint64 orderId = saved(order);
+        QVERIFY(
+            await(database().execSQL(QStringLiteral("INSERT INTO restaurantOrderItem (restaurantOrderId, ")
+                          + column + QStringLiteral(") VALUES (?, ?)"),
+                      {QVariant(orderId), stored}))
+                .success);
+
+        const RowList rows = await(RestaurantOrderItem().select().toMapList());
+        QCOMPARE(rows.size(), 1);
+        const RestaurantOrderItem fromItsMap = RestaurantOrderItem::fromMap(rows.first());
+        const QList<RestaurantOrder> orders = await(RestaurantOrder::shiftOrders(shiftId));
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().loadedRestaurantOrderItems->size(), 1);
+        const RestaurantOrderItem &preloaded = *orders.first().loadedRestaurantOrderItems->first();
+        QCOMPARE(preloaded.toMap(), fromItsMap.toMap());
+        QCOMPARE(preloaded.softDeleteMode, fromItsMap.softDeleteMode);
+        QCOMPARE(preloaded.isDeleted, fromItsMap.isDeleted);
+    }
+
     void paymentParentsComeOnlyWithPreload()
     {
         OrderInsuranceRefund refund;
