@@ -19,6 +19,8 @@ class QSvgRenderer;
 
 namespace PrintLayout {
 
+struct ShapedText;
+
 // A layout that cannot be carried out (a flexible cell in an unbounded row, an
 // image that does not decode, a page too tall to paint).
 class LayoutError : public std::runtime_error
@@ -33,6 +35,9 @@ struct LayoutContext
     const QPaintDevice *metricsDevice = nullptr;
     // The SVG images parsed for this page, by their text (none: parsed each time).
     QHash<QByteArray, std::shared_ptr<QSvgRenderer>> *svgRenderers = nullptr;
+    // The texts shaped for this page, by their spans, direction and room
+    // (none: shaped each time).
+    QHash<QString, std::shared_ptr<const ShapedText>> *shapedTexts = nullptr;
 };
 
 struct PaintContext

@@ -98,7 +98,8 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
     }
     const QImage device = metricsDevice();
     QHash<QByteArray, std::shared_ptr<QSvgRenderer>> svgRenderers;
-    const LayoutContext layoutContext {&device, &svgRenderers};
+    QHash<QString, std::shared_ptr<const ShapedText>> shapedTexts;
+    const LayoutContext layoutContext {&device, &svgRenderers, &shapedTexts};
     const Constraints page {document.pageWidth, document.pageWidth, 0, unbounded};
     const std::unique_ptr<LayoutFrame> root = document.content->layout(page, layoutContext);
 

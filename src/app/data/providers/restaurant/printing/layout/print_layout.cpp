@@ -617,10 +617,25 @@ QFont fontFor(const TextStyle &style)
     return font;
 }
 
+} // namespace
+
+// A text broken into lines and shaped for one room, its lines placed.
+struct ShapedText
+{
+    std::unique_ptr<QTextLayout> textLayout;
+    QSizeF size;
+    QString resolvedFamily;
+};
+
+namespace {
+
 class TextFrame final : public LayoutFrame
 {
 public:
-    std::unique_ptr<QTextLayout> textLayout;
+    // Shared by the frames of the same text in the same room on a page:
+    // shaping gives the same lines each time, and drawing changes nothing.
+    std::shared_ptr<const ShapedText> shaped;
+    const QTextLayout *textLayout = nullptr;
     TextStyle style;
     QString resolvedFamily;
     TextDirection direction = TextDirection::RightToLeft;
@@ -664,6 +679,57 @@ public:
 
     std::unique_ptr<LayoutFrame> layout(const Constraints &c, const LayoutContext &context) const override
     {
+        std::shared_ptr<const ShapedText> shaped;
+        QString key;
+        if (context.shapedTexts) {
+            key = cacheKey(c);
+            shaped = context.shapedTexts->value(key);
+        }
+        if (!shaped) {
+            shaped = shape(c, context);
+            if (context.shapedTexts) {
+                context.shapedTexts->insert(key, shaped);
+            }
+        }
+        auto frame = std::make_unique<TextFrame>();
+        frame->size = shaped->size;
+        frame->textLayout = shaped->textLayout.get();
+        frame->resolvedFamily = shaped->resolvedFamily;
+        frame->shaped = std::move(shaped);
+        frame->style = m_spans.front().style;
+        frame->direction = m_direction;
+        return frame;
+    }
+
+private:
+    // Everything the shaping reads: the room, the direction and each span.
+    QString cacheKey(const Constraints &c) const
+    {
+        QString key;
+        const auto number = [&key](double value) {
+            key += QString::number(value, 'g', 17);
+            key += QLatin1Char(',');
+        };
+        key += m_direction == TextDirection::RightToLeft ? QLatin1Char('r') : QLatin1Char('l');
+        number(c.minWidth);
+        number(c.maxWidth);
+        number(c.minHeight);
+        number(c.maxHeight);
+        for (const auto &span : m_spans) {
+            key += QChar(0x1F);
+            key += span.style.family;
+            key += QChar(0x1E);
+            number(span.style.fontSize);
+            key += span.style.bold ? QLatin1Char('b') : QLatin1Char('n');
+            key += QString::number(span.style.color.rgba64(), 16);
+            key += QChar(0x1E);
+            key += span.text;
+        }
+        return key;
+    }
+
+    std::shared_ptr<const ShapedText> shape(const Constraints &c, const LayoutContext &context) const
+    {
         QString all;
         QList<QTextLayout::FormatRange> formats;
         for (const auto &span : m_spans) {
@@ -702,23 +768,20 @@ public:
         }
         textLayout->endLayout();
 
-        auto frame = std::make_unique<TextFrame>();
-        frame->size = c.constrain({widest, y});
+        auto shaped = std::make_shared<ShapedText>();
+        shaped->size = c.constrain({widest, y});
         for (int i = 0; i < textLayout->lineCount(); ++i) {
             QTextLine line = textLayout->lineAt(i);
             const double x = m_direction == TextDirection::RightToLeft
-                ? frame->size.width() - line.naturalTextWidth()
+                ? shaped->size.width() - line.naturalTextWidth()
                 : 0;
             line.setPosition({x, line.y()});
         }
-        frame->resolvedFamily = QFontInfo(QFont(base, context.metricsDevice)).family();
-        frame->textLayout = std::move(textLayout);
-        frame->style = m_spans.front().style;
-        frame->direction = m_direction;
-        return frame;
+        shaped->resolvedFamily = QFontInfo(QFont(base, context.metricsDevice)).family();
+        shaped->textLayout = std::move(textLayout);
+        return shaped;
     }
 
-private:
     std::vector<TextSpan> m_spans;
     TextDirection m_direction;
 };
