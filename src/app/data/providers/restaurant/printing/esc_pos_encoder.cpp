@@ -20,11 +20,9 @@ QByteArray bytes(std::initializer_list<unsigned char> values)
 
 inline bool pixelIsDark(QRgb pixel)
 {
-    // Most of a page is white paper.
-    if (pixel == 0xFFFFFFFF || qAlpha(pixel) == 0) {
-        return false;
-    }
-    return 299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) < 128 * 1000;
+    // Written without branches: it runs for every dot of a printed line.
+    // (White paper is never dark by its luminance.)
+    return (qAlpha(pixel) != 0) & (299 * qRed(pixel) + 587 * qGreen(pixel) + 114 * qBlue(pixel) < 128 * 1000);
 }
 
 std::optional<QByteArray> tryEncode(const QImage &image, std::optional<bool> usbBeep)
@@ -120,19 +118,23 @@ QByteArray EscPosEncoder::imageBlock(const QImage &source)
             const int byteInDot = r / 8;
             const unsigned char bit = static_cast<unsigned char>(0x80 >> (r % 8));
             int x = 0;
-            while (x < width) {
-                // Runs of paper white, most of a page, are passed over eight dots at a time.
-                if (x + 8 <= width
-                    && (line[x] & line[x + 1] & line[x + 2] & line[x + 3] & line[x + 4] & line[x + 5]
-                           & line[x + 6] & line[x + 7])
-                        == 0xFFFFFFFFu) {
-                    x += 8;
+            // Runs of paper white, most of a page, are passed over eight dots
+            // at a time; the dots of other runs are set without branches.
+            for (; x + 8 <= width; x += 8) {
+                const QRgb *block = line + x;
+                QRgb all = 0xFFFFFFFFu;
+                for (int i = 0; i < 8; ++i) {
+                    all &= block[i];
+                }
+                if (all == 0xFFFFFFFFu) {
                     continue;
                 }
-                if (pixelIsDark(line[x])) {
-                    data[x * 3 + byteInDot] |= bit;
+                for (int i = 0; i < 8; ++i) {
+                    data[(x + i) * 3 + byteInDot] |= pixelIsDark(block[i]) ? bit : 0;
                 }
-                ++x;
+            }
+            for (; x < width; ++x) {
+                data[x * 3 + byteInDot] |= pixelIsDark(line[x]) ? bit : 0;
             }
         }
         out.append('\x0A');

@@ -37,7 +37,7 @@ struct LayoutContext
     QHash<QByteArray, std::shared_ptr<QSvgRenderer>> *svgRenderers = nullptr;
     // The texts shaped for this page, by their spans, direction and room
     // (none: shaped each time).
-    QHash<QString, std::shared_ptr<const ShapedText>> *shapedTexts = nullptr;
+    QHash<QByteArray, std::shared_ptr<const ShapedText>> *shapedTexts = nullptr;
 };
 
 struct PaintContext

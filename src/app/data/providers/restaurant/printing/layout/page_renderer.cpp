@@ -29,8 +29,8 @@ QImage metricsDevice()
     return device;
 }
 
-// Turns the painted page (premultiplied) into plain ARGB32 in place, in one
-// pass: the background nothing painted (transparent black) becomes paper
+// Turns the painted page (premultiplied) into plain ARGB32 in place, line by
+// line: the background nothing painted (transparent black) becomes paper
 // white, and the few partly covered pixels lose their premultiplication.
 void finishPage(QImage &image)
 {
@@ -38,30 +38,30 @@ void finishPage(QImage &image)
     const int height = image.height();
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        // First the background, without branches so that it runs eight
+        // pixels at a time; then, only on a line that has them, the partly
+        // covered pixels.
+        QRgb partial = 0;
         int x = 0;
-        // Most of a page is untouched background: eight pixels at a time.
         for (; x + 8 <= width; x += 8) {
-            if ((line[x] | line[x + 1] | line[x + 2] | line[x + 3] | line[x + 4] | line[x + 5] | line[x + 6]
-                    | line[x + 7])
-                == 0) {
-                std::fill(line + x, line + x + 8, 0xFFFFFFFFu);
-                continue;
-            }
-            for (int i = x; i < x + 8; ++i) {
-                const QRgb p = line[i];
-                if (p == 0) {
-                    line[i] = 0xFFFFFFFF;
-                } else if (qAlpha(p) != 255) {
-                    line[i] = qUnpremultiply(p);
-                }
+            QRgb *block = line + x;
+            for (int i = 0; i < 8; ++i) {
+                const QRgb p = block[i];
+                partial |= QRgb(p != 0) & QRgb((p >> 24) != 255);
+                block[i] = p == 0 ? 0xFFFFFFFFu : p;
             }
         }
         for (; x < width; ++x) {
             const QRgb p = line[x];
-            if (p == 0) {
-                line[x] = 0xFFFFFFFF;
-            } else if (qAlpha(p) != 255) {
-                line[x] = qUnpremultiply(p);
+            partial |= QRgb(p != 0) & QRgb((p >> 24) != 255);
+            line[x] = p == 0 ? 0xFFFFFFFFu : p;
+        }
+        if (!partial) {
+            continue;
+        }
+        for (x = 0; x < width; ++x) {
+            if (qAlpha(line[x]) != 255) {
+                line[x] = qUnpremultiply(line[x]);
             }
         }
     }
@@ -98,7 +98,7 @@ RenderedPage PageRenderer::renderPage(const PrintDocument &document, bool paint)
     }
     const QImage device = metricsDevice();
     QHash<QByteArray, std::shared_ptr<QSvgRenderer>> svgRenderers;
-    QHash<QString, std::shared_ptr<const ShapedText>> shapedTexts;
+    QHash<QByteArray, std::shared_ptr<const ShapedText>> shapedTexts;
     const LayoutContext layoutContext {&device, &svgRenderers, &shapedTexts};
     const Constraints page {document.pageWidth, document.pageWidth, 0, unbounded};
     const std::unique_ptr<LayoutFrame> root = document.content->layout(page, layoutContext);

@@ -680,7 +680,7 @@ public:
     std::unique_ptr<LayoutFrame> layout(const Constraints &c, const LayoutContext &context) const override
     {
         std::shared_ptr<const ShapedText> shaped;
-        QString key;
+        QByteArray key;
         if (context.shapedTexts) {
             key = cacheKey(c);
             shaped = context.shapedTexts->value(key);
@@ -702,28 +702,29 @@ public:
     }
 
 private:
-    // Everything the shaping reads: the room, the direction and each span.
-    QString cacheKey(const Constraints &c) const
+    // Everything the shaping reads: the room, the direction and each span,
+    // as raw bytes.
+    QByteArray cacheKey(const Constraints &c) const
     {
-        QString key;
-        const auto number = [&key](double value) {
-            key += QString::number(value, 'g', 17);
-            key += QLatin1Char(',');
+        QByteArray key;
+        const auto raw = [&key](const auto &value) {
+            key.append(reinterpret_cast<const char *>(&value), sizeof(value));
         };
-        key += m_direction == TextDirection::RightToLeft ? QLatin1Char('r') : QLatin1Char('l');
-        number(c.minWidth);
-        number(c.maxWidth);
-        number(c.minHeight);
-        number(c.maxHeight);
+        const auto text = [&key, &raw](const QString &value) {
+            raw(value.size());
+            key.append(reinterpret_cast<const char *>(value.constData()), value.size() * 2);
+        };
+        raw(m_direction);
+        raw(c.minWidth);
+        raw(c.maxWidth);
+        raw(c.minHeight);
+        raw(c.maxHeight);
         for (const auto &span : m_spans) {
-            key += QChar(0x1F);
-            key += span.style.family;
-            key += QChar(0x1E);
-            number(span.style.fontSize);
-            key += span.style.bold ? QLatin1Char('b') : QLatin1Char('n');
-            key += QString::number(span.style.color.rgba64(), 16);
-            key += QChar(0x1E);
-            key += span.text;
+            text(span.style.family);
+            raw(span.style.fontSize);
+            raw(span.style.bold);
+            raw(span.style.color.rgba64());
+            text(span.text);
         }
         return key;
     }
