@@ -359,18 +359,18 @@ QCoro::Task<QList<R>> TableRecord<R>::selectList(QueryParams params, bool preloa
     }
     // The records stay with the suspended caller while the worker reads them.
     QList<R> records;
-    std::function<void(PreloadSession &)> work
-        = [&records, &params, preload, loadParents](PreloadSession &session) {
-              // A select of some columns gives partial records: none of them stands
-              // for its row later in the preload.
-              const bool wholeRows = !params.columns || params.columns->isEmpty();
-              RecordSchema<R>::template readRecords<R>(
-                  session, params,
-                  [&records](const DbRow &, R &&record) { records.append(std::move(record)); }, wholeRows);
-              if (!records.isEmpty()) {
-                  preloadReadOn(session, records, preload, loadParents);
-              }
-          };
+    std::function<void(PreloadSession &)> work = [&records, &params, preload, loadParents](
+                                                     PreloadSession &session) {
+        // A select of some columns (or of groups) gives records that may
+        // not stand for their rows: none of them is taken for its row later.
+        const bool wholeRows = (!params.columns || params.columns->isEmpty()) && params.groupBy.isEmpty();
+        RecordSchema<R>::template readRecords<R>(
+            session, params, [&records](const DbRow &, R &&record) { records.append(std::move(record)); },
+            wholeRows);
+        if (!records.isEmpty()) {
+            preloadReadOn(session, records, preload, loadParents);
+        }
+    };
     co_await table->readTogether(std::move(work));
     co_return records;
 }
