@@ -1,6 +1,7 @@
 #include "views/screens/splash/splash_screen.h"
 
 #include "logic/app_report_functions.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "views/constants/app_gradients.h"
@@ -10,9 +11,7 @@
 #include <QPainter>
 #include <QPointer>
 
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -35,33 +34,44 @@ QCoro::Task<> loadReportingFailure()
     }
 }
 
-// A coarse timer may fire a little early; the minimum time is a minimum.
-QCoro::Task<> waitAtLeast(std::chrono::milliseconds period)
+// The load first, then the splash told it has ended; the minimum time is
+// the splash's own timer, so nothing waits in a coroutine frame that would
+// outlive the page when the program ends early.
+QCoro::Task<> loadThenTell(QPointer<SplashScreen> splash, std::function<void()> loaded)
 {
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(period);
-    co_await qCoro(&timer, &QTimer::timeout);
-}
-
-QCoro::Task<> runSplash(QPointer<SplashScreen> splash)
-{
-    QCoro::Task<> loading = loadReportingFailure(); // starts now
-    co_await waitAtLeast(SplashScreen::minimumTime());
-    co_await std::move(loading);
-    if (!splash) {
-        co_return; // the root went away meanwhile
+    co_await loadReportingFailure();
+    if (splash) {
+        loaded();
     }
-    co_await navigateFromSplashAfterSomeTime();
 }
 } // namespace
 
 SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
+    , m_minimum(new ClockTimer(this))
 {
     setObjectName(QStringLiteral("splashScreen"));
-    startDetached(runSplash(this), QStringLiteral("the splash"));
+    m_minimum->setSingleShot(true);
+    connect(m_minimum, &ClockTimer::timeout, this, [this] {
+        m_minimumPassed = true;
+        routeWhenReady();
+    });
+    m_minimum->start(minimumTime());
+    startDetached(loadThenTell(this,
+                      [this] {
+                          m_loaded = true;
+                          routeWhenReady();
+                      }),
+        QStringLiteral("the splash"));
+}
+
+void SplashScreen::routeWhenReady()
+{
+    if (!m_loaded || !m_minimumPassed || m_routed) {
+        return;
+    }
+    m_routed = true;
+    startDetached(navigateFromSplashAfterSomeTime(), QStringLiteral("the splash's routing"));
 }
 
 std::chrono::milliseconds SplashScreen::minimumTime()

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+class ClockTimer;
+
 // The first page: the brand gradient with the logo while the first data load
 // runs; it leaves for the login page or the account's page once the load has
 // ended and at least the minimum time has passed.
@@ -19,4 +21,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    void routeWhenReady();
+
+    ClockTimer *m_minimum;
+    bool m_minimumPassed = false;
+    bool m_loaded = false;
+    bool m_routed = false;
 };
