@@ -3,13 +3,21 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
+#include "data/providers/shorebird/shorebird_provider.h"
+#include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
+#include "logic/named_periods.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 
 #include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+using namespace std::chrono_literals;
 
 QCoro::Task<> startNotification()
 {
@@ -40,4 +48,69 @@ QCoro::Task<> setHomeMenuViewStyleFromMemory()
     const HomeMenuViewStyle style = HomeMenuViewStyleNotifier::fromIndex(index.value_or(-1));
     QTimer::singleShot(
         0, &homeMenuViewStyleNotifier(), [style] { homeMenuViewStyleNotifier().setValue(style); });
+}
+
+namespace {
+QCoro::Task<std::optional<QString>> reloadRestaurantData(bool loadAllData)
+{
+    BuildContext context = AppNavigationHandler::getBuildContext();
+    RestaurantProvider &restaurant = context.read<RestaurantProvider>();
+    QTimer minimum;
+    minimum.setSingleShot(true);
+    minimum.start(NamedPeriods::get(QStringLiteral("syncData.minimumWait"), 1000ms));
+    std::optional<QString> firstError;
+    auto keep = [&firstError](std::optional<QString> error) {
+        if (error && !firstError) {
+            firstError = std::move(error);
+        }
+    };
+    keep(co_await restaurant.loadSettings());
+    keep(co_await restaurant.loadPaymentMethods());
+    keep(co_await restaurant.loadCategories());
+    keep(co_await restaurant.loadProducts());
+    keep(co_await restaurant.loadSupplementaryCategories());
+    keep(co_await restaurant.loadSupplementaryOptions());
+    if (loadAllData) {
+        keep(co_await restaurant.loadTablesSections());
+        keep(co_await restaurant.loadTables());
+        keep(co_await restaurant.loadCoupons());
+        keep(co_await restaurant.loadExpenditures());
+        keep(co_await restaurant.loadTaxGroups());
+        keep(co_await restaurant.loadAppKeys());
+        keep(co_await restaurant.loadDeliveryWorkers());
+        keep(co_await restaurant.loadInsurancePots());
+        keep(co_await restaurant.loadNearPayDevicesTokens());
+        keep(co_await restaurant.loadSalesChannels());
+    }
+    if (minimum.isActive()) {
+        co_await qCoro(minimum).waitForTimeout();
+    }
+    co_return firstError;
+}
+} // namespace
+
+QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications)
+{
+    BuildContext context = AppNavigationHandler::getBuildContext();
+    startDetached(
+        [](BuildContext services) -> QCoro::Task<> {
+            co_await services.read<TimeProvider>().checkConnectivityToServer();
+        }(context),
+        QStringLiteral("checking the server connection"));
+    startDetached(context.read<ShorebirdProvider>().checkForUpdatesAndInstall(),
+        QStringLiteral("checking for a code patch"));
+    const std::shared_ptr<const RestaurantSettings> settings
+        = context.read<RestaurantProvider>().restaurantSettings;
+    if (settings && settings->isOnlineOrderActive()) {
+        startDetached(
+            [](BuildContext services) -> QCoro::Task<> {
+                co_await services.read<RestaurantOnlineOrdersOperationProvider>()
+                    .getCashierReceivedOnlineOrders(false);
+            }(context),
+            QStringLiteral("fetching the received online orders"));
+    }
+    co_await AppNavigationHandler::pushWaitScreen(reloadRestaurantData(loadAllData));
+    if (reActivateNotifications) {
+        co_await startNotification();
+    }
 }

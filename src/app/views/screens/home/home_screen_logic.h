@@ -13,3 +13,11 @@ void periodicallySyncData();
 // index differs from the layout shown, the layout is set (0 the menu style,
 // anything else the category list) once the current event has been handled.
 QCoro::Task<> setHomeMenuViewStyleFromMemory();
+
+// The manual synchronisation: starts the server check (which re-validates
+// the local clock) and the code-push check without waiting for them, fetches
+// the received online orders when online ordering is active, and reloads the
+// restaurant data behind the wait page, shown for at least one second; the
+// wait page shows the first error of the reloads. loadAllData adds the
+// tables, coupons, sales channels and the other lists.
+QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications = false);

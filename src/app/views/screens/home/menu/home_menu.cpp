@@ -14,6 +14,7 @@
 #include "data/providers/time/time_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/menu_texts.h"
+#include "logic/detached_task.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
@@ -308,6 +309,9 @@ HomeMenu::HomeMenu(QWidget *parent)
     column->addWidget(buildActionRow());
     column->addWidget(buildSearchRow());
     m_items = new MenuItems(content);
+    connect(m_items, &MenuItems::productTapped, this, [](std::shared_ptr<Product> product) {
+        startDetached(onProductFromMenu(std::move(product)), QStringLiteral("a product from the menu"));
+    });
     column->addWidget(m_items, 1);
     column->addWidget(buildBottomBar());
 
@@ -453,7 +457,7 @@ QWidget *HomeMenu::buildActionRow()
         const AppImageIcon &icon;
         std::optional<QColor> colour;
     };
-    // Their actions come with the ordering and toolbar work.
+    // The other actions come with the toolbar work.
     const Entry entries[] = {
         {"menuActionNew", Texts::Menu::newOrder, AppIcons::plus(), std::nullopt},
         {"menuActionTables", Texts::Menu::tables, AppIcons::tables(), std::nullopt},
@@ -467,6 +471,13 @@ QWidget *HomeMenu::buildActionRow()
         auto *button
             = new ControlButton(QString::fromLatin1(entry.name), entry.title, entry.icon, entry.colour, list);
         m_actionButtons.append(button);
+        if (&entry.title == &Texts::Menu::newOrder) {
+            connect(button, &QAbstractButton::clicked, this,
+                [] { startDetached(onNewOrder(), QStringLiteral("a new order")); });
+        } else if (&entry.title == &Texts::Menu::tables) {
+            connect(button, &QAbstractButton::clicked, this,
+                [] { startDetached(openTablesScreen(), QStringLiteral("the tables")); });
+        }
         buttons->addWidget(button);
     }
     buttons->addStretch();

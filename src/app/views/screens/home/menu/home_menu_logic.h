@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/models/product_size.h"
+#include "data/models/table.h"
+#include "data/providers/restaurant/operations/controllers/supplementary_option_choice.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 
@@ -10,6 +13,7 @@
 
 class OnlineOrder;
 class Product;
+class ProductSize;
 class RestaurantOrderController;
 class RestaurantSettings;
 
@@ -47,3 +51,24 @@ void onLongPressOnProduct(std::shared_ptr<Product> product);
 // dialog on top. True when the prices were updated.
 QCoro::Task<bool> onUpdateProductPrice(std::optional<double> price, Product product,
     std::optional<RestaurantProvider::SizePrices> productSizesPrice);
+
+// Opens an order and makes it the active one beside those already open:
+// refused while the local clock is invalid or the shift has expired; asks
+// the dining type, the delivery app and the table as needed; creates the
+// order behind the wait page. A dialog closed without a choice ends it.
+QCoro::Task<> onNewOrder(std::optional<Table> table = std::nullopt);
+
+// A product tapped anywhere: opens an order first when none is active, then
+// adds the product at once or opens its options dialog.
+QCoro::Task<> onProductFromMenu(std::shared_ptr<Product> product);
+
+// The menu side's one way of adding a line to the active order; a refusal
+// is shown with the failure alert.
+QCoro::Task<> addProductToActiveOrder(std::shared_ptr<Product> product,
+    std::optional<QString> notes = std::nullopt, std::optional<ProductSize> productSize = std::nullopt,
+    qint64 quantity = 1, std::optional<QList<SupplementaryOptionChoice>> supplementaryOptions = std::nullopt,
+    std::optional<qint64> weightInGrams = std::nullopt);
+
+// The "Tables" button: the table map, whose tables open their orders or
+// offer a new one.
+QCoro::Task<> openTablesScreen();
