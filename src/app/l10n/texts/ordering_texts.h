@@ -33,4 +33,6 @@ inline constexpr TextPair noActiveOrder {"No active order", "لا يوجد طل�
 inline constexpr TextPair localTimeNotSet {"Local time not set", "الوقت المحلي غير مضبوط"};
 inline constexpr TextPair setTimeAndRetry {"Set the time and try again", "قم بضبط الوقت وحاول مجددا"};
 inline constexpr TextPair retest {"Retest", "اعادة اختبار"};
+inline constexpr TextPair enterProductWeight {"Enter product weight", "أدخل وزن المنتج"};
+inline constexpr TextPair gram {"Gram", "جرام"};
 } // namespace Texts::Ordering
