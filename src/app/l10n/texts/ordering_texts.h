@@ -35,4 +35,8 @@ inline constexpr TextPair setTimeAndRetry {"Set the time and try again", "قم �
 inline constexpr TextPair retest {"Retest", "اعادة اختبار"};
 inline constexpr TextPair enterProductWeight {"Enter product weight", "أدخل وزن المنتج"};
 inline constexpr TextPair gram {"Gram", "جرام"};
+inline constexpr TextPair back {"Return", "رجوع"};
+inline constexpr TextPair searchForProduct {"search for a product", "البحث عن منتج"};
+inline constexpr TextPair searchResultsFor {"Search results for '%s'", "نتائج البحث عن '%s'"};
+inline constexpr TextPair resultsAvailable {"%s results available", "%s عنصر متوفر"};
 } // namespace Texts::Ordering

@@ -24,6 +24,7 @@
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/menu/menu_items.h"
 #include "views/screens/home/menu/menu_user_header.h"
+#include "views/screens/home/menu/search_products_dialog.h"
 #include "views/screens/home/menu/selected_category_in_menu.h"
 #include "views/screens/home/menu/status_circle.h"
 #include "views/screens/home/menu/text_fit.h"
@@ -497,6 +498,14 @@ QWidget *HomeMenu::buildSearchRow()
     rule->setStyleSheet(QStringLiteral("background: #D9D9D9;"));
     row->addWidget(rule, 1);
     m_search = new SearchButton(m_searchRow);
+    connect(m_search, &QAbstractButton::clicked, this, [] {
+        startDetached(
+            []() -> QCoro::Task<> {
+                auto *dialog = new SearchProductsDialog;
+                co_await AppNavigationHandler::pushDialog(dialog);
+            }(),
+            QStringLiteral("the product search"));
+    });
     row->addWidget(m_search);
     return m_searchRow;
 }
