@@ -78,7 +78,7 @@ public:
             auto *line = new QLabel(title);
             line->setObjectName(QStringLiteral("searchResultName%1").arg(index++));
             line->setTextFormat(Qt::RichText);
-            line->setText(nameLine(*name, text, int(DesignUnits::fw(points))));
+            line->setText(nameLine(*name, text, int(DesignUnits::sp(points))));
             lines->addWidget(line);
         }
         auto *tile = new MenuProductItem(product, salesChannelId, title, this);
