@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QAbstractButton;
+class RestaurantOrderController;
+class RestaurantOrderItemController;
+
+// One line of the active order's receipt: name and size, the quantity box
+// ("Canceled", the weight or the stepper), the amount or a gift icon, the
+// chosen options and the line's notes. Every change goes to the order
+// service, which notifies and the receipt is drawn again.
+class ReceiptItem : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
+        std::shared_ptr<RestaurantOrderItemController> line, QWidget *parent = nullptr);
+
+    void increaseQuantity();
+    void decreaseQuantity(qint64 change = 1);
+    void onDelete();
+
+private:
+    std::shared_ptr<RestaurantOrderController> m_order;
+    std::shared_ptr<RestaurantOrderItemController> m_line;
+    qint64 m_realQuantity = 0;
+    bool m_sentToKitchen = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+class RestaurantOrderController;
+class RestaurantOrderItemController;
+
+// Which controls one receipt line offers.
+struct ReceiptLineControls
+{
+    bool drawn = true;
+    bool canceled = false; // "Canceled" in place of the stepper
+    bool editable = false;
+    bool canReduce = false;
+    bool canEdit = false;
+    bool canDelete = false;
+    bool plusEnabled = false;
+    bool minusEnabled = false;
+    bool minusShowsDelete = false;
+    bool canSlide = false;
+};
+
+// What decides a line's controls.
+struct ReceiptLineState
+{
+    bool orderCanAddItems = false;
+    bool orderCanceled = false;
+    bool gift = false;
+    bool returnMode = false;
+    bool returnCode = false; // the restaurant setting "return_code"
+    bool sentToKitchen = false;
+    qint64 realQuantity = 0;
+};
+
+ReceiptLineControls receiptLineControls(const ReceiptLineState &state);
+
+// The line's state as the order service holds it now.
+ReceiptLineState receiptLineState(
+    const RestaurantOrderController &order, const RestaurantOrderItemController &line);
+
+// The weight label of a weighed line: kilograms from 1000 g, grams below.
+QString weightLabelText(std::optional<qint64> grams);
+
+// The tapped tab becomes the active order; the previous one stays open.
+void changeActiveOrderFromActiveOrders(const std::shared_ptr<RestaurantOrderController> &order);
+
+// "Close": asks first when something was never sent to the kitchen, then
+// closes the tab (the order service discards what never left the station).
+QCoro::Task<> ignoreOrder(std::shared_ptr<RestaurantOrderController> order);
+
+// Line operations; an error text of the order service is shown as a red
+// message toast (a failed deletion shows nothing).
+QCoro::Task<> increaseOrderItemQuantity(
+    std::shared_ptr<RestaurantOrderItemController> item, std::shared_ptr<RestaurantOrderController> order);
+QCoro::Task<> decreaseOrderItemQuantity(qint64 change, std::shared_ptr<RestaurantOrderItemController> item,
+    std::shared_ptr<RestaurantOrderController> order);
+QCoro::Task<> deleteOrderItem(
+    std::shared_ptr<RestaurantOrderItemController> item, std::shared_ptr<RestaurantOrderController> order);
