@@ -14,6 +14,7 @@
 #include "views/navigation/app_navigator.h"
 #include "views/screens/login/login_screen.h"
 #include "views/screens/login/password_boxes_row.h"
+#include "views/widgets/icon_label_button.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -158,12 +159,12 @@ void LoginScreenTest::aCheckedNumberOpensThePasswordStage()
 
     typeKeys(*m_screen, QStringLiteral("987"));
     QCOMPARE(boxes()->shownTexts(), QStringList({"*", "*", "*", "", "", ""}));
-    auto *toggle = m_screen->find<QPushButton>(QStringLiteral("loginTogglePassword"));
-    QVERIFY(toggle->text().contains(QStringLiteral("Show password")));
+    auto *toggle = m_screen->find<IconLabelButton>(QStringLiteral("loginTogglePassword"));
+    QVERIFY(toggle->label().contains(QStringLiteral("Show password")));
     m_screen->screenshotBothLanguages(QStringLiteral("login"), QStringLiteral("password-hidden"));
     click(*m_screen, QStringLiteral("loginTogglePassword"));
     QCOMPARE(boxes()->shownTexts(), QStringList({"9", "8", "7", "", "", ""}));
-    QVERIFY(toggle->text().contains(QStringLiteral("Hide password")));
+    QVERIFY(toggle->label().contains(QStringLiteral("Hide password")));
     m_screen->screenshotBothLanguages(QStringLiteral("login"), QStringLiteral("password-shown"));
 }
 

@@ -8,6 +8,7 @@
 #include "views/screens/login/password_boxes_row.h"
 #include "views/screens/shift/shift_paused_dialog.h"
 #include "views/screens/shift/shift_paused_logic.h"
+#include "views/widgets/icon_label_button.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -135,9 +136,8 @@ void ShiftPausedTest::typingIsLimitedToSixDigits()
     click(*m_screen, QStringLiteral("pausedTogglePassword"));
     QCOMPARE(boxes()->shownTexts(), QStringList({"1", "2", "3", "4", "5", "6"}));
     m_screen->setLanguage(ScreenFixture::Language::english);
-    QVERIFY(m_screen->find<QPushButton>(QStringLiteral("pausedTogglePassword"))
-                ->text()
-                .contains("Hide password"));
+    QCOMPARE(m_screen->find<IconLabelButton>(QStringLiteral("pausedTogglePassword"))->label(),
+        QStringLiteral("Hide password"));
     m_screen->screenshotBothLanguages(QStringLiteral("shift-paused"), QStringLiteral("shown"));
     typePassword(QStringLiteral("<"));
     const int shakes = boxes()->shakeCount();

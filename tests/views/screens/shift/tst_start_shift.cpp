@@ -11,6 +11,8 @@
 #include "views/widgets/process_and_wait/process_and_wait.h"
 #include "views/widgets/riyal_money_amount.h"
 
+#include "views/widgets/icon_label_button.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -103,8 +105,9 @@ void StartShiftTest::theGreetingNamesTheStaffMember()
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("startShiftHello"))->text(), QStringLiteral("Hello Sara"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("startShiftWelcome"))->text(),
         QStringLiteral("Welcome to Tavrix"));
-    QVERIFY(m_screen->find<QPushButton>(QStringLiteral("startShiftButton"))->text().contains("Start Shift"));
-    QVERIFY(m_screen->find<QPushButton>(QStringLiteral("exitShiftButton"))->text().contains("Exit"));
+    QVERIFY(
+        m_screen->find<IconLabelButton>(QStringLiteral("startShiftButton"))->label().contains("Start Shift"));
+    QVERIFY(m_screen->find<IconLabelButton>(QStringLiteral("exitShiftButton"))->label().contains("Exit"));
     QVERIFY(!shown("startShiftWorkingHours"));
     m_screen->screenshotBothLanguages(QStringLiteral("start-shift"), QStringLiteral("greeting"));
 }

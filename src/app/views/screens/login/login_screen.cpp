@@ -18,6 +18,7 @@
 #include "views/widgets/app_asset_image_box.h"
 #include "views/widgets/app_scaffold.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
+#include "views/widgets/icon_label_button.h"
 #include "views/widgets/language_toggle_button.h"
 #include "views/widgets/numbers_form/numbers_form.h"
 
@@ -84,7 +85,7 @@ public:
         column->addWidget(m_slogan);
         column->addStretch(1);
 
-        m_switch = new QPushButton;
+        m_switch = new IconLabelButton(AppIcons::switchIcon());
         m_switch->setObjectName(QStringLiteral("loginSwitchToClient"));
         m_switch->setCursor(Qt::PointingHandCursor);
         m_switch->setFocusPolicy(Qt::NoFocus);
@@ -148,7 +149,7 @@ private:
             + golden.arg(yellowName, tx(Texts::Login::sloganRestaurants).toHtmlEscaped())
             + QStringLiteral(" ") + white.arg(tx(Texts::Login::sloganAnd).toHtmlEscaped())
             + QStringLiteral(" ") + golden.arg(yellowName, tx(Texts::Login::sloganCafes).toHtmlEscaped()));
-        m_switch->setText(QStringLiteral(" ") + tx(Texts::Login::switchToClientScreen));
+        m_switch->setLabel(tx(Texts::Login::switchToClientScreen));
     }
 
     void applySizes()
@@ -168,10 +169,8 @@ private:
         m_slogan->setFont(slogan);
         QFont button = AppTextStyle::textStyle18();
         button.setWeight(QFont::Bold);
-        m_switch->setFont(button);
-        m_switch->setIcon(QIcon(AppIcons::switchIcon().pixmap(
-            QSize(DesignUnits::ri(24), DesignUnits::ri(24)), AppColors::brand())));
-        m_switch->setIconSize(QSize(DesignUnits::ri(24), DesignUnits::ri(24)));
+        m_switch->setLook(button, AppColors::brand());
+        m_switch->setIconSide(DesignUnits::r(24));
         m_switch->setFixedSize(DesignUnits::wi(320), DesignUnits::hi(56));
         m_switch->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                "border-radius: %3px; }")
@@ -186,7 +185,7 @@ private:
     AppAssetImageBox *m_logo;
     QLabel *m_welcome;
     QLabel *m_slogan;
-    QPushButton *m_switch;
+    IconLabelButton *m_switch;
     QLabel *m_version;
     AppAssetImageBox *m_smallLogo;
     TaskScope m_tasks;
@@ -238,9 +237,8 @@ public:
         m_errorLabel = new QLabel;
         m_errorLabel->setObjectName(QStringLiteral("loginError"));
         messageRow->addWidget(m_errorLabel);
-        m_toggle = new QPushButton;
+        m_toggle = new IconLabelButton(AppIcons::hidePassword());
         m_toggle->setObjectName(QStringLiteral("loginTogglePassword"));
-        m_toggle->setFlat(true);
         m_toggle->setCursor(Qt::PointingHandCursor);
         m_toggle->setFocusPolicy(Qt::NoFocus);
         connect(m_toggle, &QPushButton::clicked, this, [this] { toggleHidePassword(); });
@@ -266,14 +264,14 @@ public:
         auto *buttons = new QHBoxLayout;
         m_buttons = buttons;
         buttons->addStretch(1);
-        m_return = new QPushButton;
+        m_return = new IconLabelButton(AppIcons::backArrow());
         m_return->setObjectName(QStringLiteral("loginReturn"));
-        m_next = new QPushButton;
+        m_next = new IconLabelButton(AppIcons::backArrow(), true);
         m_next->setObjectName(QStringLiteral("loginNext"));
-        for (QPushButton *button : {m_return, m_next}) {
+        for (QPushButton *button :
+            {static_cast<QPushButton *>(m_return), static_cast<QPushButton *>(m_next)}) {
             button->setCursor(Qt::PointingHandCursor);
             button->setFocusPolicy(Qt::NoFocus);
-            button->setLayoutDirection(layoutDirection());
             buttons->addWidget(button);
         }
         buttons->addStretch(1);
@@ -440,26 +438,13 @@ private:
     void retranslate()
     {
         m_notice->setText(tx(Texts::Login::mustLogInAgain));
-        m_return->setText(QStringLiteral(" ") + tx(Texts::Login::returnButton));
-        m_next->setText(tx(Texts::Login::next) + QStringLiteral(" "));
+        m_return->setLabel(tx(Texts::Login::returnButton));
+        m_next->setLabel(tx(Texts::Login::next));
         m_restart->setText(QStringLiteral("* ") + tx(Texts::Login::restartNeeded));
         // The arrows point back and forward in the reading direction.
         const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QSize side(DesignUnits::ri(20), DesignUnits::ri(20));
-        QPixmap back = AppIcons::backArrow().pixmap(side, AppColors::brand());
-        QPixmap forward = AppIcons::backArrow().pixmap(side, Qt::white);
-        const QTransform mirror = QTransform().scale(-1, 1);
-        if (rtl) {
-            back = back.transformed(mirror);
-        } else {
-            forward = forward.transformed(mirror);
-        }
-        m_return->setIcon(QIcon(back));
-        m_next->setIcon(QIcon(forward));
-        // The forward arrow follows the label.
-        m_next->setLayoutDirection(rtl ? Qt::LeftToRight : Qt::RightToLeft);
-        m_return->setIconSize(side);
-        m_next->setIconSize(side);
+        m_return->setIconMirrored(rtl);
+        m_next->setIconMirrored(!rtl);
         refresh();
     }
 
@@ -485,8 +470,7 @@ private:
         m_errorLabel->setVisible(m_error.has_value());
         m_errorLabel->setText(m_error.value_or(QString()));
         m_toggle->setVisible(!m_error && !company);
-        m_toggle->setText(QStringLiteral(" ")
-            + tx(m_hidePassword ? Texts::Login::showPassword : Texts::Login::hidePassword));
+        m_toggle->setLabel(tx(m_hidePassword ? Texts::Login::showPassword : Texts::Login::hidePassword));
 
         m_return->setVisible(!company);
         const bool restart = appNeedToRestart();
@@ -519,18 +503,19 @@ private:
         m_errorIcon->setBoxSize(DesignUnits::r(20), DesignUnits::r(20));
         m_errorLabel->setFont(AppTextStyle::textStyle16());
         m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colourName(errorRed)));
-        m_toggle->setFont(AppTextStyle::textStyle16());
-        m_toggle->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppColors::brand().name()));
-        m_toggle->setIcon(QIcon(AppIcons::hidePassword().pixmap(
-            QSize(DesignUnits::ri(20), DesignUnits::ri(20)), AppColors::brand())));
+        m_toggle->setLook(AppTextStyle::textStyle16(), AppColors::brand());
+        m_toggle->setIconSide(DesignUnits::r(20));
+        m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+        m_toggle->setFixedSize(DesignUnits::wi(240), DesignUnits::hi(30));
         m_buttons->setSpacing(DesignUnits::wi(16));
         QFont label = AppTextStyle::textStyle20();
         label.setWeight(QFont::Bold);
-        for (QPushButton *button : {m_return, m_next}) {
+        for (IconLabelButton *button : {m_return, m_next}) {
             button->setFixedSize(DesignUnits::wi(buttonWidth), DesignUnits::hi(buttonHeight));
-            button->setFont(label);
+            button->setIconSide(DesignUnits::r(20));
         }
+        m_return->setLook(label, AppColors::brand());
+        m_next->setLook(label, Qt::white);
         m_return->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
                                                "border-radius: %3px; }")
                                     .arg(colourName(returnGrey), AppColors::brand().name())
@@ -558,11 +543,11 @@ private:
     QWidget *m_messageLine;
     AppAssetImageBox *m_errorIcon;
     QLabel *m_errorLabel;
-    QPushButton *m_toggle;
+    IconLabelButton *m_toggle;
     NumbersForm *m_keypad;
     QHBoxLayout *m_buttons;
-    QPushButton *m_return;
-    QPushButton *m_next;
+    IconLabelButton *m_return;
+    IconLabelButton *m_next;
     QLabel *m_restart;
     TaskScope m_tasks;
 };

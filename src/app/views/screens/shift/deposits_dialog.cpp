@@ -13,6 +13,7 @@
 #include "views/constants/design_units.h"
 #include "views/widgets/app_asset_image_box.h"
 #include "views/widgets/close_page_button.h"
+#include "views/widgets/icon_label_button.h"
 #include "views/widgets/keyboard_listener_support.h"
 #include "views/widgets/numbers_form/numbers_form.h"
 #include "views/widgets/riyal_money_label_with_amount.h"
@@ -89,11 +90,13 @@ public:
         auto *buttons = new QHBoxLayout;
         m_buttons = buttons;
         buttons->addStretch(1);
-        m_yes = new QPushButton(tx(Texts::Shift::yes));
+        m_yes = new IconLabelButton(AppIcons::check());
+        m_yes->setLabel(tx(Texts::Shift::yes));
         m_yes->setObjectName(QStringLiteral("depositConfirmYes"));
-        m_edit = new QPushButton(tx(Texts::Shift::edit));
+        m_edit = new IconLabelButton(AppIcons::edit());
+        m_edit->setLabel(tx(Texts::Shift::edit));
         m_edit->setObjectName(QStringLiteral("depositConfirmEdit"));
-        for (QPushButton *button : {m_yes, m_edit}) {
+        for (IconLabelButton *button : {m_yes, m_edit}) {
             button->setCursor(Qt::PointingHandCursor);
             button->setFocusPolicy(Qt::NoFocus);
             buttons->addWidget(button);
@@ -152,13 +155,11 @@ private:
         m_buttons->setSpacing(DesignUnits::wi(16));
         QFont label = AppTextStyle::textStyle20();
         label.setWeight(QFont::Bold);
-        const QSize iconSide(DesignUnits::ri(22), DesignUnits::ri(22));
-        m_yes->setIcon(QIcon(AppIcons::check().pixmap(iconSide, Qt::white)));
-        m_edit->setIcon(QIcon(AppIcons::edit().pixmap(iconSide, QColor::fromRgba(darkBlue))));
-        for (QPushButton *button : {m_yes, m_edit}) {
+        m_yes->setLook(label, Qt::white);
+        m_edit->setLook(label, QColor::fromRgba(darkBlue));
+        for (IconLabelButton *button : {m_yes, m_edit}) {
             button->setFixedSize(DesignUnits::wi(190), DesignUnits::hi(56));
-            button->setFont(label);
-            button->setIconSize(iconSide);
+            button->setIconSide(DesignUnits::r(22));
             button->setStyleSheet(buttonSheet(button == m_yes, 12));
         }
         placeClose();
@@ -168,8 +169,8 @@ private:
     RiyalMoneyLabelWithAmount *m_amount;
     QLabel *m_question;
     QHBoxLayout *m_buttons;
-    QPushButton *m_yes;
-    QPushButton *m_edit;
+    IconLabelButton *m_yes;
+    IconLabelButton *m_edit;
     ClosePageButton *m_close;
 };
 
@@ -332,7 +333,7 @@ DepositsDialog::DepositsDialog(DepositsDialogType type, std::function<void(doubl
             }
         });
     right->addWidget(box, 0, Qt::AlignHCenter);
-    auto *confirm = new QPushButton;
+    auto *confirm = new IconLabelButton(AppIcons::doubleCheck());
     confirm->setObjectName(QStringLiteral("depositConfirm"));
     confirm->setCursor(Qt::PointingHandCursor);
     confirm->setFocusPolicy(Qt::NoFocus);
@@ -353,18 +354,16 @@ DepositsDialog::DepositsDialog(DepositsDialogType type, std::function<void(doubl
         }
         QFont label = AppTextStyle::textStyle20();
         label.setWeight(QFont::Bold);
-        confirm->setFont(label);
+        confirm->setLook(label, Qt::white);
         confirm->setFixedSize(DesignUnits::wi(480), DesignUnits::hi(58));
-        const QSize side(DesignUnits::ri(24), DesignUnits::ri(24));
-        confirm->setIcon(QIcon(AppIcons::doubleCheck().pixmap(side, Qt::white)));
-        confirm->setIconSize(side);
+        confirm->setIconSide(DesignUnits::r(24));
         confirm->setStyleSheet(buttonSheet(true, 12));
     };
     apply();
     connect(&DesignUnits::instance(), &DesignUnits::changed, this, apply);
     m_retranslate = [this, box, confirm] {
         box->retranslate();
-        confirm->setText(QStringLiteral(" ") + tx(Texts::Shift::confirm));
+        confirm->setLabel(tx(Texts::Shift::confirm));
         retranslate();
     };
     m_retranslate();

@@ -8,6 +8,7 @@
 #include "views/constants/design_units.h"
 #include "views/screens/login/password_boxes_row.h"
 #include "views/screens/shift/shift_paused_logic.h"
+#include "views/widgets/icon_label_button.h"
 #include "views/widgets/numbers_form/numbers_form.h"
 
 #include <QEvent>
@@ -30,9 +31,8 @@ ShiftPausedDialog::ShiftPausedDialog(QWidget *parent)
     m_boxes = new PasswordBoxesRow;
     m_boxes->setObjectName(QStringLiteral("pausedBoxes"));
     column->addWidget(m_boxes, 0, Qt::AlignHCenter);
-    m_toggle = new QPushButton;
+    m_toggle = new IconLabelButton(AppIcons::hidePassword());
     m_toggle->setObjectName(QStringLiteral("pausedTogglePassword"));
-    m_toggle->setFlat(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
     m_toggle->setFocusPolicy(Qt::NoFocus);
     connect(m_toggle, &QPushButton::clicked, this, [this] { toggleHidePassword(); });
@@ -118,8 +118,7 @@ void ShiftPausedDialog::changed()
 {
     ++m_redrawCounter;
     m_boxes->setDigits(m_digits, m_hide, m_error);
-    m_toggle->setText(
-        QStringLiteral(" ") + tx(m_hide ? Texts::Shift::showPassword : Texts::Shift::hidePassword));
+    m_toggle->setLabel(tx(m_hide ? Texts::Shift::showPassword : Texts::Shift::hidePassword));
     QColor colour = AppColors::brand();
     if (m_digits.size() < PasswordBoxesRow::boxCount) {
         colour.setAlphaF(0.5);
@@ -137,11 +136,10 @@ void ShiftPausedDialog::applySizes()
     title.setWeight(QFont::Bold);
     m_title->setFont(title);
     m_title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::brand().name()));
-    m_toggle->setFont(AppTextStyle::textStyle16());
-    m_toggle->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppColors::brand().name()));
-    m_toggle->setIcon(QIcon(AppIcons::hidePassword().pixmap(
-        QSize(DesignUnits::ri(20), DesignUnits::ri(20)), AppColors::brand())));
+    m_toggle->setLook(AppTextStyle::textStyle16(), AppColors::brand());
+    m_toggle->setIconSide(DesignUnits::r(20));
+    m_toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_toggle->setFixedSize(DesignUnits::wi(240), DesignUnits::hi(30));
     QFont label = AppTextStyle::textStyle20();
     label.setWeight(QFont::Bold);
     m_resume->setFont(label);

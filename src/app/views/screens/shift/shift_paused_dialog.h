@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class IconLabelButton;
 class NumbersForm;
 class PasswordBoxesRow;
 class QLabel;
@@ -43,7 +44,7 @@ private:
     int m_redrawCounter = 0;
     QLabel *m_title;
     PasswordBoxesRow *m_boxes;
-    QPushButton *m_toggle;
+    IconLabelButton *m_toggle;
     NumbersForm *m_keypad;
     QPushButton *m_resume;
     TaskScope m_tasks;

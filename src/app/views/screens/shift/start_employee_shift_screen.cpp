@@ -16,6 +16,7 @@
 #include "views/screens/shift/start_employee_shift_logic.h"
 #include "views/screens/splash/first_loader_after_login.h"
 #include "views/widgets/app_asset_image_box.h"
+#include "views/widgets/icon_label_button.h"
 #include "views/widgets/keyboard_listener_support.h"
 
 #include <QEvent>
@@ -60,11 +61,11 @@ StartEmployeeShiftScreen::StartEmployeeShiftScreen(QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_start = new QPushButton;
+    m_start = new IconLabelButton(AppIcons::startShift());
     m_start->setObjectName(QStringLiteral("startShiftButton"));
-    m_exit = new QPushButton;
+    m_exit = new IconLabelButton(AppIcons::exitShift());
     m_exit->setObjectName(QStringLiteral("exitShiftButton"));
-    for (QPushButton *button : {m_start, m_exit}) {
+    for (IconLabelButton *button : {m_start, m_exit}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(button);
@@ -166,8 +167,8 @@ void StartEmployeeShiftScreen::refresh()
     }
     m_hello->setText(tx(Texts::Shift::hello) + first);
     m_welcome->setText(tx(Texts::Shift::welcome));
-    m_start->setText(QStringLiteral(" ") + tx(Texts::Shift::startShift));
-    m_exit->setText(QStringLiteral(" ") + tx(Texts::Shift::exit));
+    m_start->setLabel(tx(Texts::Shift::startShift));
+    m_exit->setLabel(tx(Texts::Shift::exit));
 
     const bool outside = settings && settings->working_start_time && settings->working_end_time
         && !settings->isInWorkingHours();
@@ -195,13 +196,11 @@ void StartEmployeeShiftScreen::applySizes()
     }
     QFont label = AppTextStyle::textStyle22();
     label.setWeight(QFont::Bold);
-    const QSize side(DesignUnits::ri(30), DesignUnits::ri(30));
-    m_start->setIcon(QIcon(AppIcons::startShift().pixmap(side, Qt::white)));
-    m_exit->setIcon(QIcon(AppIcons::exitShift().pixmap(side, QColor::fromRgba(darkBlue))));
-    for (QPushButton *button : {m_start, m_exit}) {
+    m_start->setLook(label, Qt::white);
+    m_exit->setLook(label, QColor::fromRgba(darkBlue));
+    for (IconLabelButton *button : {m_start, m_exit}) {
         button->setFixedSize(DesignUnits::wi(260), DesignUnits::hi(110));
-        button->setFont(label);
-        button->setIconSize(side);
+        button->setIconSide(DesignUnits::r(30));
         const bool filled = button == m_start;
         button->setStyleSheet(
             QStringLiteral(

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
+class IconLabelButton;
 class QLabel;
-class QPushButton;
 
 // The cashier's page after a login without an open shift: a greeting, the
 // working-hours notice while the restaurant is closed, "Start Shift" and
@@ -32,8 +32,8 @@ private:
     QWidget *m_logo;
     QLabel *m_hello;
     QLabel *m_welcome;
-    QPushButton *m_start;
-    QPushButton *m_exit;
+    IconLabelButton *m_start;
+    IconLabelButton *m_exit;
     QWidget *m_notice;
     QLabel *m_noticeTitle;
     QLabel *m_noticeHours;
