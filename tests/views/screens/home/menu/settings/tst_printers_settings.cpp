@@ -565,6 +565,54 @@ private Q_SLOTS:
         world().screen().screenshotBothLanguages(QStringLiteral("settings"), QStringLiteral("usb-activated"));
     }
 
+    void theDialogStaysOnATapOutside()
+    {
+        world().openSettings(SettingsScreenType::forCashier);
+        openAddDialog();
+        QTest::mouseClick(world().screen().window().windowHandle(), Qt::LeftButton, {}, QPoint(4, 4));
+        ScreenFixture::settle();
+        QVERIFY(dialog());
+    }
+
+    void aKitchenPrinterKeepsItsClassificationWhileKitchenReceiptsAreOff()
+    {
+        world().service<RestaurantProvider>().restaurantSettings = settingsWith(false);
+        auto kitchen = printerAt(QStringLiteral("10.0.0.19"), QStringLiteral("Grill"));
+        kitchen->classification = PrinterClassification::kitchen;
+        printing().printers = {kitchen};
+        world().openSettings(SettingsScreenType::forCashier);
+        openItem(QStringLiteral("networkPrinterItem_0"));
+        world().click(QStringLiteral("editPrinterButton"));
+        auto *field = world().find<AppDropDownField>(QStringLiteral("classificationField"), dialog());
+        QVERIFY(field);
+        QCOMPARE(field->headerText(), QStringLiteral("المطبخ"));
+        QCOMPARE(listRows(field), 1);
+    }
+
+    void aUsbKitchenPrinterStoresItsCategoriesWithEveryTap()
+    {
+        world().service<RestaurantProvider>().categories = {category(4, "Bakery", "مخبوزات")};
+        usb().scanForUSBPrinter();
+        const UsbPrinterDevice device = FakeUsbPrinterFacility::device(
+            QStringLiteral("TM-30"), QStringLiteral("04b8"), QStringLiteral("usb-2"));
+        world().usbFacility->setDevices({device});
+        usb().changePrinterActivationStatus(device);
+        ScreenFixture::settle();
+        world().openSettings(SettingsScreenType::forCashier);
+        openItem(QStringLiteral("usbPrinterItem_04b8_usb-2"));
+        chooseClassification(world().find<AppDropDownField>(QStringLiteral("classificationField")), 1);
+        QVERIFY(usb().getPrinter(device)->classification == PrinterClassification::kitchen);
+        world().click(QStringLiteral("subCategoryChip_4"));
+        QVERIFY(usb().getPrinter(device)->subCategoryIds.contains(4));
+        const QString expected = QStringLiteral(
+            R"({"04b8_usb-2":{"name":null,"classification":"kitchen","subCategoryIds":[4],"activated":true,)"
+            R"("beepBeforePrint":true,"printKitchenReceiptIfThisIsCashierPrinter":true,)"
+            R"("printerUniqueId":"04b8_usb-2"}})");
+        QCOMPARE(world().storedBecomes(QStringLiteral("M-7:usb_printers"), &usb(), expected), expected);
+        QVERIFY(world().waitForAlert(QStringLiteral("تم حفظ الطابعة")));
+        world().screen().screenshotBothLanguages(QStringLiteral("settings"), QStringLiteral("usb-kitchen"));
+    }
+
     void bothKindsGetDividers()
     {
         printing().printers = {printerAt(QStringLiteral("10.0.0.18"), QStringLiteral("Net"))};

@@ -67,12 +67,11 @@ QWidget *deviceTile(const TavrixDevice &device)
 {
     auto *tile = new QWidget;
     tile->setObjectName(QStringLiteral("stationTile_") + device.ip);
-    tile->setAttribute(Qt::WA_StyledBackground);
     tile->setFixedHeight(DesignUnits::hi(100));
-    tile->setStyleSheet(QStringLiteral("#%1 { background: #F4F4F6; border-radius: %2px; }")
-                            .arg(tile->objectName().replace(QLatin1Char('.'), QLatin1Char('_')))
-                            .arg(DesignUnits::ri(10)));
-    tile->setObjectName(QStringLiteral("stationTile_") + device.ip);
+    tile->setAutoFillBackground(true);
+    QPalette look = tile->palette();
+    look.setColor(QPalette::Window, QColor(0xFFF4F4F6));
+    tile->setPalette(look);
     auto *row = new QHBoxLayout(tile);
     row->setContentsMargins(
         DesignUnits::wi(16), DesignUnits::hi(10), DesignUnits::wi(16), DesignUnits::hi(10));
@@ -187,7 +186,7 @@ void LocalSyncSettings::rebuild()
             auto *b = new QPushButton(tx(label));
             b->setObjectName(name);
             b->setCursor(Qt::PointingHandCursor);
-            b->setFixedSize(DesignUnits::wi(170), DesignUnits::hi(48));
+            b->setFixedSize(DesignUnits::wi(150), DesignUnits::hi(48));
             QFont font = AppTextStyle::textStyle15();
             font.setWeight(QFont::DemiBold);
             b->setFont(font);
