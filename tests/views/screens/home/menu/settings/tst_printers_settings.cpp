@@ -548,7 +548,11 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(world().usbFacility->jobs.first().bytes, EscPosEncoder::usbPrintJob(*page, true));
 
+        // The next alert comes once this one has gone (see the report on
+        // alerts that follow one another at the same place).
+        QVERIFY(TestWait::waitUntil([&] { return world().alerts().isEmpty(); }, 10s));
         world().click(QStringLiteral("activateUsbPrinterButton"));
+        QVERIFY(usb().isPrinterActivated(world().usbFacility->devices().first()));
         QVERIFY(world().waitForAlert(QStringLiteral("تم حفظ الطابعة")));
         QVERIFY(
             TestWait::waitUntil([&] { return world().find(QStringLiteral("printerActivationSwitch")); }, 2s));
