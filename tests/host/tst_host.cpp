@@ -155,6 +155,8 @@ private Q_SLOTS:
                      20s),
             readAll(log).constData());
         QCOMPARE(first.state(), QProcess::Running);
+        // Its start said that there is no cloud project and went on.
+        QVERIFY(readAll(log).contains("Cloud project: no project is configured"));
 
         QVERIFY(TestWait::waitUntil([&] { return catchesSigterm(first.processId()); }, 20s));
         first.terminate();

@@ -18,6 +18,7 @@
 #include "common_functionality_framework/native_plugins/single_instance_plugin.h"
 #include "common_functionality_framework/native_plugins/thermal_printer_plugin.h"
 #include "common_functionality_framework/native_plugins/url_launcher_plugin.h"
+#include "logic/named_periods.h"
 #include "support/recording_error_sink.h"
 #include "support/temp_data_folder.h"
 #include "support/wait_for.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -98,6 +100,8 @@ private Q_SLOTS:
     {
         QFETCH(int, leftAs);
         TempDataFolder data;
+        NamedPeriods::setOverride(QStringLiteral("splashMinimumTime"), std::chrono::milliseconds(100));
+        const auto restorePeriods = qScopeGuard([] { NamedPeriods::reset(); });
         ProgramFolder folder;
         // The application library itself builds the view and applies its options.
         EngineWindow window(folder.project());
@@ -123,10 +127,16 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(!(window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)));
 
-        // The first page is the splash.
+        // The first page is the splash; without a stored session the login page follows it.
         QVERIFY(TestWait::waitUntil(
             [&] { return window.view()->findChild<QWidget *>(QStringLiteral("splashScreen")) != nullptr; },
             5s));
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                return window.view()->findChild<QWidget *>(QStringLiteral("loginScreen")) != nullptr
+                    && window.view()->findChild<QWidget *>(QStringLiteral("splashScreen")) == nullptr;
+            },
+            10s));
 
         // Neither smaller nor larger than the limits.
         window.resize(800, 600);

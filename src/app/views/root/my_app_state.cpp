@@ -70,7 +70,8 @@ MyAppState::MyAppState(MyApp &root, ConnectivitySourceFactory connectivitySource
 
 MyAppState::~MyAppState()
 {
-    if (AppNavigationHandler::hasBuildContext()) {
+    // Only a printer service that exists has printers to let go of.
+    if (AppNavigationHandler::hasBuildContext() && context().registry().isCreated<USBPrintersProvider>()) {
         startDetached(context().read<USBPrintersProvider>().disconnectUsbPrinter(),
             QStringLiteral("disconnecting the USB printers"));
     }

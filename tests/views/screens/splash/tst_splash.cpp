@@ -4,6 +4,7 @@
 #include "data/models/user.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/shift/shift_provider.h"
+#include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/json_text.h"
 #include "logic/named_periods.h"
@@ -16,6 +17,7 @@
 #include "views/screens/splash/splash_logic.h"
 #include "views/screens/splash/splash_screen.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -146,6 +148,22 @@ private Q_SLOTS:
         bool reported = false;
         for (const ErrorEvent &event : (*m_sink)->events()) {
             reported = reported || event.message.contains(QStringLiteral("no shift service today"));
+        }
+        QVERIFY(reported);
+        screen.reset();
+    }
+
+    void aPreferencesStoreThatCannotBeOpenedIsReportedAndTheStartGoesOn()
+    {
+        auto screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
+        // A folder where the store's file should be: neither readable nor removable as a file.
+        QVERIFY(QDir().mkpath(PreferencesFileStore::filePath() + QStringLiteral("/occupied")));
+        [[maybe_unused]] auto pushed = AppNavigationHandler::pushPage(new SplashScreen);
+        QVERIFY(TestWait::waitUntil(
+            [&] { return screen->topPage()->objectName() == QStringLiteral("loginScreen"); }, 10s));
+        bool reported = false;
+        for (const ErrorEvent &event : (*m_sink)->events()) {
+            reported = reported || event.type == QStringLiteral("PreferencesStoreError");
         }
         QVERIFY(reported);
         screen.reset();
