@@ -1,6 +1,8 @@
 #include "data/models/auth.h"
+#include "data/models/local_printer.h"
 #include "data/models/user.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/json_text.h"
@@ -131,16 +133,25 @@ private Q_SLOTS:
     {
         storeCache(QStringLiteral("[{\"id\": 7, \"en_name\": \"Old drinks\"}]"),
             QStringLiteral("[{\"id\": 17, \"en_name\": \"Old tea\"}]"));
+        RestaurantPrintingProvider &printing = m_screen->context().read<RestaurantPrintingProvider>();
+        TestWait::waitFor(SharedPreferencesController::saveItem(
+                              QStringLiteral("[{\"ip\": \"127.0.0.9\", \"port\": \"9100\"}]"),
+                              membership + QStringLiteral(":printers"), &printing),
+            5s);
         scriptEverything(0ms);
         std::optional<QStringList> heldAtFirstRequest;
         connect(&m_screen->backend(), &FakeBackend::requestReceived, this, [&] {
             if (!heldAtFirstRequest) {
                 heldAtFirstRequest = idsOf(restaurant().categories) + idsOf(restaurant().products);
+                for (const auto &printer : printing.printers) {
+                    heldAtFirstRequest->append(printer->ip.value_or(QString()));
+                }
             }
         });
 
         TestWait::waitFor(firstLoaderAfterLogin(), 10s);
-        QCOMPARE(heldAtFirstRequest, QStringList({"7", "17"}));
+        // The cached menu and the station's printers were in memory before the first request.
+        QCOMPARE(heldAtFirstRequest, QStringList({"7", "17", "127.0.0.9"}));
         // Then the back-end's lists replaced them, and the cache follows.
         // (with the combo category the catalogue adds)
         QCOMPARE(idsOf(restaurant().categories), QStringList({"3", "4", "1"}));
