@@ -29,6 +29,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -60,6 +61,7 @@ private slots:
     void tapOnProducts();
     void longPressNeedsThePermission();
     void catalogueReloadKeepsTheTilesModelOnly();
+    void dragScrollsTheGridWithoutATap();
 
     void userHeaderLines();
     void expiredShiftDialog();
@@ -544,6 +546,26 @@ void HomeMenuTest::catalogueReloadKeepsTheTilesModelOnly()
     // The same tiles: redrawn, not rebuilt, and no widget per tile.
     QCOMPARE(resets.count(), 0);
     QCOMPARE(menu->findChildren<QWidget *>().size(), widgets);
+}
+
+void HomeMenuTest::dragScrollsTheGridWithoutATap()
+{
+    load(*m_screen);
+    HomeMenu *menu = pushMenu();
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("categoryRow_3")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QListView *view = menu->menuItems()->view();
+    QSignalSpy tapped(menu->menuItems(), &MenuItems::productTapped);
+    QVERIFY(view->verticalScrollBar()->maximum() >= 60);
+    const QPoint start = menu->menuItems()->tileRect(4).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(view->viewport(), start - QPoint(0, 30));
+    QTest::mouseMove(view->viewport(), start - QPoint(0, 60));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, start - QPoint(0, 60));
+    ScreenFixture::settle();
+    QCOMPARE(view->verticalScrollBar()->value(), 60);
+    QCOMPARE(tapped.count(), 0);
+    QCOMPARE(failAlertText(), QString());
 }
 
 void HomeMenuTest::userHeaderLines()

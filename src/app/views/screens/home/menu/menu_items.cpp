@@ -32,7 +32,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScroller>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -159,10 +158,9 @@ MenuItems::MenuItems(QWidget *parent)
     m_view->setLayoutMode(QListView::Batched);
     m_view->setBatchSize(200);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // No bar beside the tiles (the wheel and a finger scroll them), so the
-    // columns use the whole width.
+    // No bar beside the tiles (the wheel and a dragging finger scroll them),
+    // so the columns use the whole width.
     m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(m_view->viewport(), QScroller::TouchGesture);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -354,6 +352,7 @@ bool MenuItems::eventFilter(QObject *watched, QEvent *event)
             ? index.row()
             : -1;
         m_pressedAt = mouse->position().toPoint();
+        m_dragging = false;
         if (m_pressedRow >= 0 && m_model->productAt(m_pressedRow)) {
             m_longPress->start(longPressPeriod());
         }
@@ -361,10 +360,21 @@ bool MenuItems::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseMove: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_pressedRow >= 0
-            && (mouse->position().toPoint() - m_pressedAt).manhattanLength() > DesignUnits::ri(12)) {
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            return true;
+        }
+        const QPoint position = mouse->position().toPoint();
+        if (!m_dragging && (position - m_pressedAt).manhattanLength() > DesignUnits::ri(12)) {
+            // A drag scrolls the grid and is no tap.
+            m_dragging = true;
             m_pressedRow = -1;
             m_longPress->stop();
+            m_lastDragY = m_pressedAt.y();
+        }
+        if (m_dragging) {
+            QScrollBar *bar = m_view->verticalScrollBar();
+            bar->setValue(bar->value() - (position.y() - m_lastDragY));
+            m_lastDragY = position.y();
         }
         return true;
     }
@@ -373,8 +383,9 @@ bool MenuItems::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() != Qt::LeftButton) {
             break;
         }
-        // After a long press the row is already forgotten.
+        // After a long press or a drag the row is already forgotten.
         m_longPress->stop();
+        m_dragging = false;
         const int row = m_pressedRow;
         m_pressedRow = -1;
         if (row >= 0) {

@@ -73,6 +73,8 @@ private:
     QTimer *m_longPress;
     int m_pressedRow = -1;
     QPoint m_pressedAt;
+    bool m_dragging = false;
+    int m_lastDragY = 0;
     bool m_dirty = true;
     QList<std::shared_ptr<Category>> m_listedCategories;
 };
