@@ -344,6 +344,8 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::_openInstallerA
     // The installer runs on its own; give it a moment before the program ends.
     QTimer pause;
     pause.setSingleShot(true);
+    // A coarse timer may end up to 5 % early; this moment is a minimum.
+    pause.setTimerType(Qt::PreciseTimer);
     pause.start(NamedPeriods::get(exitPeriod, 2s));
     co_await pause;
     if (self && m_platform.exit) {

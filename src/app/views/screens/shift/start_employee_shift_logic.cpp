@@ -36,7 +36,9 @@ void onExitWithoutPassword()
 QCoro::Task<std::optional<double>> getDepositsAmount(DepositsDialogType type)
 {
     auto amount = std::make_shared<std::optional<double>>();
-    co_await AppNavigationHandler::pushPage(
-        new DepositsDialog(type, [amount](double value) { *amount = value; }));
+    // Built before the co_await: GCC 12 destroys the captures of a lambda
+    // written inside a co_await operand, and with them this shared value.
+    auto *dialog = new DepositsDialog(type, [amount](double value) { *amount = value; });
+    co_await AppNavigationHandler::pushPage(dialog);
     co_return copyOf(*amount);
 }
