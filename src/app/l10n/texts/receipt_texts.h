@@ -22,4 +22,10 @@ inline constexpr TextPair ignoreUnconfirmed {
 inline constexpr TextPair notes {"Notes", "ملاحظات"};
 inline constexpr TextPair kilogram {"Kilogram", "كيلو جرام"};
 inline constexpr TextPair gram {"Gram", "جرام"};
+inline constexpr TextPair addYourNote {"Add your note...", "أضف ملاحظاتك..."};
+inline constexpr TextPair done {"Done", "تم"};
+inline constexpr TextPair notesAdded {"Notes were added successfully", "تم اضافة الملاحظات"};
+inline constexpr TextPair pagerAdded {"Pager was added successfully", "تم اضافة رقم الجهاز بنجاح"};
+inline constexpr TextPair pagerNotSaved {
+    "You haven't entered the Pager number, do you want to exit?", "لم تحفظ رقم الجهاز, هل تريد الخروج؟"};
 } // namespace Texts::Receipt

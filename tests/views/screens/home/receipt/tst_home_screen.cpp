@@ -7,6 +7,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/return_items_activation.h"
 #include "data/providers/shift/shift_provider.h"
+#include "logic/detached_task.h"
 #include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
 #include "views/constants/design_units.h"
@@ -14,8 +15,12 @@
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/menu/selected_category_in_menu.h"
+#include "views/screens/home/receipt/add_pager_number_dialog.h"
+#include "views/screens/home/receipt/order_notes_dialog.h"
 #include "views/screens/home/receipt/receipt_logic.h"
 #include "views/screens/home/receipt/receipt_menu.h"
+#include "views/widgets/toast/alert_box.h"
+#include <QPlainTextEdit>
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -23,6 +28,17 @@
 
 using namespace std::chrono_literals;
 using namespace MenuTestCatalogue;
+
+namespace {
+QCoro::Task<> pushNotes(std::shared_ptr<RestaurantOrderController> order)
+{
+    co_await AppNavigationHandler::pushDialog(OrderNotesDialog::forOrder(order), false);
+}
+QCoro::Task<> pushPager(std::shared_ptr<RestaurantOrderController> order)
+{
+    co_await AppNavigationHandler::pushDialog(new AddPagerNumberDialog(order), true);
+}
+} // namespace
 
 class HomeScreenTest : public QObject
 {
@@ -44,10 +60,16 @@ private slots:
     void lineControlMatrix_data();
     void lineControlMatrix();
     void screenshots();
+    void notesCloseButtonStoresAndEmptyClears();
+    void refusedNotesAreShown();
+    void refusedPagerIsShown();
+    void pagerIgnoresALeadingZero();
 
 private:
     using Order = std::shared_ptr<RestaurantOrderController>;
     HomeScreen *pushHome();
+    QString alertText(const QString &name) const;
+    QString storedNotes(qint64 id) const;
     Order newOrder(QList<qint64> products = {});
     RestaurantOperationProvider &operations() const
     {
@@ -350,6 +372,113 @@ void HomeScreenTest::screenshots()
     m_screen->screenshotBothLanguages(QStringLiteral("home"), QStringLiteral("three-orders"));
     m_screen->resize(QSize(1024, 768));
     m_screen->screenshotBothLanguages(QStringLiteral("home"), QStringLiteral("three-orders-1024"));
+}
+
+QString HomeScreenTest::alertText(const QString &name) const
+{
+    auto *alert = m_screen->find<AlertBox>(name);
+    return alert ? alert->text() : QString();
+}
+
+QString HomeScreenTest::storedNotes(qint64 id) const
+{
+    const auto rows = TestWait::waitFor(RestaurantOrder().select().id().equals(id).toList(), 5s);
+    return rows.isEmpty() ? QStringLiteral("<no row>")
+                          : rows.first().notes.value_or(QStringLiteral("<none>"));
+}
+
+void HomeScreenTest::notesCloseButtonStoresAndEmptyClears()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptAddNotes")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("orderNotesDialog"));
+    QTest::keyClicks(
+        m_screen->find<QPlainTextEdit>(QStringLiteral("orderNotesText")), QStringLiteral("no ice"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("orderNotesClose")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return storedNotes(id) == QStringLiteral("no ice"); }, 5s));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return m_screen->find<QWidget>(QStringLiteral("toastText")) != nullptr; }, 5s));
+
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptAddNotes")), Qt::LeftButton);
+    ScreenFixture::settle();
+    auto *text = m_screen->find<QPlainTextEdit>(QStringLiteral("orderNotesText"));
+    QCOMPARE(text->toPlainText(), QStringLiteral("no ice"));
+    text->selectAll();
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("orderNotesDone")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return storedNotes(id) == QStringLiteral("<none>"); }, 5s));
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+}
+
+void HomeScreenTest::refusedNotesAreShown()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    // Paid since the dialog opened: the refusal is shown, not a success.
+    RestaurantOrder paidRow = order->restaurantOrder();
+    paidRow.is_paid = true;
+    auto paid = std::make_shared<RestaurantOrderController>(paidRow);
+    startDetached(pushNotes(paid), QStringLiteral("notes"));
+    ScreenFixture::settle();
+    QTest::keyClicks(
+        m_screen->find<QPlainTextEdit>(QStringLiteral("orderNotesText")), QStringLiteral("late"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("orderNotesDone")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 5s));
+    QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("Order is paid"));
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("toastText")));
+}
+
+void HomeScreenTest::refusedPagerIsShown()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    RestaurantOrder paidRow = order->restaurantOrder();
+    paidRow.is_paid = true;
+    auto paid = std::make_shared<RestaurantOrderController>(paidRow);
+    startDetached(pushPager(paid), QStringLiteral("pager"));
+    ScreenFixture::settle();
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("numberKey_4")), Qt::LeftButton);
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("pagerDone")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 5s));
+    QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("Failed to add pager number"));
+    QVERIFY(alertText(QStringLiteral("successAlert")).isEmpty());
+}
+
+void HomeScreenTest::pagerIgnoresALeadingZero()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptPager")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("addPagerNumberDialog"));
+    auto key = [&](const char *name) {
+        QTest::mouseClick(m_screen->find<QAbstractButton>(QString::fromLatin1(name)), Qt::LeftButton);
+    };
+    auto *digits = m_screen->find<QLabel>(QStringLiteral("pagerDigits"));
+    key("numberKey_0");
+    QCOMPARE(digits->text(), QString());
+    key("numberKey_7");
+    key("numberKey_0");
+    QCOMPARE(digits->text(), QStringLiteral("70"));
+    key("pagerDone");
+    auto pager = [&] {
+        const auto rows = TestWait::waitFor(RestaurantOrder().select().id().equals(id).toList(), 5s);
+        return rows.isEmpty() ? std::optional<qint64>() : rows.first().pager_number;
+    };
+    QVERIFY(TestWait::waitUntil([&] { return pager() == 70; }, 5s));
+    QVERIFY(TestWait::waitUntil(
+        [&] {
+            return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم اضافة رقم الجهاز بنجاح");
+        },
+        5s));
 }
 
 QTEST_MAIN(HomeScreenTest)

@@ -1,5 +1,6 @@
 #include "views/screens/home/receipt/receipt_menu.h"
 
+#include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/models/restaurant_settings.h"
 #include "data/models/table.h"
@@ -16,6 +17,8 @@
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/receipt/add_pager_number_dialog.h"
+#include "views/screens/home/receipt/order_notes_dialog.h"
 #include "views/screens/home/receipt/receipt_item.h"
 #include "views/screens/home/receipt/receipt_logic.h"
 #include "views/screens/home/receipt/receipt_side_entries.h"
@@ -31,6 +34,11 @@
 #include <QVBoxLayout>
 
 namespace {
+
+QCoro::Task<> openDialog(QWidget *dialog, bool dismissible)
+{
+    co_await AppNavigationHandler::pushDialog(dialog, dismissible);
+}
 
 QPushButton *actionButton(const QString &name, const QString &text, QWidget *parent)
 {
@@ -191,6 +199,10 @@ QWidget *ReceiptMenu::buildHeader(
     const bool returnMode = returnItemsActivated().contains(active.get());
     if (!onlineOnDisplay && !returnMode && !active->isPaid() && !active->isCanceled()) {
         auto *notes = actionButton(QStringLiteral("receiptAddNotes"), tx(Texts::Receipt::addNotes), header);
+        connect(notes, &QPushButton::clicked, this, [active] {
+            startDetached(
+                openDialog(OrderNotesDialog::forOrder(active), false), QStringLiteral("notes dialog"));
+        });
         row->addWidget(notes);
     }
     if (active->isCanceled()) {
@@ -270,7 +282,11 @@ QWidget *ReceiptMenu::buildOrderReceipt(const std::shared_ptr<RestaurantOrderCon
         actions->addWidget(insurance);
     }
     if ((!restaurantSettings || restaurantSettings->pager_status) && open) {
-        actions->addWidget(actionButton(QStringLiteral("receiptPager"), tx(Texts::Receipt::pager), frame));
+        auto *pager = actionButton(QStringLiteral("receiptPager"), tx(Texts::Receipt::pager), frame);
+        connect(pager, &QPushButton::clicked, this, [order] {
+            startDetached(openDialog(new AddPagerNumberDialog(order), true), QStringLiteral("pager dialog"));
+        });
+        actions->addWidget(pager);
     }
     const bool hasPhone = !data.client_phone_number.value_or(QString()).isEmpty();
     if (!order->isCanceled() && !(order->isPaid() && hasPhone) && !returnMode) {
