@@ -221,7 +221,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     // the socket may be gone by then (the client hung up), which the guard notices.
     QPointer<QTcpSocket> guard(socket);
     auto answer = [this, guard, reply, headRequest, closeConnection] {
+        ++m_repliesDue;
         QTimer::singleShot(reply.delay(), this, [this, guard, reply, headRequest, closeConnection] {
+            --m_repliesDue;
             if (guard && guard->state() == QAbstractSocket::ConnectedState) {
                 send(guard.data(), reply, headRequest, closeConnection);
             }

@@ -73,6 +73,8 @@ public:
     // sends them in the order they came, each after its own delay.
     void holdReplies();
     void releaseReplies();
+    // Replies whose delay is still running (held ones not counted).
+    int repliesDue() const { return m_repliesDue; }
 
     // Runs the event loop until at least n requests in all have arrived.
     bool waitForRequests(qsizetype n, std::chrono::milliseconds limit = std::chrono::seconds(5));
@@ -116,5 +118,6 @@ private:
     std::vector<Route> m_routes;
     QList<RecordedRequest> m_requests;
     bool m_holding = false;
+    int m_repliesDue = 0;
     std::vector<std::function<void()>> m_heldReplies;
 };

@@ -449,8 +449,8 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return socket.bytesAvailable() > 0; }, 5s));
         socket.abort();
 
-        // A real duration: the late reply's delay is a timer of the server.
-        QTest::qWait(250);
+        // The late reply falls due with its client gone.
+        QVERIFY(TestWait::waitUntil([&] { return m_backend->repliesDue() == 0; }, 5s));
         QCOMPARE(m_backend->requestCount(), 2);
         const Answer answer = TestWait::waitFor(get(*m_nam, m_backend->url("/api/ping")), 5s);
         QCOMPARE(answer.status, 200);
