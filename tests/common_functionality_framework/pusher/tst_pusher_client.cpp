@@ -399,20 +399,21 @@ private Q_SLOTS:
         QFETCH(QString, serverSeconds);
         QFETCH(int, expectedMs);
         m_periods->set(QStringLiteral("pusher.activityTimeout"), std::chrono::milliseconds(ownMs));
+        // The activity time-out runs on this clock.
+        TestClock clock;
 
         FakePushServer server;
         server.setActivityTimeout(json::parse(serverSeconds.toStdString()));
         PusherClient client(localOptions(server.port()));
         QVERIFY(connectAndWait(client));
-        QElapsedTimer sinceConnected;
-        sinceConnected.start();
         QCOMPARE(client.activityTimeout(), std::chrono::milliseconds(expectedMs));
 
+        // Quiet for the whole time-out: the ping goes at its end, not before.
+        clock.advance(std::chrono::milliseconds(expectedMs) - 1ms);
+        TestWait::settle(5s);
+        QCOMPARE(server.countOf(0, "pusher:ping"), 0);
+        clock.advance(1ms);
         QVERIFY(TestWait::waitUntil([&] { return server.countOf(0, "pusher:ping") >= 1; }, 3s));
-        QVERIFY2(sinceConnected.elapsed() >= expectedMs - 20,
-            qPrintable(QString::number(sinceConnected.elapsed())));
-        QVERIFY2(sinceConnected.elapsed() < expectedMs + 1500,
-            qPrintable(QString::number(sinceConnected.elapsed())));
         QCOMPARE(client.state(), State::Connected);
     }
 
@@ -427,7 +428,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, answers);
         m_periods->set(QStringLiteral("pusher.activityTimeout"), 100ms);
-        m_periods->set(QStringLiteral("pusher.pongTimeout"), 100ms);
+        // With pongs coming, the pong time-out never ends while the clock
+        // moves on to the next ping.
+        m_periods->set(QStringLiteral("pusher.pongTimeout"), answers ? 1h : 100ms);
+        // The activity, pong and reconnection timers run on this clock.
+        TestClock clock;
 
         FakePushServer server;
         server.setAnswerPings(answers);
@@ -435,20 +440,25 @@ private Q_SLOTS:
         Recorder recorder(client);
         client.subscribe(orderChannel);
         QVERIFY(connectAndWait(client));
-        QElapsedTimer sinceConnected;
-        sinceConnected.start();
+        // The last frame of the greeting: the activity time-out runs from it.
+        QVERIFY(TestWait::waitUntil([&] { return client.channel(orderChannel)->isSubscribed(); }));
 
         if (answers) {
-            QVERIFY(TestWait::waitUntil([&] { return server.countOf(0, "pusher:ping") >= 3; }, 3s));
+            QVERIFY(clock.advanceUntil([&] { return server.countOf(0, "pusher:ping") >= 3; }, 100ms));
             QCOMPARE(server.connectionCount(), 1);
             QCOMPARE(client.state(), State::Connected);
             QVERIFY(recorder.errors.isEmpty());
             return;
         }
-        QVERIFY(TestWait::waitUntil(
-            [&] { return server.connectionCount() == 2 && client.state() == State::Connected; }, 3s));
         // Detected by the timers: the activity time-out, then the pong time-out.
-        QVERIFY2(sinceConnected.elapsed() >= 180, qPrintable(QString::number(sinceConnected.elapsed())));
+        clock.advance(100ms);
+        QVERIFY(TestWait::waitUntil([&] { return server.countOf(0, "pusher:ping") >= 1; }, 3s));
+        clock.advance(99ms);
+        TestWait::settle(5s);
+        QCOMPARE(server.connectionCount(), 1);
+        clock.advance(1ms);
+        QVERIFY(clock.advanceUntil(
+            [&] { return server.connectionCount() == 2 && client.state() == State::Connected; }, 10ms));
         QVERIFY(server.countOf(0, "pusher:ping") >= 1);
         QVERIFY(recorder.hasErrorText(QStringLiteral("Activity timeout")));
         QVERIFY(recorder.notes.contains(QStringLiteral("reconnecting")));

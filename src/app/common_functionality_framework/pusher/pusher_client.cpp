@@ -74,13 +74,13 @@ PusherClient::PusherClient(PusherClientOptions options, QObject *parent)
     , m_options(std::move(options))
     , m_activityTimeout(ownActivityTimeout())
 {
-    for (QTimer *timer : {&m_connectTimer, &m_activityTimer, &m_pongTimer}) {
+    m_connectTimer.setSingleShot(true);
+    for (ClockTimer *timer : {&m_activityTimer, &m_pongTimer, &m_reconnectTimer}) {
         timer->setSingleShot(true);
     }
-    m_reconnectTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this, &PusherClient::onConnectTimer);
-    connect(&m_activityTimer, &QTimer::timeout, this, &PusherClient::onActivityTimer);
-    connect(&m_pongTimer, &QTimer::timeout, this, &PusherClient::onPongTimer);
+    connect(&m_activityTimer, &ClockTimer::timeout, this, &PusherClient::onActivityTimer);
+    connect(&m_pongTimer, &ClockTimer::timeout, this, &PusherClient::onPongTimer);
     connect(&m_reconnectTimer, &ClockTimer::timeout, this, &PusherClient::onReconnectTimer);
 }
 

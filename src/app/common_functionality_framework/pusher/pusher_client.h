@@ -120,7 +120,7 @@ private:
     QList<PusherChannel *> m_channels;
     PusherHandlerList m_handlers;
     QTimer m_connectTimer;
-    QTimer m_activityTimer;
-    QTimer m_pongTimer;
+    ClockTimer m_activityTimer;
+    ClockTimer m_pongTimer;
     ClockTimer m_reconnectTimer;
 };
