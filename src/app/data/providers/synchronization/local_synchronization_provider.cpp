@@ -379,8 +379,12 @@ QCoro::Task<QString> LocalSynchronizationProvider::_createUniqueDeviceId()
 {
     std::optional<QString> identifier;
     try {
-        identifier = m_environment.deviceIdentifier ? co_await m_environment.deviceIdentifier()
-                                                    : co_await getAppId();
+        // Not as one ?: expression: GCC 12 can mix up the results of two co_awaits in it.
+        if (m_environment.deviceIdentifier) {
+            identifier = co_await m_environment.deviceIdentifier();
+        } else {
+            identifier = co_await getAppId();
+        }
     } catch (const std::exception &) {
         identifier.reset();
     }

@@ -464,7 +464,12 @@ QCoro::Task<bool> RestaurantOrderController::_decreaseItemQuantity(qint64 count,
     if (!line->isSentToKitchen()) {
         const auto product = line->product();
         const auto size = line->productSize();
-        done = left > 0 ? co_await line->_decreaseQuantity(count) : co_await _deleteItemFromOrder(line);
+        // Not as one ?: expression: GCC 12 can mix up the results of two co_awaits in it.
+        if (left > 0) {
+            done = co_await line->_decreaseQuantity(count);
+        } else {
+            done = co_await _deleteItemFromOrder(line);
+        }
         if (done && product) {
             _productWasUsed(*product, -count, size);
         }
