@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <qcoro/qcorotimer.h>
 
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QObject::connect(
             failing, &QPushButton::clicked, &screen, [] { throw std::runtime_error("the slot gave up"); });
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return screen.windowHandle() && screen.windowHandle()->isExposed(); }, 5s));
 
         QTest::mouseClick(failing, Qt::LeftButton);
         const std::optional<ErrorEvent> event = eventWith(*sink, QStringLiteral("the slot gave up"));

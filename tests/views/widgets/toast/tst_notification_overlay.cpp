@@ -116,7 +116,7 @@ void NotificationOverlayTest::tapsReachThePageBeneath()
     auto *entry = overlay.showEntry(
         new QLabel(QStringLiteral("on top")), {0ms, 60s, 0ms, OverlayEntry::ease()}, placeAtTop());
     host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(TestWait::waitUntil([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }, 5s));
     QSignalSpy clicked(page, &QPushButton::clicked);
     const QPoint onEntry = entry->content()->geometry().center();
     QTest::mouseClick(host.windowHandle(), Qt::LeftButton, {}, onEntry);
@@ -136,7 +136,7 @@ void NotificationOverlayTest::staysAboveLaterPages()
     later->show();
     later->raise();
     host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(TestWait::waitUntil([&] { return host.windowHandle() && host.windowHandle()->isExposed(); }, 5s));
     QCOMPARE(host.children().last(), &overlay);
     host.resize(600, 500);
     QCOMPARE(overlay.size(), QSize(600, 500));

@@ -5,6 +5,7 @@
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
+#include "views/widgets/app_asset_image_box.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,24 +18,11 @@ constexpr double dialogWidth = 500;
 constexpr double dialogHeight = 350;
 constexpr double pictureHeight = 200;
 
-class Picture : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        AppImages::invalidTime().paint(painter, QRectF(rect()));
-    }
-};
 } // namespace
 
 ExpiredShiftDialog::ExpiredShiftDialog(QWidget *parent)
     : QWidget(parent)
-    , m_picture(new Picture(this))
+    , m_picture(new AppAssetImageBox(AppImages::invalidTime(), this))
     , m_text(new QLabel(this))
 {
     setObjectName(QStringLiteral("expiredShiftDialog"));

@@ -8,6 +8,7 @@
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/home_screen_logic.h"
+#include "views/widgets/app_asset_image_box.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -16,25 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-class Picture : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        AppImages::invalidTime().paint(painter, QRectF(rect()));
-    }
-};
-} // namespace
-
 InvalidLocalTimeDialog::InvalidLocalTimeDialog(QWidget *parent)
     : QWidget(parent)
-    , m_picture(new Picture(this))
+    , m_picture(new AppAssetImageBox(AppImages::invalidTime(), this))
     , m_text(new QLabel(this))
     , m_retest(new QPushButton(this))
 {
