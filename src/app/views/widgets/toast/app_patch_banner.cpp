@@ -52,8 +52,7 @@ AppPatchBanner::AppPatchBanner(AppPatchToastType type, QWidget *parent)
     image.color = QColor(Qt::white);
     image.width = DesignUnits::r(markSide);
     image.height = DesignUnits::r(markSide);
-    auto *picture
-        = new AppAssetImageBox(loading ? AppImages::cloudDownload() : AppImages::alert(), image);
+    auto *picture = new AppAssetImageBox(loading ? AppImages::cloudDownload() : AppImages::alert(), image);
     picture->setObjectName(QStringLiteral("patchImage"));
     picture->setFixedSize(DesignUnits::ri(markSide), DesignUnits::ri(markSide));
     row->addWidget(picture);
