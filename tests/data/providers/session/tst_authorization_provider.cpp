@@ -1,6 +1,4 @@
-#include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/api_report/memory_api_report_store.h"
-#include "data/providers/app_services.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/authorization/session_cipher.h"
@@ -8,12 +6,8 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/password_hash.h"
 #include "logic/runtime_settings.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_app_shell.h"
-#include "support/recording_error_sink.h"
+#include "support/service_test_fixture.h"
 #include "support/settle.h"
-#include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -49,34 +43,16 @@ class AuthorizationProviderTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<TestClock> m_clock;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
-    std::unique_ptr<ServiceRegistry> m_registry;
-    std::shared_ptr<MemoryApiReportStore> m_reports;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
-    int m_forcedLogouts = 0;
-    std::unique_ptr<RecordingAppShell> m_shell;
+    std::optional<ServiceTestFixture> f;
 
-    AuthorizationProvider &authorization() { return m_registry->read<AuthorizationProvider>(); }
+    AuthorizationProvider &authorization() { return f->read<AuthorizationProvider>(); }
 
-    void newRun()
-    {
-        m_registry.reset();
-        TestWait::waitFor(PreferencesFileStore::close());
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
-        auto reports = m_reports;
-        m_registry->add<ApiReportProvider>(
-            [reports] { return std::make_unique<ApiReportProvider>(reports); });
-        TestWait::waitFor(SharedPreferencesController::initializeStorage());
-    }
+    void newRun() { f->restartServices(); }
 
     void scriptLogin(const FakeReply &loginReply)
     {
-        m_backend->setReply("POST", "/api/v1/checkStaffNumber", FakeReply::json({{"message", "ok"}}));
-        m_backend->setReply("POST", "/api/v1/staff/login", loginReply);
+        f->backend().setReply("POST", "/api/v1/checkStaffNumber", FakeReply::json({{"message", "ok"}}));
+        f->backend().setReply("POST", "/api/v1/staff/login", loginReply);
     }
 
     void logIn()
@@ -90,7 +66,7 @@ private:
 
     void useEnglish(bool english)
     {
-        TestWait::waitFor(m_registry->read<AppSettingsProvider>().changeCurrentSelectedLanguage(
+        TestWait::waitFor(f->registry().read<AppSettingsProvider>().changeCurrentSelectedLanguage(
             english ? QLocale(QLocale::English) : QLocale(QLocale::Arabic)));
     }
 
@@ -99,33 +75,11 @@ private Q_SLOTS:
 
     void init()
     {
-        m_folder = std::make_unique<TempDataFolder>();
-        m_clock = std::make_unique<TestClock>(QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::UTC));
-        m_backend = std::make_unique<FakeBackend>();
-        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
-        m_reports = std::make_shared<MemoryApiReportStore>();
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        m_forcedLogouts = 0;
-        m_shell = std::make_unique<RecordingAppShell>();
-        m_shell->setLogout([this]() -> QCoro::Task<void> {
-            ++m_forcedLogouts;
-            co_return;
-        });
-        newRun();
+        f.emplace(
+            ServiceTestFixture::Options {.clockAt = QDateTime(QDate(2026, 3, 5), QTime(9, 30), Qt::UTC)});
     }
 
-    void cleanup()
-    {
-        TestWait::settle(5s);
-        m_registry.reset();
-        TestWait::waitFor(PreferencesFileStore::close());
-        m_shell.reset();
-        m_sink.reset();
-        m_host.reset();
-        m_backend.reset();
-        m_clock.reset();
-        m_folder.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void checkingThenLoggingInStoresTheSession()
     {
@@ -133,7 +87,7 @@ private Q_SLOTS:
         QSignalSpy changed(&authorization(), &AuthorizationProvider::changed);
         QVERIFY(!TestWait::waitFor(authorization().checkStaffNumber(QStringLiteral("77"))));
         QCOMPARE(changed.size(), 1);
-        const RecordedRequest check = m_backend->requests("POST", "/api/v1/checkStaffNumber").first();
+        const RecordedRequest check = f->backend().requests("POST", "/api/v1/checkStaffNumber").first();
         QCOMPARE(check.json(), (Json {{"staff_no", "77"}, {"version", "2.5.0"}}));
         QCOMPARE(authorization().auth->staffNumberBeforeLogin, QStringLiteral("77"));
         QVERIFY(!authorization().isLoggedIn());
@@ -142,7 +96,7 @@ private Q_SLOTS:
 
         QVERIFY(!TestWait::waitFor(authorization().login(QStringLiteral("pw-123"))));
         QCOMPARE(changed.size(), 2);
-        const RecordedRequest login = m_backend->requests("POST", "/api/v1/staff/login").first();
+        const RecordedRequest login = f->backend().requests("POST", "/api/v1/staff/login").first();
         QVERIFY(!login.hasHeader("Authorization"));
         QCOMPARE(login.json().at("staff_no").get<std::string>(), std::string("77"));
         QCOMPARE(login.json().at("password").get<std::string>(), std::string("pw-123"));
@@ -151,7 +105,7 @@ private Q_SLOTS:
         QVERIFY(auth.isLoggedIn());
         QCOMPARE(auth.auth->token, QStringLiteral("tok-1"));
         QCOMPARE(auth.auth->user->staff_no, QStringLiteral("77"));
-        QCOMPARE(auth.auth->loggedInAt, m_clock->now());
+        QCOMPARE(auth.auth->loggedInAt, f->clock().now());
         // Only a salted hash of the password is kept.
         QVERIFY(PasswordHash::isHash(*auth.auth->user->password));
         QVERIFY(auth.auth->user->passwordMatches(QStringLiteral("pw-123")));
@@ -174,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(!stored->contains(QStringLiteral("tok-1")));
         // The login call made no failed-call report (nor could it carry the password).
         TestWait::settle(5s);
-        QVERIFY(m_reports->rows().isEmpty());
+        QVERIFY(f->reports().rows().isEmpty());
     }
 
     void aRestartRestoresTheSession()
@@ -187,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(authorization().isLoggedIn());
         QCOMPARE(authorization().auth->toJson(), before);
         QVERIFY(authorization().auth->user->passwordMatches(QStringLiteral("pw-123")));
-        QVERIFY((*m_sink)->events().isEmpty());
+        QVERIFY(f->sink().events().isEmpty());
     }
 
     void loginBeforeTheStaffNumberIsRefused()
@@ -195,7 +149,7 @@ private Q_SLOTS:
         scriptLogin(FakeReply::json({{"token", "t"}, {"user", userDocument()}}));
         QCOMPARE(TestWait::waitFor(authorization().login(QStringLiteral("pw"))),
             QStringLiteral("Must check staff number first"));
-        QCOMPARE(m_backend->requestCount(), 0);
+        QCOMPARE(f->backend().requestCount(), 0);
     }
 
     void loginWhileLoggedInIsRefused()
@@ -242,33 +196,33 @@ private Q_SLOTS:
         QVERIFY(!authorization().auth->token);
         QVERIFY(!authorization().auth->user);
         QVERIFY(!storedSession());
-        QCOMPARE(m_forcedLogouts, 0);
+        QCOMPARE(f->logouts(), 0);
         TestWait::settle(5s);
-        QVERIFY(m_reports->rows().isEmpty());
+        QVERIFY(f->reports().rows().isEmpty());
     }
 
     void theLoginPasswordIsCheckedWithoutTheBackEnd()
     {
         logIn();
-        m_backend->clear();
-        m_backend->setReply(
+        f->backend().clear();
+        f->backend().setReply(
             "POST", "/api/v1/checkPassword", FakeReply::json({{"message", "Wrong password"}}, 401));
         QVERIFY(!TestWait::waitFor(authorization().checkPasswordForLoggedInUser(QStringLiteral("pw-123"))));
-        QCOMPARE(m_backend->requestCount(), 0);
+        QCOMPARE(f->backend().requestCount(), 0);
 
         useEnglish(true);
         QCOMPARE(TestWait::waitFor(authorization().checkPasswordForLoggedInUser(QStringLiteral("other"))),
             QStringLiteral("Wrong password"));
-        QCOMPARE(m_backend->requestCount(), 1);
-        QCOMPARE(m_backend->lastRequest().json(), (Json {{"staff_no", "77"}, {"password", "other"}}));
-        QCOMPARE(m_backend->lastRequest().header("Authorization"), QByteArray("Bearer tok-1"));
-        QCOMPARE(m_forcedLogouts, 0);
+        QCOMPARE(f->backend().requestCount(), 1);
+        QCOMPARE(f->backend().lastRequest().json(), (Json {{"staff_no", "77"}, {"password", "other"}}));
+        QCOMPARE(f->backend().lastRequest().header("Authorization"), QByteArray("Bearer tok-1"));
+        QCOMPARE(f->logouts(), 0);
         QVERIFY(authorization().isLoggedIn());
 
-        m_backend->setReply("POST", "/api/v1/checkPassword", FakeReply::json({{"message", "ok"}}));
+        f->backend().setReply("POST", "/api/v1/checkPassword", FakeReply::json({{"message", "ok"}}));
         QVERIFY(!TestWait::waitFor(authorization().checkPasswordForLoggedInUser(QStringLiteral("manager"))));
         TestWait::settle(5s);
-        QVERIFY(m_reports->rows().isEmpty());
+        QVERIFY(f->reports().rows().isEmpty());
     }
 
     void checkingAPasswordWithoutASessionIsRefused()
@@ -296,10 +250,10 @@ private Q_SLOTS:
         QFETCH(QString, text);
         logIn();
         useEnglish(true);
-        m_backend->setReply("POST", "/api/v1/staff/logout", reply);
+        f->backend().setReply("POST", "/api/v1/staff/logout", reply);
         const std::optional<QString> result = TestWait::waitFor(authorization().logout());
-        QCOMPARE(m_backend->lastRequest().json(), (Json {{"staff_no", "77"}}));
-        QCOMPARE(m_forcedLogouts, 0);
+        QCOMPARE(f->backend().lastRequest().json(), (Json {{"staff_no", "77"}}));
+        QCOMPARE(f->logouts(), 0);
         if (ends) {
             QVERIFY(!result);
             QVERIFY(!authorization().auth);
@@ -316,7 +270,7 @@ private Q_SLOTS:
         QSignalSpy changed(&authorization(), &AuthorizationProvider::changed);
         QCOMPARE(TestWait::waitFor(authorization().logout()), QStringLiteral("Not logged in"));
         QCOMPARE(changed.size(), 0);
-        QCOMPARE(m_backend->requestCount(), 0);
+        QCOMPARE(f->backend().requestCount(), 0);
     }
 
     void twoSavesDifferAndReadTheSame()
@@ -380,8 +334,8 @@ private Q_SLOTS:
         TestWait::waitFor(authorization().init());
         QVERIFY(!authorization().auth);
         QVERIFY(!authorization().isLoggedIn());
-        QVERIFY(TestWait::waitUntil([&] { return (*m_sink)->events().size() == 1; }, 2s));
-        const ErrorEvent event = (*m_sink)->events().first();
+        QVERIFY(TestWait::waitUntil([&] { return f->sink().events().size() == 1; }, 2s));
+        const ErrorEvent event = f->sink().events().first();
         QVERIFY2(event.message.startsWith(QStringLiteral("The stored staff session cannot be read: ")),
             qPrintable(event.message));
         QVERIFY(!event.message.contains(stored));
@@ -394,7 +348,7 @@ private Q_SLOTS:
         TestWait::waitFor(authorization().init());
         QVERIFY(!authorization().auth);
         TestWait::settle(5s);
-        QVERIFY((*m_sink)->events().isEmpty());
+        QVERIFY(f->sink().events().isEmpty());
     }
 
     void aSessionThatCannotBeReadIsReportedOnceAndRemoved()
@@ -405,7 +359,7 @@ private Q_SLOTS:
         newRun();
         TestWait::waitFor(authorization().init());
         QVERIFY(!authorization().isLoggedIn());
-        QVERIFY(TestWait::waitUntil([&] { return (*m_sink)->events().size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return f->sink().events().size() == 1; }, 2s));
         QVERIFY(TestWait::waitUntil([&] { return !storedSession(); }, 2s));
 
         // The next start finds nothing to read and reports nothing.
@@ -414,7 +368,7 @@ private Q_SLOTS:
         RuntimeSettings::remove(QStringLiteral("sessionPassphrase"));
         QVERIFY(!authorization().isLoggedIn());
         QCoreApplication::processEvents();
-        QCOMPARE((*m_sink)->events().size(), 1);
+        QCOMPARE(f->sink().events().size(), 1);
     }
 };
 

@@ -4,19 +4,14 @@
 #include "data/models/restaurant_order_payment.h"
 #include "data/models/shift.h"
 #include "data/models/withdrawal.h"
-#include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shift/standard_shift_ending_links.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "orm/norvane_connection_registry.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_app_shell.h"
-#include "support/recording_error_sink.h"
+#include "support/service_test_fixture.h"
 #include "support/settle.h"
-#include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -102,11 +97,6 @@ class ShiftServiceTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
-    std::unique_ptr<TestClock> m_clock;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
     // The shift-ending links: the standard ones unless a test sets one.
     struct Links : StandardShiftEndingLinks
     {
@@ -128,11 +118,9 @@ class ShiftServiceTest : public QObject
         }
     };
     std::optional<Links> m_links;
-    std::unique_ptr<ServiceRegistry> m_registry;
-    int m_logouts = 0;
-    std::unique_ptr<RecordingAppShell> m_shell;
+    std::optional<ServiceTestFixture> f;
 
-    ShiftProvider &shifts() { return m_registry->read<ShiftProvider>(); }
+    ShiftProvider &shifts() { return f->registry().read<ShiftProvider>(); }
 
     void login(std::optional<qint64> id = userId, const QString &token = QStringLiteral("token-1"))
     {
@@ -143,12 +131,12 @@ class ShiftServiceTest : public QObject
         user.membership_no = QStringLiteral("M77");
         user.branch_id = 2;
         auth.user = user;
-        m_registry->read<AuthorizationProvider>().auth = auth;
+        f->registry().read<AuthorizationProvider>().auth = auth;
     }
 
     void confirmStarts(const QString &id = QStringLiteral("57"))
     {
-        m_backend->setReply(
+        f->backend().setReply(
             "POST", api("createShift"), FakeReply::json({{"id", id.toStdString()}, {"shift_number", "A12"}}));
     }
 
@@ -173,38 +161,17 @@ private Q_SLOTS:
 
     void init()
     {
-        m_folder = std::make_unique<TempDataFolder>();
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        m_clock = std::make_unique<TestClock>(QDateTime(QDate(2026, 1, 9), QTime(8, 5, 7), Qt::UTC));
-        TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
-        m_backend = std::make_unique<FakeBackend>();
-        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
         m_links.emplace();
-        m_registry->use<ShiftEndingLinks>(*m_links);
-        m_logouts = 0;
-        m_shell = std::make_unique<RecordingAppShell>();
-        m_shell->setLogout([this]() -> QCoro::Task<void> {
-            ++m_logouts;
-            co_return;
-        });
+        f.emplace(
+            ServiceTestFixture::Options {.clockAt = QDateTime(QDate(2026, 1, 9), QTime(8, 5, 7), Qt::UTC)});
+        f->registry().use<ShiftEndingLinks>(*m_links);
         login();
     }
 
     void cleanup()
     {
-        TestWait::settle(5s);
-        m_shell.reset();
-        m_registry.reset();
+        f.reset();
         m_links.reset();
-        m_host.reset();
-        m_backend.reset();
-        TestWait::waitFor(PreferencesFileStore::close(), 5s);
-        NorvaneConnectionRegistry::instance().closeAll();
-        m_clock.reset();
-        m_sink.reset();
-        m_folder.reset();
     }
 
     void theShiftIdentifierIsUserIdAndTheUtcMoment_data()
@@ -250,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(active.branch_id, std::optional<qint64>(2));
         QCOMPARE(active.start_drawer_amount, std::optional<double>(150.5));
 
-        const RecordedRequest request = m_backend->lastRequest();
+        const RecordedRequest request = f->backend().lastRequest();
         QCOMPARE(request.body,
             QByteArray("{\"uuid\":\"5260109080507\",\"last_shift_amount\":\"150.5\","
                        "\"start_at\":\"2026-01-09T08:05:07.000Z\"}"));
@@ -260,7 +227,7 @@ private Q_SLOTS:
         QVERIFY(stored);
         QCOMPARE(stored->server_id, std::optional<QString>("57"));
         QCOMPARE(stored->status_index, std::optional<qint64>(0));
-        QCOMPARE(stored->start_at, m_clock->now());
+        QCOMPARE(stored->start_at, f->clock().now());
     }
 
     void theOrderCounterContinuesAcrossARestart()
@@ -360,7 +327,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         ShortPeriods shorter;
         shorter.set(QStringLiteral("createShiftTimeout"), 300ms);
-        m_backend->setReply("POST", api("createShift"), reply);
+        f->backend().setReply("POST", api("createShift"), reply);
         const auto result = await(shifts().startShift(10));
         QVERIFY(result);
         ApiResponse failure;
@@ -372,12 +339,12 @@ private Q_SLOTS:
         QCOMPARE(*result, text);
         QVERIFY(!shifts().activeShift);
         QVERIFY(allShifts().isEmpty());
-        QVERIFY(m_backend->requestCount() >= 1);
+        QVERIFY(f->backend().requestCount() >= 1);
     }
 
     void aReplyWithoutShiftNumberStillStarts()
     {
-        m_backend->setReply("POST", api("createShift"), FakeReply::json(parse("{'id': 58}")));
+        f->backend().setReply("POST", api("createShift"), FakeReply::json(parse("{'id': 58}")));
         QCOMPARE(await(shifts().startShift(0)), std::nullopt);
         QCOMPARE(shifts().activeShift->server_id, std::optional<QString>("58"));
         QCOMPARE(shifts().activeShift->server_shift_number, std::nullopt);
@@ -385,9 +352,9 @@ private Q_SLOTS:
 
     void withoutASessionNothingStarts()
     {
-        m_registry->read<AuthorizationProvider>().auth.reset();
+        f->registry().read<AuthorizationProvider>().auth.reset();
         QCOMPARE(await(shifts().startShift(0)), std::optional<QString>("No user logged-in"));
-        QCOMPARE(m_backend->requestCount(), 0);
+        QCOMPARE(f->backend().requestCount(), 0);
         QVERIFY(allShifts().isEmpty());
     }
 
@@ -459,7 +426,7 @@ private Q_SLOTS:
         QFETCH(qint64, startOffsetSeconds);
         QFETCH(bool, expired);
         Shift shift;
-        shift.start_at = m_clock->now().addSecs(startOffsetSeconds);
+        shift.start_at = f->clock().now().addSecs(startOffsetSeconds);
         shifts().activeShift = shift;
         QCOMPARE(shifts().isActiveShiftExpired(), expired);
     }
@@ -514,14 +481,14 @@ private Q_SLOTS:
         QFETCH(bool, running);
         ShortPeriods shorter;
         shorter.set(QStringLiteral("checkShiftStatusTimeout"), 150ms);
-        m_backend->setReply("POST", api("checkShiftStatus"), reply);
+        f->backend().setReply("POST", api("checkShiftStatus"), reply);
         QSignalSpy changed(&shifts(), &ShiftProvider::changed);
         QCOMPARE(await(shifts().checkShiftStatusIsRunning("57")), running);
-        QCOMPARE(m_backend->lastRequest().body, QByteArray("{\"shift_id\":\"57\"}"));
+        QCOMPARE(f->backend().lastRequest().body, QByteArray("{\"shift_id\":\"57\"}"));
         QCOMPARE(changed.count(), 1);
         TestWait::settle(5s);
-        QCOMPARE(m_logouts, 0);
-        QVERIFY(m_registry->read<AuthorizationProvider>().isLoggedIn());
+        QCOMPARE(f->logouts(), 0);
+        QVERIFY(f->registry().read<AuthorizationProvider>().isLoggedIn());
     }
 
     void aConfirmedEndSavesTheShiftAndPrints()
@@ -532,8 +499,8 @@ private Q_SLOTS:
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
         const qint64 id = *shifts().activeShift->id;
         login(userId, QStringLiteral("token-2"));
-        m_clock->advance(2h);
-        m_backend->setReply("POST", api("endShift"), FakeReply::json(parse("{}")));
+        f->clock().advance(2h);
+        f->backend().setReply("POST", api("endShift"), FakeReply::json(parse("{}")));
 
         QCOMPARE(await(shifts().endShift(80.5)), std::nullopt);
         QVERIFY(!shifts().activeShift);
@@ -541,7 +508,7 @@ private Q_SLOTS:
         QCOMPARE(printed.first().estimatedCash, 80.5);
         // The shift's own token, not the session's current one; the report's
         // keys are checked with the report.
-        const Json sent = m_backend->lastRequest().json();
+        const Json sent = f->backend().lastRequest().json();
         QStringList keys;
         for (auto it = sent.begin(); it != sent.end(); ++it) {
             keys.append(JsonText::toQString(it.key()));
@@ -554,7 +521,7 @@ private Q_SLOTS:
         QVERIFY(sent["shift_report"]["estimated_cash"] == Json(80.5));
         const auto stored = storedShift(id);
         QCOMPARE(stored->status_index, std::optional<qint64>(3));
-        QCOMPARE(stored->ended_at, m_clock->now());
+        QCOMPARE(stored->ended_at, f->clock().now());
         QCOMPARE(stored->end_drawer_amount, std::optional<double>(80.5));
         QVERIFY(!await(shifts().isThereAnActiveShift()));
     }
@@ -576,7 +543,7 @@ private Q_SLOTS:
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
         const qint64 id = *shifts().activeShift->id;
-        m_backend->setReply("POST", api("endShift"), reply);
+        f->backend().setReply("POST", api("endShift"), reply);
 
         const auto result = await(shifts().endShift(70));
         QVERIFY(result);
@@ -595,14 +562,14 @@ private Q_SLOTS:
     {
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
-        m_backend->clear();
+        f->backend().clear();
         // A report that cannot be computed.
         m_links->report = [](const Shift &) -> QCoro::Task<ShiftEndingReport> {
             throw std::runtime_error("database gone");
             co_return ShiftEndingReport();
         };
         QVERIFY(await(shifts().endShift(70)));
-        QCOMPARE(m_backend->requestCount(), 0);
+        QCOMPARE(f->backend().requestCount(), 0);
         QVERIFY(shifts().activeShift);
         QCOMPARE(shifts().activeShift->status_index, std::optional<qint64>(2));
         QCOMPARE(storedShift(*shifts().activeShift->id)->ended_at, std::nullopt);
@@ -646,7 +613,7 @@ private Q_SLOTS:
         deposit.insurance_number = QStringLiteral("5260109080");
         deposit.customer_phone_number = QStringLiteral("0500000000");
         deposit.customer_name = QStringLiteral("Sara");
-        deposit.create_at = m_clock->now();
+        deposit.create_at = f->clock().now();
         const auto depositId = await(deposit.save());
         QVERIFY(depositId);
         RestaurantOrderPayment cash;

@@ -1,16 +1,9 @@
-#include "data/providers/api_report/api_report_provider.h"
-#include "data/providers/api_report/memory_api_report_store.h"
-#include "data/providers/app_services.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/iso_date_time.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_app_shell.h"
-#include "support/recording_error_sink.h"
+#include "support/service_test_fixture.h"
 #include "support/settle.h"
-#include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -42,16 +35,10 @@ class TimeProviderTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<TestClock> m_clock;
     std::unique_ptr<ShortPeriods> m_periods;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
-    std::unique_ptr<ServiceRegistry> m_registry;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
-    std::unique_ptr<RecordingAppShell> m_shell;
+    std::optional<ServiceTestFixture> f;
 
-    TimeProvider &time() { return m_registry->read<TimeProvider>(); }
+    TimeProvider &time() { return f->read<TimeProvider>(); }
 
     std::optional<QString> stored(const QString &item)
     {
@@ -65,14 +52,10 @@ private:
 
     void serverSays(const Json &body)
     {
-        m_backend->setReply("GET", "/api/v1/checkServerConnection", FakeReply::json(body));
+        f->backend().setReply("GET", "/api/v1/checkServerConnection", FakeReply::json(body));
     }
 
-    void serverIsGone()
-    {
-        m_host.reset();
-        m_host = std::make_unique<ScopedBackendHost>(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
-    }
+    void serverIsGone() { f->pointAt(QStringLiteral("127.0.0.1:%1").arg(closedPort())); }
 
     std::optional<QString> check() { return TestWait::waitFor(time().checkConnectivityToServer()); }
 
@@ -86,33 +69,15 @@ private Q_SLOTS:
 
     void init()
     {
-        m_folder = std::make_unique<TempDataFolder>();
-        m_clock = std::make_unique<TestClock>(utc(9, 0));
         m_periods = std::make_unique<ShortPeriods>(1.0);
         m_periods->set(QStringLiteral("serverTimeCheckPeriod"), 40ms);
-        m_backend = std::make_unique<FakeBackend>();
-        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        m_shell = std::make_unique<RecordingAppShell>();
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
-        m_registry->add<ApiReportProvider>(
-            [] { return std::make_unique<ApiReportProvider>(std::make_shared<MemoryApiReportStore>()); });
-        TestWait::waitFor(SharedPreferencesController::initializeStorage());
+        f.emplace(ServiceTestFixture::Options {.clockAt = utc(9, 0)});
     }
 
     void cleanup()
     {
-        TestWait::settle(5s);
-        m_registry.reset();
-        TestWait::waitFor(PreferencesFileStore::close());
-        m_shell.reset();
-        m_sink.reset();
-        m_host.reset();
-        m_backend.reset();
+        f.reset();
         m_periods.reset();
-        m_clock.reset();
-        m_folder.reset();
     }
 
     void theValidityRule_data()
@@ -160,7 +125,7 @@ private Q_SLOTS:
     {
         QFETCH(int, serverAheadSeconds);
         QFETCH(bool, valid);
-        const QDateTime server = m_clock->now().addSecs(serverAheadSeconds);
+        const QDateTime server = f->clock().now().addSecs(serverAheadSeconds);
         serverSays({{"time", IsoDateTime::format(server).toStdString()}});
         QSignalSpy changed(&time(), &TimeProvider::changed);
         QVERIFY(!check());
@@ -173,28 +138,28 @@ private Q_SLOTS:
         QCOMPARE(stored(TimeProvider::serverTimeItem()), IsoDateTime::format(server));
         QCOMPARE(stored(TimeProvider::stopwatchItem()), QStringLiteral("0"));
         // The clock of the program stays the local one.
-        QCOMPARE(TimeProvider::currentUTCMoment(), m_clock->now());
+        QCOMPARE(TimeProvider::currentUTCMoment(), f->clock().now());
     }
 
     void aServerTimeWithoutAnOffsetIsLocalTime()
     {
-        const QDateTime server = m_clock->now().toLocalTime();
+        const QDateTime server = f->clock().now().toLocalTime();
         serverSays({{"time", server.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString()}});
         QVERIFY(!check());
-        QCOMPARE(time().lastServerTime, m_clock->now());
+        QCOMPARE(time().lastServerTime, f->clock().now());
         QVERIFY(time().isLocalTimeValid);
     }
 
     void theLiveTickComparesWithTheServerTimePlusTheElapsedTime()
     {
-        serverSays({{"time", IsoDateTime::format(m_clock->now()).toStdString()}});
+        serverSays({{"time", IsoDateTime::format(f->clock().now()).toStdString()}});
         QVERIFY(!check());
-        m_clock->advance(30s);
+        f->clock().advance(30s);
         QVERIFY(waitForStopwatch(QStringLiteral("30")));
         QVERIFY(time().isLocalTimeValid);
         // Someone moves the wall clock: the elapsed time does not follow.
         QSignalSpy changed(&time(), &TimeProvider::changed);
-        m_clock->setNow(m_clock->now().addSecs(6 * 60));
+        f->clock().setNow(f->clock().now().addSecs(6 * 60));
         QVERIFY(TestWait::waitUntil([&] { return !time().isLocalTimeValid; }, 2s));
         QCOMPARE(changed.size(), 1);
         QVERIFY(time().isTimerActive());
@@ -216,7 +181,7 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, localNow);
         QFETCH(bool, valid);
-        m_clock->setNow(localNow);
+        f->clock().setNow(localNow);
         store(TimeProvider::serverTimeItem(), QStringLiteral("2026-03-05T10:00:00.000Z"));
         store(TimeProvider::stopwatchItem(), QStringLiteral("600"));
         serverIsGone();
@@ -230,16 +195,16 @@ private Q_SLOTS:
         QCOMPARE(time().isLocalTimeValid, valid);
         QVERIFY(waitForStopwatch(QStringLiteral("630")));
         // The check raises no network notice.
-        QCOMPARE(m_shell->notices().size(), 0);
+        QCOMPARE(f->shell().notices().size(), 0);
     }
 
     void aFailedCheckLeavesALiveTimerRunning()
     {
-        serverSays({{"time", IsoDateTime::format(m_clock->now()).toStdString()}});
+        serverSays({{"time", IsoDateTime::format(f->clock().now()).toStdString()}});
         QVERIFY(!check());
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", "/api/v1/checkServerConnection", FakeReply::json({{"message", "Down"}}, 500));
-        m_clock->advance(45s);
+        f->clock().advance(45s);
         QCOMPARE(check(), QStringLiteral("Down"));
         QVERIFY(!time().isConnectedToServer);
         QVERIFY(time().isTimerActive());
@@ -256,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(!time().isTimerActive());
         QVERIFY(time().isLocalTimeValid);
 
-        serverSays({{"time", IsoDateTime::format(m_clock->now().addSecs(600)).toStdString()}});
+        serverSays({{"time", IsoDateTime::format(f->clock().now().addSecs(600)).toStdString()}});
         QVERIFY(!check());
         QVERIFY(!time().isLocalTimeValid);
         serverSays({{"message", "ok"}});
@@ -284,9 +249,9 @@ private Q_SLOTS:
         QVERIFY(time().isLocalTimeValid);
         QVERIFY(!time().lastServerTime);
         QVERIFY(!time().isTimerActive());
-        QVERIFY(TestWait::waitUntil([&] { return (*m_sink)->events().size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return f->sink().events().size() == 1; }, 2s));
         QVERIFY(
-            (*m_sink)->events().first().message.startsWith(QStringLiteral("The server time is not a date")));
+            f->sink().events().first().message.startsWith(QStringLiteral("The server time is not a date")));
     }
 
     void withoutAnyReferenceTheTimerStops_data()
@@ -309,15 +274,15 @@ private Q_SLOTS:
         QVERIFY(time().isTimerActive());
         QVERIFY(TestWait::waitUntil([&] { return !time().isTimerActive(); }, 2s));
         QVERIFY(time().isLocalTimeValid);
-        QCOMPARE(int((*m_sink)->events().size()) - 1, reports); // the socket error is reported once too
+        QCOMPARE(int(f->sink().events().size()) - 1, reports); // the socket error is reported once too
     }
 
     void theTimerStopsWhenTheRootViewIsGone()
     {
-        serverSays({{"time", IsoDateTime::format(m_clock->now()).toStdString()}});
+        serverSays({{"time", IsoDateTime::format(f->clock().now()).toStdString()}});
         QVERIFY(!check());
         QVERIFY(time().isTimerActive());
-        m_shell->setRootViewExists(false);
+        f->shell().setRootViewExists(false);
         QVERIFY(TestWait::waitUntil([&] { return !time().isTimerActive(); }, 2s));
     }
 };

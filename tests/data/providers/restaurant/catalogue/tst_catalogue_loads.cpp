@@ -1,18 +1,13 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/api_report/memory_api_report_store.h"
-#include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/push_event_targets.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_app_shell.h"
-#include "support/recording_error_sink.h"
+#include "support/service_test_fixture.h"
 #include "support/settle.h"
-#include "support/temp_data_folder.h"
 #include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
 
@@ -142,18 +137,11 @@ class CatalogueLoadsTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
     std::optional<TestCatalogueLinks> m_links;
-    std::unique_ptr<ServiceRegistry> m_registry;
-    std::shared_ptr<MemoryApiReportStore> m_reports;
-    int m_logouts = 0;
-    std::unique_ptr<RecordingAppShell> m_shell;
+    std::optional<ServiceTestFixture> f;
     QList<bool> m_pusherSwitches;
 
-    RestaurantProvider &restaurant() { return m_registry->read<RestaurantProvider>(); }
+    RestaurantProvider &restaurant() { return f->registry().read<RestaurantProvider>(); }
 
     void login()
     {
@@ -164,18 +152,18 @@ class CatalogueLoadsTest : public QObject
         user.membership_no = membership;
         user.branch_id = 2;
         auth.user = user;
-        m_registry->read<AuthorizationProvider>().auth = auth;
+        f->registry().read<AuthorizationProvider>().auth = auth;
     }
 
     void scriptEverything(std::chrono::milliseconds delay = 0ms)
     {
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("generalSettings"), FakeReply::json(parse(settingsReply)).withDelay(delay));
         for (const Endpoint &endpoint : listEndpoints()) {
-            m_backend->setReply(
+            f->backend().setReply(
                 "GET", api(endpoint.path), FakeReply::json(parse(endpoint.reply)).withDelay(delay));
         }
-        m_backend->setReply("GET", api("getTerminalData/"),
+        f->backend().setReply("GET", api("getTerminalData/"),
             FakeReply::json(parse("{'token': 'T-1'}")).withDelay(delay), FakeBackend::Match::Prefix);
     }
 
@@ -186,24 +174,9 @@ private Q_SLOTS:
 
     void init()
     {
-        m_folder = std::make_unique<TempDataFolder>();
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
-        m_backend = std::make_unique<FakeBackend>();
-        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
         m_links.emplace();
-        m_registry->use<CatalogueLinks>(*m_links);
-        m_reports = std::make_shared<MemoryApiReportStore>();
-        auto store = m_reports;
-        m_registry->add<ApiReportProvider>([store] { return std::make_unique<ApiReportProvider>(store); });
-        m_logouts = 0;
-        m_shell = std::make_unique<RecordingAppShell>();
-        m_shell->setLogout([this]() -> QCoro::Task<void> {
-            ++m_logouts;
-            co_return;
-        });
+        f.emplace(ServiceTestFixture::Options {.clockAt = std::nullopt});
+        f->registry().use<CatalogueLinks>(*m_links);
         m_pusherSwitches.clear();
         m_links->pusherSwitch = [this](bool on) { m_pusherSwitches.append(on); };
         login();
@@ -211,16 +184,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        // Detached saves and reports end before their services go.
-        TestWait::settle(5s);
-        m_shell.reset();
-        m_registry.reset();
+        f.reset();
         m_links.reset();
-        m_host.reset();
-        m_backend.reset();
-        TestWait::waitFor(PreferencesFileStore::close(), 5s);
-        m_sink.reset();
-        m_folder.reset();
     }
 
     void loadAllGivesOneResultPerLoader_data()
@@ -261,7 +226,7 @@ private Q_SLOTS:
             QCOMPARE(idsOf(r.salesChannels), QStringList({"120", "121"}));
             QCOMPARE(idsOf(r.appKeys), QStringList({"90", "91"}));
             QCOMPARE(r.nearPayTerminalTokens.value("own"), QStringLiteral("T-1"));
-            QCOMPARE(m_backend->requests().size(), 16);
+            QCOMPARE(f->backend().requests().size(), 16);
         } else {
             QCOMPARE(r.tables.size(), 1);
             QCOMPARE(r.tables.first(), heldTable);
@@ -272,7 +237,7 @@ private Q_SLOTS:
             QVERIFY(r.appKeys.isEmpty() && r.deliveryWorkers.isEmpty() && r.insurancePots.isEmpty());
             QVERIFY(r.salesChannels.isEmpty());
             QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"old", "kept"}}));
-            QCOMPARE(m_backend->requests().size(), 6);
+            QCOMPARE(f->backend().requests().size(), 6);
         }
         // The settings switch the push channel.
         QCOMPARE(m_pusherSwitches, QList<bool>({false}));
@@ -285,10 +250,10 @@ private Q_SLOTS:
         // No load is answered until several are in flight together: as many
         // as the client opens connections to one host (six), which one load
         // after another would never reach.
-        m_backend->holdReplies();
+        f->backend().holdReplies();
         auto loading = restaurant().loadAllRestaurantData();
-        QVERIFY(m_backend->waitForRequests(6, 10s));
-        m_backend->releaseReplies();
+        QVERIFY(f->backend().waitForRequests(6, 10s));
+        f->backend().releaseReplies();
         const auto results = await(std::move(loading));
         QCOMPARE(results.size(), 16);
     }
@@ -300,9 +265,9 @@ private Q_SLOTS:
         await(r.loadAllRestaurantData());
         const auto heldProducts = addressesOf(r.products);
 
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("cashier/products"), FakeReply::json(parse("{'message': 'Broken'}"), 500));
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("categories"), FakeReply::json(parse("[{'id': 9, 'en_name': 'New'}]")));
         const auto results = await(r.loadAllRestaurantData());
         QCOMPARE(results.size(), 16);
@@ -337,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(idsOf(r.products), QStringList({"10", "11"}));
         QVERIFY(TestWait::waitUntil(
             [&] {
-                const auto events = (*m_sink)->events();
+                const auto events = f->sink().events();
                 return std::any_of(events.begin(), events.end(),
                     [](const ErrorEvent &e) { return e.message.contains("push switch broke"); });
             },
@@ -347,7 +312,7 @@ private Q_SLOTS:
     void aReloadKeepsTheObjectsThatStay()
     {
         RestaurantProvider &r = restaurant();
-        m_backend->setReply("GET", api("cashier/products"),
+        f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 1, 'en_name': 'A', 'quantity': 3}, {'id': 2, 'en_name': 'B'},"
                                   " {'id': 3, 'en_name': 'C'}]")));
         QCOMPARE(await(r.loadProducts()), std::nullopt);
@@ -356,7 +321,7 @@ private Q_SLOTS:
         r.productUsedQuantity.insert(1, 2);
         r.sizeUsedQuantity.insert(7, 1);
 
-        m_backend->setReply("GET", api("cashier/products"),
+        f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 3, 'en_name': 'C2'}, {'id': 1, 'en_name': 'A2'}, {'id': 4}]")));
         QSignalSpy changed(&r, &RestaurantProvider::changed);
         QCOMPARE(await(r.loadProducts()), std::nullopt);
@@ -385,7 +350,7 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QStringList, ids);
         RestaurantProvider &r = restaurant();
-        m_backend->setReply("GET", api("categories"), FakeReply::json(parse(reply)));
+        f->backend().setReply("GET", api("categories"), FakeReply::json(parse(reply)));
         QCOMPARE(await(r.loadCategories()), std::nullopt);
         QCOMPARE(idsOf(r.categories), ids);
         const auto combo = r.categories.last();
@@ -411,10 +376,8 @@ private Q_SLOTS:
             },
             3s));
         TestWait::waitFor(PreferencesFileStore::close(), 5s);
-        m_backend->clearRoutes();
-        m_host.reset();
-        m_backend.reset();
-        m_host = std::make_unique<ScopedBackendHost>(QStringLiteral("127.0.0.1:1"));
+        f->backend().clearRoutes();
+        f->pointAt(QStringLiteral("127.0.0.1:1"));
 
         RestaurantProvider fresh;
         await(fresh.loadRestaurantData());
@@ -467,7 +430,7 @@ private Q_SLOTS:
         const QStringList before = loader.ids(r);
         QVERIFY(!before.isEmpty());
 
-        m_backend->setReply("GET", api(endpoint), reply);
+        f->backend().setReply("GET", api(endpoint), reply);
         const auto error = await(loader.run(r));
         QVERIFY(error.has_value());
         QVERIFY(!error->isEmpty());
@@ -491,7 +454,7 @@ private Q_SLOTS:
         QFETCH(QString, which);
         QFETCH(QString, path);
         RestaurantProvider &r = restaurant();
-        m_backend->setReply("GET", api(path),
+        f->backend().setReply("GET", api(path),
             FakeReply::json(parse("{'id': 4, 'coupon_code': 'A/B C', 'value': 3}")),
             FakeBackend::Match::Prefix);
         const QString code = QStringLiteral("A/B C?x=1#");
@@ -504,17 +467,17 @@ private Q_SLOTS:
         } else {
             QCOMPARE(await(r.checkDrawerCode(code)), std::nullopt);
         }
-        QCOMPARE(m_backend->requestCount(), 1);
-        QCOMPARE(m_backend->lastRequest().encodedPath, api(path) + QStringLiteral("A%2FB%20C%3Fx%3D1%23"));
-        QVERIFY(m_backend->lastRequest().query.isEmpty());
+        QCOMPARE(f->backend().requestCount(), 1);
+        QCOMPARE(f->backend().lastRequest().encodedPath, api(path) + QStringLiteral("A%2FB%20C%3Fx%3D1%23"));
+        QVERIFY(f->backend().lastRequest().query.isEmpty());
     }
 
     void failedCodeChecksGiveTheServersText()
     {
         RestaurantProvider &r = restaurant();
-        m_backend->setReply("GET", api("checkReturnCodes/"),
+        f->backend().setReply("GET", api("checkReturnCodes/"),
             FakeReply::json(parse("{'message': 'Wrong code'}"), 422), FakeBackend::Match::Prefix);
-        m_backend->setReply("GET", api("checkCouponValidation/"),
+        f->backend().setReply("GET", api("checkCouponValidation/"),
             FakeReply::json(parse("{'message': 'No'}"), 404), FakeBackend::Match::Prefix);
         QCOMPARE(await(r.checkReturnCode("1")), std::optional<QString>("Wrong code"));
         QCOMPARE(await(r.checkCoupon("1")), std::nullopt);
@@ -543,9 +506,9 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(int, status);
         QFETCH(QString, expected);
-        m_backend->setReply("POST", api("loyalty/checkLoyaltyCode"), FakeReply::json(parse(reply), status));
+        f->backend().setReply("POST", api("loyalty/checkLoyaltyCode"), FakeReply::json(parse(reply), status));
         const auto gift = await(restaurant().checkGift("G-1"));
-        QCOMPARE(JsonText::dumpText(m_backend->lastRequest().json()),
+        QCOMPARE(JsonText::dumpText(f->backend().lastRequest().json()),
             JsonText::dumpText(parse("{'code': 'G-1'}")));
         if (expected == "none") {
             QVERIFY(!gift);
@@ -558,10 +521,10 @@ private Q_SLOTS:
 
     void confirmGiftUsageSendsTheCode()
     {
-        m_backend->setReplies("POST", api("loyalty/confirmLoyaltyCode"),
+        f->backend().setReplies("POST", api("loyalty/confirmLoyaltyCode"),
             {FakeReply::json(parse("{}")), FakeReply::json(parse("{'message': 'Used already'}"), 422)});
         QCOMPARE(await(restaurant().confirmGiftUsage("G-2")), std::nullopt);
-        QCOMPARE(JsonText::dumpText(m_backend->lastRequest().json()),
+        QCOMPARE(JsonText::dumpText(f->backend().lastRequest().json()),
             JsonText::dumpText(parse("{'code': 'G-2'}")));
         const auto second = await(restaurant().confirmGiftUsage("G-2"));
         QCOMPARE(second.value_or("<none>"), QStringLiteral("Used already"));
@@ -586,15 +549,15 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QStringList, received);
         QFETCH(bool, failed);
-        m_backend->setReply("POST", api("getQRCodeString"), FakeReply::json(parse(reply), status));
+        f->backend().setReply("POST", api("getQRCodeString"), FakeReply::json(parse(reply), status));
         QStringList strings;
         const std::function<void(const QString &)> onString = [&](const QString &text) { strings << text; };
         const auto result = await(restaurant().getQrCodeForOrder(onString, "U-1"));
-        QCOMPARE(JsonText::dumpText(m_backend->lastRequest().json()),
+        QCOMPARE(JsonText::dumpText(f->backend().lastRequest().json()),
             JsonText::dumpText(parse("{'order_uuid': 'U-1'}")));
         QCOMPARE(strings, received);
         QCOMPARE(result.has_value(), failed);
-        const QStringList alerts = m_shell->failAlerts();
+        const QStringList alerts = f->shell().failAlerts();
         QCOMPARE(alerts.size(), failed ? 1 : 0);
         if (failed) {
             QCOMPARE(*result, QStringLiteral("Nope"));
@@ -609,67 +572,67 @@ private Q_SLOTS:
         m_links->ownId = [] { return std::optional<QString>("own/1"); };
         m_links->pairedDisplayId = [] { return std::optional<QString>("display"); };
         r.nearPayTerminalTokens.insert("display", "old");
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("getTerminalData/own/1"), FakeReply::json(parse("{'token': 'T-own'}")));
-        m_backend->setReply("GET", api("getTerminalData/display"), FakeReply::json(parse("{'other': 1}")));
+        f->backend().setReply("GET", api("getTerminalData/display"), FakeReply::json(parse("{'other': 1}")));
         QCOMPARE(await(r.loadNearPayDevicesTokens()), std::nullopt);
         QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"own/1", "T-own"}}));
         QStringList sent;
-        for (const auto &request : m_backend->requests()) {
+        for (const auto &request : f->backend().requests()) {
             sent << request.encodedPath;
         }
         sent.sort();
         QCOMPARE(sent, QStringList({api("getTerminalData/display"), api("getTerminalData/own%2F1")}));
 
         // Unauthenticated and failing replies: no logout, no report, tokens kept.
-        m_backend->setReply("GET", api("getTerminalData/own/1"),
+        f->backend().setReply("GET", api("getTerminalData/own/1"),
             FakeReply::json(parse("{'message': 'Unauthenticated.'}"), 401));
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("getTerminalData/display"), FakeReply::json(parse("{'message': 'x'}"), 500));
         QCOMPARE(await(r.loadNearPayDevicesTokens()), std::nullopt);
         TestWait::settle(5s);
-        QCOMPARE(m_logouts, 0);
-        QVERIFY(m_reports->rows().isEmpty());
+        QCOMPARE(f->logouts(), 0);
+        QVERIFY(f->reports().rows().isEmpty());
         QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"own/1", "T-own"}}));
 
         // Without a paired display only this station is asked.
         m_links->pairedDisplayId = [] { return std::optional<QString>(); };
-        m_backend->clear();
+        f->backend().clear();
         await(r.loadNearPayDevicesTokens());
-        QCOMPARE(m_backend->requestCount(), 1);
+        QCOMPARE(f->backend().requestCount(), 1);
     }
 
     void priceChangeSendsItsBodyInOrder()
     {
-        m_backend->setReply("POST", api("updateProductPrice"), FakeReply::json(parse("{}")));
+        f->backend().setReply("POST", api("updateProductPrice"), FakeReply::json(parse("{}")));
         Product product = Product::fromJson(parse("{'id': 7}"));
         ProductSize small = ProductSize::fromJson(parse("{'id': 21}"));
         ProductSize large = ProductSize::fromJson(parse("{'id': 20}"));
         RestaurantProvider::SizePrices sizes {{small, 10.0}, {large, 12.5}};
         QCOMPARE(await(restaurant().updateProductPrice(11.5, product, sizes)), std::nullopt);
-        QCOMPARE(m_backend->lastRequest().body,
+        QCOMPARE(f->backend().lastRequest().body,
             QByteArray(
                 "{\"product_id\":\"7\",\"price_include_tax\":\"11.5\",\"sizes\":[{\"product_size_id\":21,"
                 "\"price_include_tax\":10.0},{\"product_size_id\":20,\"price_include_tax\":12.5}]}"));
 
-        m_backend->setReply(
+        f->backend().setReply(
             "POST", api("updateProductPrice"), FakeReply::json(parse("{'message': 'Denied'}"), 403));
         QCOMPARE(await(restaurant().updateProductPrice(std::nullopt, product, std::nullopt)),
             std::optional<QString>("Denied"));
-        QCOMPARE(m_backend->lastRequest().body, QByteArray("{\"product_id\":\"7\"}"));
+        QCOMPARE(f->backend().lastRequest().body, QByteArray("{\"product_id\":\"7\"}"));
     }
 
     void oneProductIsCopiedIntoTheHeldOne()
     {
         RestaurantProvider &r = restaurant();
-        m_backend->setReply("GET", api("cashier/products"),
+        f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 1, 'en_name': 'A'}, {'id': 2, 'en_name': 'B'}]")));
         await(r.loadProducts());
         const auto held = r.products.first();
         r.productUsedQuantity = {{1, 3}, {2, 4}, {9, 1}};
         r.sizeUsedQuantity = {{11, 2}, {12, 5}};
 
-        m_backend->setReply("GET", api("cashier/products/1"),
+        f->backend().setReply("GET", api("cashier/products/1"),
             FakeReply::json(parse("{'id': 1, 'en_name': 'A2', 'product_size': [{'id': 11}]}")));
         QSignalSpy changed(&r, &RestaurantProvider::changed);
         QCOMPARE(await(r.loadOneProduct(1)), std::nullopt);
@@ -680,42 +643,42 @@ private Q_SLOTS:
         QCOMPARE(r.sizeUsedQuantity, (QHash<qint64, qint64> {{12, 5}}));
 
         // Not held: nothing added, its counters still reset.
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("cashier/products/9"), FakeReply::json(parse("{'id': 9, 'en_name': 'Z'}")));
         QCOMPARE(await(r.loadOneProduct(9)), std::nullopt);
         QCOMPARE(idsOf(r.products), QStringList({"1", "2"}));
         QVERIFY(!r.productUsedQuantity.contains(9));
 
         // An unreadable reply changes nothing; a failure gives its text.
-        m_backend->setReply("GET", api("cashier/products/2"), FakeReply::json(parse("[1]")));
+        f->backend().setReply("GET", api("cashier/products/2"), FakeReply::json(parse("[1]")));
         QCOMPARE(await(r.loadOneProduct(2)), std::nullopt);
         QCOMPARE(r.productUsedQuantity.value(2), 4);
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("cashier/products/2"), FakeReply::json(parse("{'message': 'Gone'}"), 404));
         QCOMPARE(await(r.loadOneProduct(2)), std::optional<QString>("Gone"));
 
         // No id: every product.
-        m_backend->clear();
+        f->backend().clear();
         QCOMPARE(await(r.loadOneProduct(std::nullopt)), std::nullopt);
-        QCOMPARE(m_backend->lastRequest().path, api("cashier/products"));
+        QCOMPARE(f->backend().lastRequest().path, api("cashier/products"));
         QVERIFY(r.productUsedQuantity.isEmpty());
     }
 
     void aProductPushReloadsTheCatalogue()
     {
         RestaurantProvider &r = restaurant();
-        m_backend->setReply("GET", api("cashier/products"),
+        f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 1, 'en_name': 'A'}, {'id': 2, 'en_name': 'B'}]")));
         await(r.loadProducts());
         const auto held = r.products.first();
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("cashier/products/1"), FakeReply::json(parse("{'id': 1, 'en_name': 'A2'}")));
         // Where the push channel's "product.quantity.updated" leads.
         await(PushEventTargets::current().loadOneProduct(1));
         QCOMPARE(held->en_name, std::optional<QString>("A2"));
-        m_backend->clear();
+        f->backend().clear();
         await(PushEventTargets::current().loadProducts());
-        QCOMPARE(m_backend->lastRequest().path, api("cashier/products"));
+        QCOMPARE(f->backend().lastRequest().path, api("cashier/products"));
     }
 
     void settingsSwitchThePushChannel_data()
@@ -731,7 +694,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, reply);
         QFETCH(bool, expected);
-        m_backend->setReply("GET", api("generalSettings"), FakeReply::json(parse(reply)));
+        f->backend().setReply("GET", api("generalSettings"), FakeReply::json(parse(reply)));
         QCOMPARE(await(restaurant().loadSettings()), std::nullopt);
         QCOMPARE(m_pusherSwitches, QList<bool>({expected}));
     }

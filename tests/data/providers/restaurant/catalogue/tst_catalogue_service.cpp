@@ -1,13 +1,11 @@
 #include "common_functionality_framework/service_registry.h"
-#include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/catalogue_list_reader.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "data/providers/storage/shared_preferences_controller.h"
-#include "support/recording_error_sink.h"
+#include "support/service_test_fixture.h"
 #include "support/settle.h"
-#include "support/temp_data_folder.h"
 #include "support/test_catalogue_links.h"
 #include "support/wait_for.h"
 
@@ -68,17 +66,15 @@ class CatalogueServiceTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
     std::optional<TestCatalogueLinks> m_links;
-    std::unique_ptr<ServiceRegistry> m_registry;
+    std::optional<ServiceTestFixture> f;
 
-    RestaurantProvider &restaurant() { return m_registry->read<RestaurantProvider>(); }
+    RestaurantProvider &restaurant() { return f->registry().read<RestaurantProvider>(); }
 
     // The logged-in staff member's branch; none logs the staff member out.
     void setMembership(const std::optional<QString> &number)
     {
-        auto &authorization = m_registry->read<AuthorizationProvider>();
+        auto &authorization = f->registry().read<AuthorizationProvider>();
         if (!number) {
             authorization.auth.reset();
             return;
@@ -118,23 +114,16 @@ class CatalogueServiceTest : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_folder = std::make_unique<TempDataFolder>();
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
         m_links.emplace();
-        m_registry->use<CatalogueLinks>(*m_links);
+        f.emplace(ServiceTestFixture::Options {.clockAt = std::nullopt});
+        f->registry().use<CatalogueLinks>(*m_links);
         setMembership(membership);
     }
 
     void cleanup()
     {
-        m_registry.reset();
+        f.reset();
         m_links.reset();
-        TestWait::waitFor(PreferencesFileStore::close(), 5s);
-        m_sink.reset();
-        m_folder.reset();
     }
 
     void cacheRoundTripRestoresEveryStoredList()
