@@ -6,6 +6,7 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "logic/named_periods.h"
+#include "orm/norvane_connection_registry.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/wait_for.h"
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -53,7 +55,8 @@ ScreenFixture::ScreenFixture(Options options)
     m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     m_window->show();
     resize(options.windowSize);
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
+    if (!TestWait::waitUntil(
+            [this] { return m_window->windowHandle() && m_window->windowHandle()->isExposed(); })) {
         qWarning("ScreenFixture: the window was not exposed");
     }
 }
@@ -65,6 +68,8 @@ ScreenFixture::~ScreenFixture()
     m_window.reset();
     settle();
     m_registry.reset();
+    // The next test opens its own database file, never this one's connection.
+    NorvaneConnectionRegistry::instance().closeAll();
     // Pending preference writes reach this test's folder, and the next test
     // opens its own store.
     if (PreferencesFileStore::current()) {

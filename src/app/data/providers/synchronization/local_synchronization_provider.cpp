@@ -16,9 +16,9 @@
 #include "data/providers/synchronization/station_address_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/copy_of.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "logic/version_one_uuid.h"
 
 #include <QSet>
@@ -346,8 +346,8 @@ QCoro::Task<void> LocalSynchronizationProvider::_init(bool clearOldData)
     _registerRoutes();
     _restartTimers();
     const quint64 generation = m_timerGeneration;
-    startDetached(_searchNetwork(generation), QStringLiteral("station subnet scan"));
-    startDetached(_connectedDevicesSync(generation), QStringLiteral("known-station check"));
+    TaskScope::of(this).start(_searchNetwork(generation), QStringLiteral("station subnet scan"));
+    TaskScope::of(this).start(_connectedDevicesSync(generation), QStringLiteral("known-station check"));
 }
 
 QCoro::Task<void> LocalSynchronizationProvider::_loadLocalAppId()
@@ -481,7 +481,8 @@ void LocalSynchronizationProvider::_restartTimers()
 void LocalSynchronizationProvider::_onSyncTick()
 {
     if (m_wifiIp && !m_wifiIp->isEmpty() && m_server) {
-        startDetached(_connectedDevicesSync(m_timerGeneration), QStringLiteral("known-station check"));
+        TaskScope::of(this).start(
+            _connectedDevicesSync(m_timerGeneration), QStringLiteral("known-station check"));
         return;
     }
     ++m_timerGeneration;
@@ -494,7 +495,7 @@ void LocalSynchronizationProvider::_onSyncTick()
 void LocalSynchronizationProvider::_onSearchTick()
 {
     if (m_wifiIp && !m_wifiIp->isEmpty() && m_server) {
-        startDetached(_searchNetwork(m_timerGeneration), QStringLiteral("station subnet scan"));
+        TaskScope::of(this).start(_searchNetwork(m_timerGeneration), QStringLiteral("station subnet scan"));
         return;
     }
     ++m_timerGeneration;
@@ -502,7 +503,7 @@ void LocalSynchronizationProvider::_onSearchTick()
         m_searchTimer->stop();
         m_searchTimer->deleteLater();
     }
-    startDetached(init(), QStringLiteral("station network init"));
+    TaskScope::of(this).start(init(), QStringLiteral("station network init"));
 }
 
 bool LocalSynchronizationProvider::_cancelledSince(std::optional<quint64> startedByTimers) const
@@ -811,7 +812,7 @@ QCoro::Task<void> LocalSynchronizationProvider::chooseDeviceOrder()
 {
     const auto ownShiftId = _currentShiftId();
     if (!ownShiftId) {
-        startDetached(clearDeviceOrder(), QStringLiteral("clear device order"));
+        TaskScope::of(this).start(clearDeviceOrder(), QStringLiteral("clear device order"));
         co_return;
     }
     QList<TavrixDevice> withShift;
@@ -847,7 +848,8 @@ QCoro::Task<void> LocalSynchronizationProvider::chooseDeviceOrder()
     QPointer<LocalSynchronizationProvider> self(this);
     co_await _saveItem(QString::number(next), deviceOrderItem());
     if (self) {
-        startDetached(syncUpdatesWithConnectedDevicesOnly(), QStringLiteral("known-station check"));
+        TaskScope::of(this).start(
+            syncUpdatesWithConnectedDevicesOnly(), QStringLiteral("known-station check"));
     }
 }
 

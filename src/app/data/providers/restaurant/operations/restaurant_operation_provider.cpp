@@ -25,8 +25,8 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/time/time_provider.h"
-#include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -120,7 +120,7 @@ void RestaurantOperationProvider::removeActiveOrder(const Order &order, bool not
     }
     openOrders.removeAt(activeIndex);
     activeIndex = std::max(0, activeIndex - 1);
-    startDetached(ignoring(_deleteOrder(order)), QStringLiteral("discarding an unused order"));
+    TaskScope::of(this).start(ignoring(_deleteOrder(order)), QStringLiteral("discarding an unused order"));
     deActivateReturnItemsOnOrder(order.get());
     sendOrdersToClientScreen();
     if (notify) {
@@ -210,7 +210,7 @@ QCoro::Task<void> RestaurantOperationProvider::loadOrderInShift()
         co_return;
     }
     shiftOrders.append(orders);
-    startDetached(_fixOrdersUuid(), QStringLiteral("repairing invoice numbers"));
+    TaskScope::of(this).start(_fixOrdersUuid(), QStringLiteral("repairing invoice numbers"));
 }
 
 QCoro::Task<QList<RestaurantOperationProvider::Order>> RestaurantOperationProvider::loadOrders(Shift shift)
@@ -480,7 +480,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addPhoneNumberA
     }
     if (order->isPaid()) {
         const QList<Order> paidOrders {order};
-        startDetached(ignoring(uploads().sendCustomerDataOrdersToServer(paidOrders)),
+        TaskScope::of(this).start(ignoring(uploads().sendCustomerDataOrdersToServer(paidOrders)),
             QStringLiteral("customer data upload"));
     }
     notifyListeners();

@@ -27,8 +27,8 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
-#include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -68,16 +68,17 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::sendOrderToKitc
 
     const auto settings = restaurant().restaurantSettings;
     if (!settings || settings->activate_kitchen_receipt) {
-        startDetached(printing().printKitchenReceipt(order), QStringLiteral("kitchen tickets of an order"));
+        TaskScope::of(this).start(
+            printing().printKitchenReceipt(order), QStringLiteral("kitchen tickets of an order"));
     }
-    startDetached(service<KdsProviderCashierSide>().sendOrderItemsToKdsDevices(),
+    TaskScope::of(this).start(service<KdsProviderCashierSide>().sendOrderItemsToKdsDevices(),
         QStringLiteral("kitchen display send"));
 
     QList<ReturnOrder> confirmedReturns;
     for (const ReturnOrder &returnOrder : std::as_const(order->returns)) {
         if (!returnOrder->isConfirmed()) {
             startDrawerKick(OpenDrawerReasons::orderCancel);
-            startDetached(
+            TaskScope::of(this).start(
                 ignoring(returnOrder->_confirmReturnOrder()), QStringLiteral("confirming a return"));
             confirmedReturns.append(returnOrder);
         }
@@ -112,11 +113,12 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::sendOrderToKitc
                 co_return done;
             }
         } else {
-            startDetached(_syncOrdersWithServer(order), QStringLiteral("order upload"));
+            TaskScope::of(this).start(_syncOrdersWithServer(order), QStringLiteral("order upload"));
         }
     }
     for (const ReturnOrder &returnOrder : std::as_const(confirmedReturns)) {
-        startDetached(ignoring(printReturnOrderReceipt(order, returnOrder)), QStringLiteral("credit note"));
+        TaskScope::of(this).start(
+            ignoring(printReturnOrderReceipt(order, returnOrder)), QStringLiteral("credit note"));
     }
     deActivateReturnItemsOnOrder(order.get());
     notifyListeners();
@@ -174,9 +176,9 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::completePayment
         co_return done;
     }
     if (printNow && !EInvoiceQr::isSecondStageActivated()) {
-        startDetached(ignoring(printOrderReceipt(order)), QStringLiteral("customer receipt"));
+        TaskScope::of(this).start(ignoring(printOrderReceipt(order)), QStringLiteral("customer receipt"));
     }
-    startDetached(_syncThenPrintReceipt(order), QStringLiteral("paid order upload"));
+    TaskScope::of(this).start(_syncThenPrintReceipt(order), QStringLiteral("paid order upload"));
     removeActiveOrder(order, false);
     notifyListeners();
     co_return done;
@@ -329,7 +331,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::printOrderRecei
     }
     if (printAllReturnOrders) {
         for (const ReturnOrder &returnOrder : std::as_const(order->returns)) {
-            startDetached(
+            TaskScope::of(this).start(
                 ignoring(printReturnOrderReceipt(order, returnOrder)), QStringLiteral("credit note"));
         }
     }
@@ -352,7 +354,7 @@ QCoro::Task<void> RestaurantOperationProvider::_senOpenDrawerCommands(OpenDrawer
 
 void RestaurantOperationProvider::startDrawerKick(OpenDrawerReasons reason)
 {
-    startDetached(_senOpenDrawerCommands(reason), QStringLiteral("drawer kick"));
+    TaskScope::of(this).start(_senOpenDrawerCommands(reason), QStringLiteral("drawer kick"));
 }
 
 RestaurantOperationProvider::Result RestaurantOperationProvider::addExpenditure(

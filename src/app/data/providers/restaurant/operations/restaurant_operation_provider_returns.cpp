@@ -14,7 +14,7 @@
 #include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -96,10 +96,11 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::cancelOrder(Ord
             co_return done;
         }
     } else {
-        startDetached(_syncOrdersWithServer(order), QStringLiteral("cancelled order upload"));
+        TaskScope::of(this).start(_syncOrdersWithServer(order), QStringLiteral("cancelled order upload"));
     }
     if (order->isPaid()) {
-        startDetached(ignoring(printReturnOrderReceipt(order, returnOrder)), QStringLiteral("credit note"));
+        TaskScope::of(this).start(
+            ignoring(printReturnOrderReceipt(order, returnOrder)), QStringLiteral("credit note"));
     }
     notifyListeners();
     co_return done;
