@@ -31,6 +31,7 @@ private slots:
     void matching();
     void highlightAndClear();
     void tapWithoutOrderCreatesOne();
+    void catalogueReloadKeepsTheText();
 
 private:
     void open();
@@ -207,6 +208,23 @@ void SearchProductsTest::tapWithoutOrderCreatesOne()
     QCOMPARE(lines.first().product_id, std::optional<qint64>(13));
     QCOMPARE(lines.first().restaurantOrderId, operations.activeOrder()->restaurantOrder().id);
     QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeMenu"));
+}
+
+void SearchProductsTest::catalogueReloadKeepsTheText()
+{
+    open();
+    type(QStringLiteral("Te"));
+    QCOMPARE(resultIds(), QStringList {"10"});
+    // A reload brings a second match while the dialog is open.
+    Json list = products(false);
+    list.push_back(Json::parse(R"({"id": 15, "category_id": 3, "ar_name": "شاي أخضر", "en_name": "Green Tea",
+        "product_type": "manufactured", "discounted_price": 6, "image": ""})"));
+    m_screen->backend().setReply("GET", "/api/v1/cashier/products", FakeReply::json(list));
+    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadProducts(), 10s));
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QLineEdit>(QStringLiteral("search_input"))->text(), QStringLiteral("Te"));
+    QCOMPARE(resultIds(), (QStringList {"10", "15"}));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("searchCount"))->text(), QStringLiteral("2 عنصر متوفر"));
 }
 
 QTEST_MAIN(SearchProductsTest)

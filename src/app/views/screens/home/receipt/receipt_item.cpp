@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,6 +84,7 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
 
     auto *quantityBox = new QWidget(this);
     quantityBox->setFixedSize(DesignUnits::wi(120), DesignUnits::hi(35));
+    quantityBox->setAttribute(Qt::WA_NoMousePropagation);
     auto *box = new QHBoxLayout(quantityBox);
     box->setContentsMargins(0, 0, 0, 0);
     if (controls.canceled) {
@@ -174,5 +176,18 @@ void ReceiptItem::onDelete()
         startDetached(deleteOrderItem(m_line, m_order), QStringLiteral("delete line"));
     } else if (m_realQuantity > 0) {
         decreaseQuantity(m_realQuantity);
+    }
+}
+
+void ReceiptItem::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void ReceiptItem::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    if (rect().contains(event->position().toPoint()) && !m_sentToKitchen) {
+        onAlterItemSupplementaryOptions(m_order, m_line, double(mapToGlobal(QPoint(0, 0)).y()));
     }
 }

@@ -24,6 +24,11 @@ public:
     void decreaseQuantity(qint64 change = 1);
     void onDelete();
 
+protected:
+    // A tap on the line (outside its quantity box) edits it.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     std::shared_ptr<RestaurantOrderController> m_order;
     std::shared_ptr<RestaurantOrderItemController> m_line;

@@ -10,8 +10,10 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/receipt_texts.h"
+#include "logic/detached_task.h"
 #include "logic/money_format.h"
 #include "views/screens/home/menu/home_menu.h"
+#include "views/screens/home/menu/supplementary_and_sizes_dialog.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
 #include "views/widgets/toast/toast.h"
 
@@ -117,4 +119,23 @@ QCoro::Task<> deleteOrderItem(
 {
     auto &operations = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
     co_await operations.deleteItemFromOrder(item, order);
+}
+
+void onAlterItemSupplementaryOptions(std::shared_ptr<RestaurantOrderController> order,
+    std::shared_ptr<RestaurantOrderItemController> item, std::optional<double> position)
+{
+    if (!order || !item || item->isSentToKitchen()) {
+        return;
+    }
+    std::shared_ptr<Product> product = item->product();
+    if (!product) {
+        return;
+    }
+    auto *dialog = SupplementaryAndSizesDialog::updateItem(
+        std::move(order), std::move(product), item, item->supplementaryOptions, position);
+    startDetached(
+        [](QWidget *shown) -> QCoro::Task<> {
+            co_await AppNavigationHandler::pushDialog(shown, true, QColor(0, 0, 0, 77));
+        }(dialog),
+        QStringLiteral("the line's options dialog"));
 }

@@ -61,3 +61,9 @@ QCoro::Task<> decreaseOrderItemQuantity(qint64 change, std::shared_ptr<Restauran
     std::shared_ptr<RestaurantOrderController> order);
 QCoro::Task<> deleteOrderItem(
     std::shared_ptr<RestaurantOrderItemController> item, std::shared_ptr<RestaurantOrderController> order);
+
+// The line's edit: for a line not yet sent to the kitchen whose product is in
+// the catalogue, the options dialog over a dimmed barrier, its pointer at
+// the line's top edge (a global vertical position).
+void onAlterItemSupplementaryOptions(std::shared_ptr<RestaurantOrderController> order,
+    std::shared_ptr<RestaurantOrderItemController> item, std::optional<double> position);
