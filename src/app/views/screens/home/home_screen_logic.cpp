@@ -3,15 +3,23 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "l10n/app_localizations.h"
+#include "l10n/texts/payment_texts.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
+#include "views/screens/home/payment_dialog/payment_dialog.h"
+#include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
+#include "views/widgets/toast/app_feedback_handler.h"
 
 #include <QTimer>
 
@@ -113,4 +121,51 @@ QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications)
     if (reActivateNotifications) {
         co_await startNotification();
     }
+}
+
+QCoro::Task<> onPay(std::shared_ptr<RestaurantOrderController> order)
+{
+    if (!order || order->isPaid() || order->isCanceled() || order->items.isEmpty()) {
+        co_return;
+    }
+    bool somethingLeft = false;
+    for (const auto &line : order->items) {
+        somethingLeft = somethingLeft || line->quantity() - line->returnedItemsQuantity() >= 1;
+    }
+    if (!somethingLeft) {
+        co_return;
+    }
+    const RestaurantOrderReceiptDetails receipt = order->calculateReceipt();
+    if (!order->isDeliveryAppOrder()) {
+        PaymentDialog *dialog = PaymentDialog::forOrder(order, receipt.amountToPay);
+        co_await AppNavigationHandler::pushDialog(dialog, false);
+        co_return;
+    }
+    QCoro::Task<bool> question
+        = showConfirmAlertDialog(tx(Texts::Payment::confirm), tx(Texts::Payment::paymentThroughDeliveryApp));
+    const bool confirmed = co_await std::move(question);
+    if (!confirmed) {
+        co_return;
+    }
+    const std::shared_ptr<SalesChannel> channel = order->salesChannel();
+    RestaurantOperationProvider::OutsideSourcePayment outside;
+    outside.paymentId = channel ? channel->payment_id : std::nullopt;
+    outside.price = receipt.amountToPay;
+    auto &operations = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
+    QCoro::Task<std::optional<QString>> payment = operations.completePayment(
+        {}, order, false, QList<RestaurantOperationProvider::OutsideSourcePayment> {outside});
+    const std::optional<bool> paid = co_await AppNavigationHandler::pushWaitScreen(std::move(payment));
+    if (paid.value_or(false)) {
+        AppFeedbackHandler::showSuccessAlert(tx(Texts::Payment::paymentSucceeded));
+    }
+}
+
+QCoro::Task<> onGiftsCheckout(std::shared_ptr<RestaurantOrderController> order)
+{
+    if (!order) {
+        co_return;
+    }
+    auto &operations = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
+    QCoro::Task<std::optional<QString>> checkout = operations.completePayment({}, order, true);
+    co_await AppNavigationHandler::pushWaitScreen(std::move(checkout));
 }

@@ -2,6 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
+
+class RestaurantOrderController;
+
 // Connects the push channel (with retries) while a shift is open.
 QCoro::Task<> startNotification();
 
@@ -21,3 +25,13 @@ QCoro::Task<> setHomeMenuViewStyleFromMemory();
 // wait page shows the first error of the reloads. loadAllData adds the
 // tables, coupons, sales channels and the other lists.
 QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications = false);
+
+// The receipt's pay action. Nothing for a paid, cancelled or empty order or
+// one whose every line was returned. An order of a delivery-app channel is
+// paid, after a confirmation, as one payment outside the drawer under the
+// channel's payment id; any other order opens the payment dialog. Completes
+// when that payment or the dialog has finished.
+QCoro::Task<> onPay(std::shared_ptr<RestaurantOrderController> order);
+
+// Completes an order made only of gift lines behind the wait page.
+QCoro::Task<> onGiftsCheckout(std::shared_ptr<RestaurantOrderController> order);

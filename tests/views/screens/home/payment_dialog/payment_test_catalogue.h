@@ -1,0 +1,48 @@
+#pragma once
+
+#include "../menu/menu_test_catalogue.h"
+
+#include "data/models/shift.h"
+#include "data/providers/shift/shift_provider.h"
+
+// The payment tests' restaurant: cash, a card, a mada card, a terminal
+// method and a bank transfer (listed and paid like a card).
+namespace PaymentTestCatalogue {
+
+using namespace MenuTestCatalogue;
+
+inline Json paymentMethods()
+{
+    return Json::parse(R"([
+        {"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
+        {"id": 2, "type": 2, "ar_name": "فيزا", "en_name": "Visa"},
+        {"id": 3, "type": 2, "ar_name": "مدى", "en_name": "Mada"},
+        {"id": 4, "type": 4, "ar_name": "نيرباي", "en_name": "NearPay"},
+        {"id": 5, "type": 3, "ar_name": "تحويل بنكي", "en_name": "Bank transfer"}
+    ])");
+}
+
+inline void loadPaymentMethods(ScreenFixture &screen, const Json &methods = paymentMethods())
+{
+    screen.backend().setReply("GET", "/api/v1/payments", FakeReply::json(methods));
+    QVERIFY(!TestWait::waitFor(screen.context().read<RestaurantProvider>().loadPaymentMethods(), 10s));
+}
+
+// An open shift that started with `drawer` riyals in the drawer.
+inline void openShift(ScreenFixture &screen, double drawer = 0)
+{
+    Shift shift;
+    shift.server_id = QStringLiteral("57");
+    shift.uuid = QStringLiteral("shift-57");
+    shift.membership_number = QStringLiteral("M100");
+    shift.status_index = 0;
+    shift.user_id = 5;
+    shift.start_at = QDateTime::currentDateTimeUtc();
+    shift.start_drawer_amount = drawer;
+    const std::optional<qint64> id = TestWait::waitFor(shift.save(), 10s);
+    QVERIFY(id);
+    shift.id = id;
+    screen.context().read<ShiftProvider>().activeShift = shift;
+}
+
+} // namespace PaymentTestCatalogue
