@@ -24,6 +24,7 @@
 #include "views/screens/home/payment_dialog/mix_payment_methods_box.h"
 #include "views/screens/home/payment_dialog/pay_button.h"
 #include "views/screens/home/payment_dialog/payment_keypad_input.h"
+#include "views/screens/home/payment_dialog/split_receipt/split_receipt_screen.h"
 #include "views/screens/home/payment_dialog/total_amount_label.h"
 #include "views/widgets/close_page_button.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
@@ -543,6 +544,7 @@ void PaymentDialog::onSelectSplitReceipt()
     if (isBlocking_) {
         return;
     }
+    openSplitPaymentDialog(onMultipleMethods_, orderController_, amount_);
     _resetMethodSelected();
     selectionChanged();
 }
@@ -717,6 +719,13 @@ void PaymentDialog::rebuildSections()
             selectedMultipleMethods_.has_value(), tx(Texts::Payment::splitCashCard),
             [this] { onSelectMultipleMethods(); }, AppIcons::paymentMix(), content);
         tile->setObjectName(QStringLiteral("paymentSplitCashCardTile"));
+        place(split, tile);
+    }
+    if (isPaymentForAnOrder()) {
+        auto *tile = new MethodBox(
+            false, tx(Texts::Payment::splitMultipleMethods), [this] { onSelectSplitReceipt(); },
+            AppImages::paymentSplitMulti(), content);
+        tile->setObjectName(QStringLiteral("paymentSplitMultipleTile"));
         place(split, tile);
     }
     column->addStretch(1);

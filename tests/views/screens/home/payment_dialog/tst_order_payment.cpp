@@ -1,0 +1,524 @@
+#include "payment_test_catalogue.h"
+
+#include "../../../../data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
+
+#include "data/models/local_printer.h"
+#include "data/models/online_order.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_payment_filter_builder.h"
+#include "data/models/restaurant_order_payment_out_side_source.h"
+#include "data/models/restaurant_order_payment_out_side_source_filter_builder.h"
+#include "data/providers/restaurant/operations/controllers/return_items_activation.h"
+#include "data/providers/restaurant/operations/restaurant_order_receipt_details.h"
+#include "data/providers/restaurant/printing/esc_pos_encoder.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "l10n/app_localizations.h"
+#include "logic/detached_task.h"
+#include "logic/money_format.h"
+#include "logic/task_scope.h"
+#include "orm/norvane_connection_registry.h"
+#include "support/settle.h"
+#include "views/navigation/app_navigator.h"
+#include "views/screens/home/home_screen.h"
+#include "views/screens/home/home_screen_logic.h"
+#include "views/screens/home/menu/home_menu_view_style_notifier.h"
+#include "views/screens/home/menu/selected_category_in_menu.h"
+#include "views/screens/home/payment_dialog/payment_dialog.h"
+#include "views/screens/home/receipt/receipt_bottom_button.h"
+#include "views/screens/home/receipt/receipt_details.h"
+#include "views/widgets/riyal_money_amount.h"
+#include "views/widgets/toast/alert_box.h"
+
+#include <QLabel>
+#include <QTest>
+
+Q_DECLARE_METATYPE(RestaurantOrderReceiptDetails)
+
+using namespace std::chrono_literals;
+using namespace PaymentTestCatalogue;
+
+namespace {
+const QString printerAddress = QStringLiteral("127.0.0.31");
+
+// Reads the raster bands of a print job (ESC * 33 n: 3 bytes per column
+// of 24 dots, each band ending with a line feed); the dark dots counted, -1
+// when the bands do not read.
+int decodedDots(const QByteArray &bytes)
+{
+    const QByteArray band = QByteArray::fromHex("1B2A21");
+    qsizetype at = bytes.indexOf(band);
+    int bands = 0;
+    int dots = 0;
+    while (at >= 0 && bytes.mid(at, 3) == band) {
+        if (bytes.size() < at + 5) {
+            return -1;
+        }
+        const int columns = quint8(bytes[at + 3]) + 256 * quint8(bytes[at + 4]);
+        at += 5;
+        if (columns <= 0 || bytes.size() < at + qsizetype(columns) * 3 + 1) {
+            return -1;
+        }
+        for (qsizetype i = 0; i < qsizetype(columns) * 3; ++i) {
+            dots += qPopulationCount(quint8(bytes[at + i]));
+        }
+        at += qsizetype(columns) * 3;
+        if (bytes.at(at) != '\x0A') {
+            return -1;
+        }
+        ++at;
+        ++bands;
+    }
+    return bands > 0 ? dots : -1;
+}
+
+} // namespace
+
+class OrderPaymentTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void totalsRows_data();
+    void totalsRows();
+    void onlineTotals_data();
+    void onlineTotals();
+    void bottomButtonModes();
+    void payingCashStoresOnePaymentPrintsAndUploads();
+    void paidOrderButtonDoesNothing();
+    void deliveryAppOrderIsPaidOutside_data();
+    void deliveryAppOrderIsPaidOutside();
+    void settledFromTheCustomerDisplayCloses();
+    void emptyOrderIsNotPaid();
+    void splitOpensItsPageOverTheDialog();
+    void receiptScreenshots();
+
+private:
+    using Order = std::shared_ptr<RestaurantOrderController>;
+    void pushHome();
+    Order newOrder(QList<qint64> products, std::optional<qint64> channel = std::nullopt);
+    void click(const QString &name);
+    RestaurantOperationProvider &operations() const
+    {
+        return m_screen->context().read<RestaurantOperationProvider>();
+    }
+    QString alertText(const QString &name) const
+    {
+        auto *alert = m_screen->find<AlertBox>(name);
+        return alert ? alert->text() : QString();
+    }
+
+    std::unique_ptr<ScreenFixture> m_screen;
+};
+
+void OrderPaymentTest::initTestCase()
+{
+    FakeBackend::trustTestCertificateInThisProcess();
+}
+
+void OrderPaymentTest::init()
+{
+    m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
+    usePushChannelOnLoopback(*m_screen);
+    NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
+    homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
+    returnItemsActivated().clear();
+    openShift(*m_screen, 200);
+    logIn(*m_screen);
+    load(*m_screen, false, settings(Json {{"is_phase_two_compliance", true}}));
+    loadPaymentMethods(*m_screen);
+    m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
+    m_screen->backend().setReply(
+        "POST", "/api/v1/getQRCodeString", FakeReply::json(Json {{"qr_code_string", "QR-SECOND-STAGE"}}));
+}
+
+void OrderPaymentTest::cleanup()
+{
+    m_screen.reset();
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    NorvaneConnectionRegistry::instance().closeAll();
+    NamedPeriods::reset();
+    selectedCategoryInMenu().setValue(std::nullopt);
+    returnItemsActivated().clear();
+}
+
+void OrderPaymentTest::pushHome()
+{
+    AppNavigationHandler::pushPage(new HomeScreen);
+    ScreenFixture::settle();
+}
+
+OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::optional<qint64> channel)
+{
+    std::optional<SalesChannel> salesChannel;
+    if (channel) {
+        for (const auto &candidate : m_screen->context().read<RestaurantProvider>().salesChannels) {
+            if (candidate->id == channel) {
+                salesChannel = *candidate;
+            }
+        }
+    }
+    const auto refused = TestWait::waitFor(
+        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, salesChannel, false), 10s);
+    if (refused) {
+        qWarning() << "order refused" << *refused;
+        return {};
+    }
+    Order order = operations().activeOrder();
+    RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
+    for (qint64 id : products) {
+        for (const auto &product : restaurant.products) {
+            if (product->id == id) {
+                const auto error
+                    = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
+                                            std::nullopt, 1, std::nullopt, std::nullopt),
+                        10s);
+                if (error) {
+                    qWarning() << "line refused" << *error;
+                }
+            }
+        }
+    }
+    ScreenFixture::settle();
+    return order;
+}
+
+void OrderPaymentTest::click(const QString &name)
+{
+    auto *widget = m_screen->find<QWidget>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QTest::mouseClick(widget, Qt::LeftButton);
+    ScreenFixture::settle();
+}
+
+void OrderPaymentTest::totalsRows_data()
+{
+    QTest::addColumn<RestaurantOrderReceiptDetails>("receipt");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<double>>("amounts");
+    QTest::addColumn<double>("toPay");
+    QTest::newRow("only the total") << RestaurantOrderReceiptDetails {.subtotal = 30, .amountToPay = 30}
+                                    << QStringList {"Total"} << QList<double> {30} << 30.0;
+    QTest::newRow("price change and coupon") << RestaurantOrderReceiptDetails {.subtotal = 40,
+        .amountToPay = 35,
+        .priceChangeDiscount = 3,
+        .couponDiscount = 2} << QStringList {"Total", "Discount"}
+                                             << QList<double> {40, 5} << 35.0;
+    QTest::newRow("gift card above the order")
+        << RestaurantOrderReceiptDetails {.subtotal = 30, .amountToPay = 0, .giftAmount = 50, .giftUsed = 30}
+        << QStringList {"Total", "Gift card"} << QList<double> {30, 50} << 0.0;
+    QTest::newRow("every row") << RestaurantOrderReceiptDetails {.deliveryFees = 7,
+        .subtotal = 100,
+        .amountToPay = 140,
+        .priceChangeDiscount = 1,
+        .vatAmount = 15,
+        .tobaccoTaxAmount = 25,
+        .insuranceTotal = 20,
+        .giftAmount = 10}
+                               << QStringList {"Total", "Discount", "Tobacco tax", "Delivery fees", "VAT",
+                                      "Insurance", "Gift card"}
+                               << QList<double> {100, 1, 25, 7, 15, 20, 10} << 140.0;
+}
+
+void OrderPaymentTest::totalsRows()
+{
+    QFETCH(RestaurantOrderReceiptDetails, receipt);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<double>, amounts);
+    QFETCH(double, toPay);
+    m_screen->setLanguage(ScreenFixture::Language::english);
+    std::unique_ptr<ReceiptDetails> box(ReceiptDetails::forNormalOrder(receipt));
+    QCOMPARE(box->rows().size(), labels.size());
+    for (int i = 0; i < labels.size(); ++i) {
+        QCOMPARE(
+            box->findChild<QLabel *>(QStringLiteral("receiptDetailsLabel_%1").arg(i))->text(), labels.at(i));
+        QCOMPARE(box->rows().at(i).amount, amounts.at(i));
+        QCOMPARE(box->findChild<RiyalMoneyAmount *>(QStringLiteral("receiptDetailsAmount_%1").arg(i))->text(),
+            RiyalMoneyAmount::amountText(amounts.at(i), true));
+    }
+    const int discount = int(labels.indexOf(QStringLiteral("Discount")));
+    if (discount >= 0) {
+        QCOMPARE(box->rows().at(discount).color, std::optional<QColor>(QColor::fromRgba(0xFFE84242)));
+    }
+    const int gift = int(labels.indexOf(QStringLiteral("Gift card")));
+    if (gift >= 0) {
+        QCOMPARE(box->rows().at(gift).color, std::optional<QColor>(QColor::fromRgba(0xFF2C9A45)));
+    }
+    QCOMPARE(box->amountToPay(), toPay);
+    QCOMPARE(box->findChild<RiyalMoneyAmount *>(QStringLiteral("receiptDetailsTotal"))->text(),
+        RiyalMoneyAmount::amountText(toPay, true));
+    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("receiptDetailsTotalLabel"))->text(),
+        QStringLiteral("Total"));
+    // The two totals differ in Arabic: subtotal and amount to pay.
+    m_screen->setLanguage(ScreenFixture::Language::arabic);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(box.get(), &change);
+    QCOMPARE(
+        box->findChild<QLabel *>(QStringLiteral("receiptDetailsLabel_0"))->text(), QStringLiteral("المجموع"));
+    QCOMPARE(box->findChild<QLabel *>(QStringLiteral("receiptDetailsTotalLabel"))->text(),
+        QStringLiteral("الإجمالي"));
+}
+
+void OrderPaymentTest::onlineTotals_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("toPay");
+    QTest::newRow("no final amount") << QByteArray(R"({"id": 1, "price": 20})") << 1 << 0.0;
+    QTest::newRow("all amounts") << QByteArray(
+        R"({"id": 1, "price": 50, "discount_amount": 5, "tobacco_tax_value": 0, "delivery_fees": 10, "tax_value": 7.5, "final_amount": 62.5})")
+                                 << 4 << 62.5;
+}
+
+void OrderPaymentTest::onlineTotals()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(int, rows);
+    QFETCH(double, toPay);
+    const OnlineOrder order = OnlineOrder::fromJson(Json::parse(document.toStdString()));
+    std::unique_ptr<ReceiptDetails> box(ReceiptDetails::forOnlineOrder(order));
+    QCOMPARE(box->rows().size(), rows);
+    QCOMPARE(box->amountToPay(), toPay);
+}
+
+void OrderPaymentTest::bottomButtonModes()
+{
+    pushHome();
+    Order order = newOrder({13, 10});
+    QVERIFY(order);
+    auto *button = m_screen->find<ReceiptBottomButton>(QStringLiteral("receiptBottomButton"));
+    QVERIFY(button);
+    QCOMPARE(button->property("mode").toString(), QStringLiteral("pay"));
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("receiptBottomPaid")));
+    QCOMPARE(m_screen->find<RiyalMoneyAmount>(QStringLiteral("receiptBottomAmount"))->text(),
+        RiyalMoneyAmount::amountText(order->calculateReceipt(false).amountToPay, true));
+    returnItemsActivated().activate(order);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
+        QStringLiteral("confirmReturn"));
+    QCOMPARE(
+        m_screen->find<QLabel>(QStringLiteral("receiptBottomText"))->text(), QStringLiteral("تأكيد الارجاع"));
+    // A button that shows "Confirm return" never pays.
+    click(QStringLiteral("receiptBottomButton"));
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
+    returnItemsActivated().clear();
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
+        QStringLiteral("pay"));
+}
+
+void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
+{
+    FakeTcpPrinter printer;
+    QVERIFY(printer.listen(QHostAddress(printerAddress)));
+    m_screen->context().read<RestaurantPrintingProvider>().addNewLocalPrinter(
+        std::make_shared<LocalPrinter>(printerAddress, FakeTcpPrinter::programPortText()));
+    pushHome();
+    Order order = newOrder({13, 10});
+    QVERIFY(order);
+    const double due = order->calculateReceipt().amountToPay;
+    QVERIFY(due > 0);
+    click(QStringLiteral("receiptBottomButton"));
+    auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->amount(), due);
+    QCOMPARE(dialog->operationUuid(), order->globalUuid());
+    QCOMPARE(tx(dialog->title()), QStringLiteral("دفع طلب"));
+    click(QStringLiteral("paymentMethodTile_1"));
+    const double handed = due + 20;
+    for (const QChar key : MoneyFormat::moneyDecimalPlacesHandler(handed, false)) {
+        click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
+                                      : QStringLiteral("numberKey_%1").arg(key));
+    }
+    click(QStringLiteral("paymentPayButton"));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 10s));
+    QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("تم الدفع"));
+    QVERIFY(
+        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 5s));
+
+    const QList<RestaurantOrderPayment> rows = TestWait::waitFor(
+        RestaurantOrderPayment().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
+        5s);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().payment_id, std::optional<qint64>(1));
+    QCOMPARE(moneyRoundedToTowDecimals(rows.first().price), moneyRoundedToTowDecimals(due));
+    QCOMPARE(moneyRoundedToTowDecimals(rows.first().cash_inputted_amount), moneyRoundedToTowDecimals(handed));
+    QCOMPARE(moneyRoundedToTowDecimals(rows.first().cash_remaining_amount), 20.0);
+
+    QVERIFY(m_screen->backend().waitForRequests(1, 10s));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return !m_screen->backend().requests("POST", "/api/v1/sendOrderData").isEmpty(); }, 10s));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return !m_screen->backend().requests("POST", "/api/v1/getQRCodeString").isEmpty(); }, 10s));
+    // The drawer kick and the receipt (raster bands) reach the cashier printer.
+    const QByteArray band = QByteArray::fromHex("1B2A21");
+    const auto printed = [&](const QByteArray &part) {
+        for (const auto &connection : printer.connections()) {
+            if (connection.bytes().contains(part)) {
+                return connection.bytes();
+            }
+        }
+        return QByteArray();
+    };
+    QVERIFY(TestWait::waitUntil([&] { return !printed(EscPosEncoder::drawerKick()).isEmpty(); }, 15s));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return printer.closedConnections() >= 2 && !printed(band).isEmpty(); }, 15s));
+    QCOMPARE(decodedDots(printed(band)) > 0, true);
+}
+
+void OrderPaymentTest::paidOrderButtonDoesNothing()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    PaymentMethod card;
+    card.id = 2;
+    card.type = 2;
+    card.inputtedAmount = order->calculateReceipt().amountToPay;
+    card.remainingAmount = 0;
+    QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 10s), std::nullopt);
+    operations().setActiveOrder(order, false);
+    ScreenFixture::settle();
+    auto *button = m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"));
+    QVERIFY(button);
+    QCOMPARE(button->property("mode").toString(), QStringLiteral("pay"));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("receiptBottomPaid"))->text(), QStringLiteral("مدفوع"));
+    const int routes = m_screen->navigator().routeCount();
+    click(QStringLiteral("receiptBottomButton"));
+    TestWait::settle();
+    QCOMPARE(m_screen->navigator().routeCount(), routes);
+    m_screen->screenshotBothLanguages(QStringLiteral("receipt-totals"), QStringLiteral("paid"));
+}
+
+void OrderPaymentTest::deliveryAppOrderIsPaidOutside_data()
+{
+    QTest::addColumn<QByteArray>("channel");
+    QTest::addColumn<bool>("deliveryApp");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<qint64>("paymentId");
+    QTest::newRow("delivery app, confirmed")
+        << QByteArray(R"({"id": 7, "en_name": "Hungerstation", "is_delivery_app": true, "payment_id": 9})")
+        << true << true << qint64(9);
+    QTest::newRow("flag missing, confirmed")
+        << QByteArray(R"({"id": 7, "en_name": "Jahez", "payment_id": 11})") << true << true << qint64(11);
+    QTest::newRow("delivery app, refused")
+        << QByteArray(R"({"id": 7, "en_name": "Hungerstation", "is_delivery_app": true, "payment_id": 9})")
+        << true << false << qint64(9);
+    QTest::newRow("not a delivery app")
+        << QByteArray(R"({"id": 7, "en_name": "Walk-in", "is_delivery_app": false})") << false << false
+        << qint64(0);
+}
+
+void OrderPaymentTest::deliveryAppOrderIsPaidOutside()
+{
+    QFETCH(QByteArray, channel);
+    QFETCH(bool, deliveryApp);
+    QFETCH(bool, confirm);
+    QFETCH(qint64, paymentId);
+    m_screen->backend().setReply(
+        "GET", "/api/v1/salesChannels", FakeReply::json(Json::array({Json::parse(channel.toStdString())})));
+    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadSalesChannels(), 10s));
+    pushHome();
+    Order order = newOrder({10}, 7);
+    QCOMPARE(order->items.size(), 1);
+    QVERIFY(order);
+    click(QStringLiteral("receiptBottomButton"));
+    if (!deliveryApp) {
+        QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
+        QVERIFY(!m_screen->find<QWidget>(QStringLiteral("confirmDialog")));
+        return;
+    }
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
+    QVERIFY(m_screen->find<QWidget>(QStringLiteral("confirmDialog")));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("سيتم الدفع من خلال تطبيق التوصيل"));
+    const double due = order->calculateReceipt().amountToPay;
+    click(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"));
+    if (!confirm) {
+        TestWait::settle();
+        QVERIFY(!order->isPaid());
+        return;
+    }
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم الدفع"); }, 10s));
+    const auto outside = TestWait::waitFor(RestaurantOrderPaymentOutSideSource()
+                                               .select()
+                                               .restaurantOrderId()
+                                               .equals(*order->restaurantOrder().id)
+                                               .toList(),
+        5s);
+    QCOMPARE(outside.size(), 1);
+    QCOMPARE(outside.first().payment_id, std::optional<qint64>(paymentId));
+    QCOMPARE(outside.first().price, std::optional<double>(due));
+    const auto payments = TestWait::waitFor(
+        RestaurantOrderPayment().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
+        5s);
+    QVERIFY(payments.isEmpty());
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
+}
+
+void OrderPaymentTest::settledFromTheCustomerDisplayCloses()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    click(QStringLiteral("receiptBottomButton"));
+    QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
+    operations().settledCardReferences.insert(QStringLiteral("another-order"));
+    operations().notifyListeners();
+    ScreenFixture::settle();
+    QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
+    operations().settledCardReferences.insert(order->globalUuid());
+    operations().notifyListeners();
+    QVERIFY(
+        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 5s));
+    QVERIFY(operations().settledCardReferences.isEmpty());
+    QVERIFY(alertText(QStringLiteral("successAlert")).isEmpty());
+}
+
+void OrderPaymentTest::emptyOrderIsNotPaid()
+{
+    pushHome();
+    Order order = newOrder({});
+    QVERIFY(order);
+    const int routes = m_screen->navigator().routeCount();
+    TestWait::waitFor(onPay(order), 5s);
+    QCOMPARE(m_screen->navigator().routeCount(), routes);
+    QVERIFY(!order->isPaid());
+}
+
+void OrderPaymentTest::splitOpensItsPageOverTheDialog()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    click(QStringLiteral("receiptBottomButton"));
+    auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
+    QVERIFY(dialog);
+    click(QStringLiteral("paymentMethodTile_1"));
+    click(QStringLiteral("paymentSplitMultipleTile"));
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("splitReceiptScreen"));
+    QCOMPARE(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")), dialog);
+    // The split tile is never the selection; nothing stays selected.
+    QVERIFY(!dialog->selectedMethod());
+    QVERIFY(!dialog->selectedMultipleMethods());
+}
+
+void OrderPaymentTest::receiptScreenshots()
+{
+    pushHome();
+    Order order = newOrder({13, 21, 10});
+    QVERIFY(order);
+    m_screen->screenshotBothLanguages(QStringLiteral("receipt-totals"), QStringLiteral("unpaid"));
+    returnItemsActivated().activate(order);
+    ScreenFixture::settle();
+    m_screen->screenshotBothLanguages(QStringLiteral("receipt-totals"), QStringLiteral("return-mode"));
+}
+
+QTEST_MAIN(OrderPaymentTest)
+#include "tst_order_payment.moc"
