@@ -1,5 +1,7 @@
 #include "views/root/root_app_shell.h"
 
+#include "views/screens/client_side/cashier_accept_client_connection.h"
+
 #include "common_functionality_framework/app_notice.h"
 #include "common_functionality_framework/app_toast.h"
 #include "l10n/app_localizations.h"
@@ -61,7 +63,7 @@ void RootAppShell::showLoadUpdateDialog(const QString &build, const QString &lin
 
 void RootAppShell::openCustomerDisplayAcceptDialog()
 {
-    qCInfo(lcUi).noquote() << "A customer display asks to pair; no accept dialog yet";
+    CashierAcceptClientConnection::open();
 }
 
 QCoro::Task<void> RootAppShell::logoutAfterUnauthenticated()

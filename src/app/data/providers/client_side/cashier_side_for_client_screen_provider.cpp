@@ -3,10 +3,12 @@
 #include "common_functionality_framework/app_shell.h"
 #include "data/models/product.h"
 #include "data/models/supplementary_option.h"
+#include "data/providers/client_side/client_side_screen_provider.h"
 #include "data/providers/client_side/handlers/client_side_screen_apis_handlers.h"
 #include "data/providers/client_side/handlers/payment_between_devices_apis_handlers.h"
 #include "data/providers/client_side/models/products_settings_from_cashier.h"
 #include "data/providers/client_side/station_link.h"
+#include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/task_scope.h"
 
@@ -32,6 +34,11 @@ void CashierSideForClientScreenProvider::acceptingClientConnectionRequest(
     LinkedStation record, DeviceConnectingTo request)
 {
     request.ip = record.ip;
+    // The display's deadline is on the display's clock; this station counts
+    // the same lifetime from the moment the request arrived here, so two
+    // clocks that disagree still leave the cashier its full time to decide.
+    request.timeout = TimeProvider::currentUTCMoment().addMSecs(
+        ClientSideScreenProvider::pairingRequestLifetime().count());
     deviceConnectingTo = request;
     tavrixDevice = std::move(record);
     m_paired = false;

@@ -165,15 +165,24 @@ void ClientSideScreenProvider::onReceiveAfterPaymentOrder(std::optional<OrderFro
     notifyListeners();
 }
 
-void ClientSideScreenProvider::sendPhoneNumberOnPaidOrder(std::optional<QString> phone)
+std::optional<QString> ClientSideScreenProvider::paidOrderUuid() const
+{
+    if (!paidOrder) {
+        return std::nullopt;
+    }
+    const auto uuid = paidOrder->order.find("uuid");
+    if (uuid == paidOrder->order.end() || uuid->is_null()) {
+        return QString();
+    }
+    return uuid->is_string() ? JsonText::toQString(uuid->get<std::string>())
+                             : JsonText::toQString(uuid->dump());
+}
+
+void ClientSideScreenProvider::sendPhoneNumberOnPaidOrder(
+    std::optional<QString> phone, std::optional<QString> orderUuid)
 {
     if (paidOrder && myTavrixDevice && phone) {
-        const auto uuid = paidOrder->order.find("uuid");
-        QString uuidText;
-        if (uuid != paidOrder->order.end()) {
-            uuidText = uuid->is_string() ? JsonText::toQString(uuid->get<std::string>())
-                                         : JsonText::toQString(uuid->dump());
-        }
+        const QString uuidText = orderUuid ? *orderUuid : paidOrderUuid().value_or(QString());
         TaskScope::of(this).start(ClientSideScreenApisHandlers::sendPhoneNumberOnOrderToCashier(
                                       m_link, *myTavrixDevice, uuidText, *phone),
             QStringLiteral("sending a phone number to the cashier"));

@@ -56,8 +56,13 @@ public:
     void onReceiveProductsSettingsFromCashier(std::optional<ProductsSettingsFromCashier> snapshot);
     void onReceiveAfterPaymentOrder(std::optional<OrderFromCashier> order);
 
-    // The customer's phone number for the paid order (none: skipped).
-    void sendPhoneNumberOnPaidOrder(std::optional<QString> phone);
+    // The customer's phone number for the paid order (none: skipped). With
+    // `orderUuid` the number goes with that order (the one shown when the
+    // customer began typing) even if a newer paid order has arrived since.
+    void sendPhoneNumberOnPaidOrder(
+        std::optional<QString> phone, std::optional<QString> orderUuid = std::nullopt);
+    // The "uuid" of the paid order as text, or none.
+    std::optional<QString> paidOrderUuid() const;
     // A gift code for the mirrored order; the cashier's answer.
     QCoro::Task<bool> sendCouponCodeToCashierDevice(QString code, std::optional<qint64> orderId);
 

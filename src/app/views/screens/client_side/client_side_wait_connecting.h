@@ -1,0 +1,46 @@
+#pragma once
+
+#include "data/providers/client_side/models/device_connecting_to.h"
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class TimeoutTimerLabel;
+
+// The customer display's dialog while its pairing request waits for the
+// cashier: the confirm code and a cancel button counting down to the
+// request's deadline. It closes by itself once the request is settled
+// (accepted, rejected, cancelled or expired); it cannot be dismissed
+// otherwise: Escape asks whether to cancel.
+class ClientSideWaitConnecting : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ClientSideWaitConnecting(QWidget *parent = nullptr);
+    ~ClientSideWaitConnecting() override;
+
+    bool isClosing() const { return m_isClosing; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void onProviderChanged();
+    QCoro::Task<void> _confirmCancel();
+    void _onTimeout();
+    void _cancel();
+
+    std::optional<DeviceConnectingTo> m_deviceConnectingTo;
+    bool m_isClosing = false;
+    bool m_asking = false;
+    QLabel *m_code = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    TimeoutTimerLabel *m_countdown = nullptr;
+};
