@@ -114,10 +114,14 @@ class ClientSideScreenTest : public QObject
         return false;
     }
 
-    QString toastText() const
+    bool toastShown(const QString &text) const
     {
-        auto *toast = m_screen->find<QLabel>(QStringLiteral("toastText"));
-        return toast ? toast->text() : QString();
+        for (auto *toast : m_screen->window().findChildren<QLabel *>(QStringLiteral("toastText"))) {
+            if (toast->text() == text) {
+                return true;
+            }
+        }
+        return false;
     }
 
     bool shown(const QString &name) const
@@ -378,7 +382,7 @@ private slots:
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(false), 5s);
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("clientSideWaitConnecting")); }));
         QVERIFY(!service<ClientSideScreenProvider>().myTavrixDevice);
-        QVERIFY(wait([&] { return toastText() == QStringLiteral("Connection was rejected"); }));
+        QVERIFY(wait([&] { return toastShown(QStringLiteral("Connection was rejected")); }));
         QCOMPARE(m_cashier->pairingDecisions, 0);
         QVERIFY(shown(QStringLiteral("connectionPanel")));
 
@@ -522,14 +526,14 @@ private slots:
 
         m_cashier->giftAnswer = false;
         click(QStringLiteral("confirmCouponButton"));
-        QVERIFY(wait([&] { return toastText() == QStringLiteral("فشل إضافة الكوبون"); }));
+        QVERIFY(wait([&] { return toastShown(QStringLiteral("فشل إضافة الكوبون")); }));
         QVERIFY(wait([&] { return shown(QStringLiteral("confirmCouponButton")); }));
         QCOMPARE(code->text(), QStringLiteral("101"));
         QVERIFY(tap->showCoupons());
 
         m_cashier->giftAnswer = true;
         click(QStringLiteral("confirmCouponButton"));
-        QVERIFY(wait([&] { return toastText() == QStringLiteral("تم إضافة الكوبون بنجاح"); }));
+        QVERIFY(wait([&] { return toastShown(QStringLiteral("تم إضافة الكوبون بنجاح")); }));
         QCOMPARE(m_cashier->gifts.size(), 2);
         QCOMPARE(m_cashier->gifts.last().first, QStringLiteral("101"));
         QCOMPARE(m_cashier->gifts.last().second, std::optional<qint64>(57));

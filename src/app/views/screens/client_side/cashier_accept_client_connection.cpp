@@ -48,7 +48,8 @@ void styleDecision(QPushButton *button, const QColor &colour)
 
 void CashierAcceptClientConnection::open()
 {
-    if (!AppNavigationHandler::hasBuildContext()) {
+    // Without a window (a headless station) there is nobody to ask.
+    if (!AppNavigationHandler::hasBuildContext() || !AppNavigator::current()) {
         return;
     }
     auto *dialog = new CashierAcceptClientConnection;

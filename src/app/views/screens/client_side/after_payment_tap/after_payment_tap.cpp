@@ -143,7 +143,7 @@ AfterPaymentTap::AfterPaymentTap(QWidget *parent)
         panelColumn->addLayout(closeRow);
     }
     AppAssetImageBox::Options loyalty;
-    loyalty.width = Theme::w(160);
+    loyalty.width = Theme::w(220);
     loyalty.height = Theme::h(60);
     panelColumn->addWidget(new AppAssetImageBox(AppImages::pelmoraLogoWhite(), loyalty), 0, Qt::AlignHCenter);
     auto *invite = new QLabel(arabic(Texts::ClientSide::enterPhone));
