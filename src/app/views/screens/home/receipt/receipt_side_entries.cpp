@@ -2,10 +2,18 @@
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
+#include "l10n/app_localizations.h"
+#include "l10n/texts/ordering_texts.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/receipt/receipt_bottom_button.h"
 #include "views/screens/home/receipt/receipt_details.h"
+#include "views/screens/home/tables/tables_dialog.h"
+#include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
+#include "views/widgets/toast/app_feedback_handler.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,6 +42,49 @@ QCoro::Task<> show(QWidget *dialog)
 // with the toolbar actions.
 void confirmReturn()
 { }
+
+// A table for a takeaway order turning dine-in: one with an order of this
+// station is refused, one another station holds is taken only when
+// confirmed; "Continue without specifying a table" takes the non-identified
+// table. The switch itself is started, not awaited, and its refusal not shown.
+QCoro::Task<> pickTableAndSwitch(std::shared_ptr<RestaurantOrderController> order)
+{
+    auto chosen = std::make_shared<std::optional<Table>>();
+    auto onTable = [chosen](Table table) -> QCoro::Task<bool> {
+        const TablesProvider &tables = AppNavigationHandler::getBuildContext().read<TablesProvider>();
+        if (tables.isTableOccupied(table.id)) {
+            AppFeedbackHandler::showFailAlert(tx(Texts::Ordering::tableOccupied), true);
+            co_return false;
+        }
+        if (tables.isTableOccupiedByOtherUser(table.id)) {
+            const bool proceed = co_await showConfirmAlertDialog(
+                tx(Texts::Ordering::confirm), tx(Texts::Ordering::bookedByOtherUser));
+            if (!proceed) {
+                co_return false;
+            }
+        }
+        *chosen = std::move(table);
+        co_return true;
+    };
+    auto onContinue = [chosen]() -> QCoro::Task<bool> {
+        *chosen = Table::nonIdentifiedTable();
+        co_return true;
+    };
+    auto *picker = TablesDialog::forNewOrder(onTable, onContinue);
+    co_await AppNavigationHandler::pushDialog(picker);
+    if (!*chosen || !order) {
+        co_return;
+    }
+    RestaurantOperationProvider &operations
+        = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
+    TaskScope::of(&operations)
+        .start(
+            [](RestaurantOperationProvider *service, std::shared_ptr<RestaurantOrderController> switched,
+                Table table) -> QCoro::Task<> {
+                co_await service->switchOrderType(switched, std::move(table));
+            }(&operations, order, **chosen),
+            QStringLiteral("switching an order to dine-in"));
+}
 
 } // namespace
 
@@ -66,10 +117,9 @@ void openAddInsuranceDialog(const std::shared_ptr<RestaurantOrderController> &)
         QStringLiteral("deposit dialog"));
 }
 
-void openTablePicker(const std::shared_ptr<RestaurantOrderController> &)
+void openTablePicker(const std::shared_ptr<RestaurantOrderController> &order)
 {
-    startDetached(show(namedPage(QStringLiteral("tablesDialog"), QStringLiteral("TablesDialog"), nullptr)),
-        QStringLiteral("table picker"));
+    startDetached(pickTableAndSwitch(order), QStringLiteral("table picker"));
 }
 
 } // namespace ReceiptSideEntries
