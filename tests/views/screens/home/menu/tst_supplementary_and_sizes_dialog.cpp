@@ -35,7 +35,7 @@ using namespace MenuTestCatalogue;
 namespace {
 // Burger (40): options over three categories and one unknown, mentioned in
 // another order than the category list; fries (41): 3 in stock; coffee
-// (11): two sizes; cheese (20): sold by the gram.
+// (11): two sizes; cheese (20): sold by the gram; water (13): nothing to choose.
 Json products()
 {
     return Json::parse(R"([
@@ -52,7 +52,9 @@ Json products()
             {"id": 102, "product_id": 11, "ar_size": "كبير", "en_size": "Large", "final_price": 15,
              "discounted_price": 14}]},
         {"id": 20, "category_id": 4, "ar_name": "جبن", "en_name": "Cheese", "product_type": "weight_based",
-         "final_price": 0.06, "discounted_price": 0.05, "image": ""}
+         "final_price": 0.06, "discounted_price": 0.05, "image": ""},
+        {"id": 13, "category_id": 3, "ar_name": "ماء", "en_name": "Water", "product_type": "manufactured",
+         "discounted_price": 2, "image": ""}
     ])");
 }
 
@@ -114,7 +116,10 @@ private slots:
     void newLineIsStoredExactly();
     void sizesPricesAndStock_data();
     void sizesPricesAndStock();
+    void stockLimitsThePlusButton_data();
     void stockLimitsThePlusButton();
+    void plainLineEditPassesQuantityAndNotes();
+    void editedLineWhoseChoicesLeftTheCatalogue();
     void weightLineIsStoredExactly();
     void editedLineCountsAsOneAndTapsLowerIt();
     void refusedLineUpdateIsShown_data();
@@ -534,26 +539,129 @@ void SupplementaryAndSizesDialogTest::sizesPricesAndStock()
     QCOMPARE(optionRows().size(), 0);
 }
 
+void SupplementaryAndSizesDialogTest::stockLimitsThePlusButton_data()
+{
+    // 0: a new line; otherwise the quantity of the edited line.
+    QTest::addColumn<qint64>("lineQuantity");
+    // The stock label at opening and after each plus while it is enabled.
+    QTest::addColumn<QList<qint64>>("labels");
+
+    QTest::newRow("new line, 3 left") << qint64(0) << QList<qint64> {2, 1, 0};
+    QTest::newRow("edited line of 2, 1 left") << qint64(2) << QList<qint64> {1, 0};
+    QTest::newRow("edited line of 3, none left") << qint64(3) << QList<qint64> {0};
+}
+
 void SupplementaryAndSizesDialogTest::stockLimitsThePlusButton()
 {
-    newOrder();
-    show(SupplementaryAndSizesDialog::newItem(product(41)));
+    QFETCH(qint64, lineQuantity);
+    QFETCH(QList<qint64>, labels);
+
+    const auto order = newOrder();
+    if (lineQuantity) {
+        const auto line = addLine(order, 41, lineQuantity);
+        QVERIFY(line);
+        show(SupplementaryAndSizesDialog::updateItem(
+            order, product(41), line, line->supplementaryOptions, std::nullopt));
+    } else {
+        show(SupplementaryAndSizesDialog::newItem(product(41)));
+    }
     auto *plus = m_screen->find<QAbstractButton>(QStringLiteral("supplementaryPlus"));
     auto *stock = m_screen->find<StockLabel>(QStringLiteral("supplementaryStock"));
+    QVERIFY(stock->isVisible());
     QList<qint64> shown {stock->quantity()};
-    click(QStringLiteral("supplementaryPlus"));
-    shown << stock->quantity();
-    click(QStringLiteral("supplementaryPlus"));
-    shown << stock->quantity();
-    QCOMPARE(shown, (QList<qint64> {2, 1, 0}));
+    while (plus->isEnabled() && shown.size() <= labels.size()) {
+        click(QStringLiteral("supplementaryPlus"));
+        shown << stock->quantity();
+    }
+    QCOMPARE(shown, labels);
     QVERIFY(!plus->isEnabled());
+    const qint64 top = std::max<qint64>(lineQuantity, 1) + labels.size() - 1;
     QTest::mouseClick(plus, Qt::LeftButton);
-    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QStringLiteral("3"));
-    click(QStringLiteral("supplementaryMinus"));
-    click(QStringLiteral("supplementaryMinus"));
-    click(QStringLiteral("supplementaryMinus"));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QString::number(top));
+    // Minus never goes below 1 and gives the stock back.
+    for (qint64 i = 0; i < top + 1; ++i) {
+        click(QStringLiteral("supplementaryMinus"));
+    }
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QStringLiteral("1"));
     QVERIFY(plus->isEnabled());
+}
+
+void SupplementaryAndSizesDialogTest::plainLineEditPassesQuantityAndNotes()
+{
+    const auto order = newOrder();
+    const auto line = addLine(order, 13, 1);
+    QVERIFY(line);
+    show(
+        SupplementaryAndSizesDialog::updateItem(order, product(13), line, line->supplementaryOptions, 120.0));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("noSizes"))->text(), QStringLiteral("لا يوجد أحجام"));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("noExtras"))->text(), QStringLiteral("لا يوجد إضافات"));
+    click(QStringLiteral("supplementaryPlus"));
+    click(QStringLiteral("supplementaryPage_notes"));
+    QTest::keyClicks(m_screen->find<QPlainTextEdit>(QStringLiteral("notes_input")), QStringLiteral("cold"));
+    click(QStringLiteral("supplementaryDone"));
+    QVERIFY(topIs(QStringLiteral("basePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    const RestaurantOrderItem stored = lines().first();
+    QCOMPARE(stored.quantity, std::optional<qint64>(2));
+    QCOMPARE(stored.notes, std::optional<QString>(QStringLiteral("cold")));
+    QCOMPARE(stored.price, std::optional<double>(2));
+    QCOMPARE(optionRows().size(), 0);
+}
+
+void SupplementaryAndSizesDialogTest::editedLineWhoseChoicesLeftTheCatalogue()
+{
+    const auto order = newOrder();
+    const auto burger = addLine(order, 40, 1, {{506, 1}, {503, 1}, {504, 1}});
+    QVERIFY(burger);
+    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    std::optional<ProductSize> small;
+    for (const ProductSize &size : product(11)->product_size.value()) {
+        if (size.id == 101) {
+            small = size;
+        }
+    }
+    QVERIFY(!TestWait::waitFor(
+        operations.addProductToOrder(std::nullopt, order, product(11), small, 1, std::nullopt, std::nullopt),
+        10s));
+    const auto coffee = order->items.last();
+    // The pickles and the small coffee are gone from the catalogue.
+    Json options = supplementaryOptions();
+    options.erase(6);
+    Json list = products();
+    list[2]["product_size"].erase(0);
+    RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
+    m_screen->backend().setReply("GET", "/api/v1/cashier/productSupplementaries", FakeReply::json(options));
+    m_screen->backend().setReply("GET", "/api/v1/cashier/products", FakeReply::json(list));
+    QVERIFY(!TestWait::waitFor(restaurant.loadSupplementaryOptions(), 10s));
+    QVERIFY(!TestWait::waitFor(restaurant.loadProducts(), 10s));
+    QCOMPARE(restaurant.supplementaryOptions.size(), 7);
+
+    QPointer<SupplementaryAndSizesDialog> dialog = show(SupplementaryAndSizesDialog::updateItem(
+        order, product(11), coffee, coffee->supplementaryOptions, 300.0));
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("sizeRow_101")));
+    QVERIFY(!chosen(QStringLiteral("sizeRow_102")));
+    QVERIFY(!dialog->currentPrice());
+    QCOMPARE(amountOf(QStringLiteral("supplementaryCurrentPrice")), QString());
+    click(QStringLiteral("supplementaryDone"));
+    QCOMPARE(failAlerts(), QStringList {QStringLiteral("يجب اختيار حجم المنتج")});
+    click(QStringLiteral("supplementaryClose"));
+    QVERIFY(topIs(QStringLiteral("basePage")));
+
+    show(SupplementaryAndSizesDialog::updateItem(
+        order, product(40), burger, burger->supplementaryOptions, 200.0));
+    QVERIFY(chosen(QStringLiteral("optionRow_503")));
+    QVERIFY(chosen(QStringLiteral("optionRow_504")));
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("optionRow_506")));
+    click(QStringLiteral("supplementaryDone"));
+    QVERIFY(topIs(QStringLiteral("basePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    QList<qint64> kept;
+    for (const auto &row : optionRows()) {
+        if (row.restaurantOrderItemId == burger->restaurantOrderItem().id) {
+            kept << row.product_supplementary_id.value_or(0);
+        }
+    }
+    QCOMPARE(kept, (QList<qint64> {503, 504}));
 }
 
 void SupplementaryAndSizesDialogTest::weightLineIsStoredExactly()
