@@ -669,6 +669,17 @@ void SupplementaryAndSizesDialogTest::weightLineIsStoredExactly()
     newOrder();
     QPointer<SupplementaryAndSizesDialog> dialog = show(SupplementaryAndSizesDialog::newItem(product(20)));
     QCOMPARE(dialog->currentPage(), SupplementaryAndSizesDialog::PageType::weight);
+    // Weight first, in reading order (right to left in Arabic).
+    QList<int> buttonX;
+    for (const char *name :
+        {"supplementaryPage_weight", "supplementaryPage_sizesAndOptions", "supplementaryPage_notes"}) {
+        auto *button = m_screen->find<QWidget>(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        buttonX << -button->mapTo(dialog, QPoint()).x();
+    }
+    QVERIFY(std::is_sorted(buttonX.begin(), buttonX.end()));
+    QVERIFY(
+        m_screen->find<QWidget>(QStringLiteral("supplementaryPage_weight"))->property("current").toBool());
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("supplementarySummary"))->isVisible());
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("supplementaryPlus"))->isVisible());
     click(QStringLiteral("supplementaryPage_sizesAndOptions"));
@@ -677,6 +688,11 @@ void SupplementaryAndSizesDialogTest::weightLineIsStoredExactly()
     click(QStringLiteral("supplementaryPage_weight"));
     typeWeight(QStringLiteral("0250"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("weightDisplay"))->text(), QStringLiteral("250 جرام"));
+    // The current page's button does nothing.
+    QPointer<QWidget> weightBox = m_screen->find<QWidget>(QStringLiteral("weightInputBox"));
+    QVERIFY(weightBox);
+    click(QStringLiteral("supplementaryPage_weight"));
+    QVERIFY(weightBox);
     click(QStringLiteral("supplementaryPage_sizesAndOptions"));
     QVERIFY(qFuzzyCompare(dialog->currentPrice().value(), 0.0575 * 250));
     click(QStringLiteral("optionRow_508"));

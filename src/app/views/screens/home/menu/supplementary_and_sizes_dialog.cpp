@@ -637,8 +637,7 @@ void SupplementaryAndSizesDialog::buildPageButtons()
         auto *button = new QToolButton(m_pageButtons);
         button->setObjectName(QStringLiteral("supplementaryPage_") + name);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setCheckable(true);
-        button->setChecked(current);
+        button->setProperty("current", current);
         button->setText(tx(*label));
         button->setFont(AppTextStyle::createTextStyle(14));
         const QSize iconSize(DesignUnits::ri(36), DesignUnits::ri(36));
@@ -824,7 +823,8 @@ void SupplementaryAndSizesDialog::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslate();
-        if (m_page == PageType::productSizesAndSupplementaryOptions) {
+        // The weight box follows the language itself and keeps its digits.
+        if (m_page != PageType::weight) {
             buildPage();
         }
     } else if (event->type() == QEvent::LayoutDirectionChange) {
