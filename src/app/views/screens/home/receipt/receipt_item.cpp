@@ -170,6 +170,15 @@ void ReceiptItem::decreaseQuantity(qint64 change)
         decreaseOrderItemQuantity(change, m_line, m_order), QStringLiteral("decrease line quantity"));
 }
 
+void ReceiptItem::onEdit()
+{
+    std::optional<double> position;
+    if (isVisible()) {
+        position = double(mapToGlobal(QPoint(0, 0)).y());
+    }
+    startDetached(onAlterItemSupplementaryOptions(m_order, m_line, position), QStringLiteral("edit line"));
+}
+
 void ReceiptItem::onDelete()
 {
     if (!m_sentToKitchen) {
@@ -188,6 +197,6 @@ void ReceiptItem::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
     if (rect().contains(event->position().toPoint()) && !m_sentToKitchen) {
-        onAlterItemSupplementaryOptions(m_order, m_line, double(mapToGlobal(QPoint(0, 0)).y()));
+        onEdit();
     }
 }

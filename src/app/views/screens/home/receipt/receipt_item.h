@@ -23,6 +23,8 @@ public:
     void increaseQuantity();
     void decreaseQuantity(qint64 change = 1);
     void onDelete();
+    // Opens the line again in the options dialog (only before the kitchen).
+    void onEdit();
 
 protected:
     // A tap on the line (outside its quantity box) edits it.

@@ -10,7 +10,6 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/receipt_texts.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/menu/supplementary_and_sizes_dialog.h"
@@ -121,21 +120,17 @@ QCoro::Task<> deleteOrderItem(
     co_await operations.deleteItemFromOrder(item, order);
 }
 
-void onAlterItemSupplementaryOptions(std::shared_ptr<RestaurantOrderController> order,
+QCoro::Task<> onAlterItemSupplementaryOptions(std::shared_ptr<RestaurantOrderController> order,
     std::shared_ptr<RestaurantOrderItemController> item, std::optional<double> position)
 {
     if (!order || !item || item->isSentToKitchen()) {
-        return;
+        co_return;
     }
     std::shared_ptr<Product> product = item->product();
     if (!product) {
-        return;
+        co_return;
     }
-    auto *dialog = SupplementaryAndSizesDialog::updateItem(
+    QWidget *dialog = SupplementaryAndSizesDialog::updateItem(
         std::move(order), std::move(product), item, item->supplementaryOptions, position);
-    startDetached(
-        [](QWidget *shown) -> QCoro::Task<> {
-            co_await AppNavigationHandler::pushDialog(shown, true, QColor(0, 0, 0, 77));
-        }(dialog),
-        QStringLiteral("the line's options dialog"));
+    co_await AppNavigationHandler::pushDialog(dialog, true, QColor(0, 0, 0, 77));
 }

@@ -59,11 +59,9 @@ QCoro::Task<> increaseOrderItemQuantity(
     std::shared_ptr<RestaurantOrderItemController> item, std::shared_ptr<RestaurantOrderController> order);
 QCoro::Task<> decreaseOrderItemQuantity(qint64 change, std::shared_ptr<RestaurantOrderItemController> item,
     std::shared_ptr<RestaurantOrderController> order);
+// Opens a line not yet sent to the kitchen in the options dialog, placed
+// by the line's position on screen (none when it is not laid out).
+QCoro::Task<> onAlterItemSupplementaryOptions(std::shared_ptr<RestaurantOrderController> order,
+    std::shared_ptr<RestaurantOrderItemController> item, std::optional<double> position);
 QCoro::Task<> deleteOrderItem(
     std::shared_ptr<RestaurantOrderItemController> item, std::shared_ptr<RestaurantOrderController> order);
-
-// The line's edit: for a line not yet sent to the kitchen whose product is in
-// the catalogue, the options dialog over a dimmed barrier, its pointer at
-// the line's top edge (a global vertical position).
-void onAlterItemSupplementaryOptions(std::shared_ptr<RestaurantOrderController> order,
-    std::shared_ptr<RestaurantOrderItemController> item, std::optional<double> position);
