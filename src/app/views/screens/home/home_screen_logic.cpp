@@ -97,7 +97,7 @@ QCoro::Task<std::optional<QString>> reloadRestaurantData(bool loadAllData)
 }
 } // namespace
 
-QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications)
+QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications, bool fetchOnlineOrders)
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
     startDetached(
@@ -109,7 +109,7 @@ QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications)
         QStringLiteral("checking for a code patch"));
     const std::shared_ptr<const RestaurantSettings> settings
         = context.read<RestaurantProvider>().restaurantSettings;
-    if (settings && settings->isOnlineOrderActive()) {
+    if (fetchOnlineOrders && settings && settings->isOnlineOrderActive()) {
         startDetached(
             [](BuildContext services) -> QCoro::Task<> {
                 co_await services.read<RestaurantOnlineOrdersOperationProvider>()

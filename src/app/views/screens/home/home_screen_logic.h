@@ -23,8 +23,10 @@ QCoro::Task<> setHomeMenuViewStyleFromMemory();
 // the received online orders when online ordering is active, and reloads the
 // restaurant data behind the wait page, shown for at least one second; the
 // wait page shows the first error of the reloads. loadAllData adds the
-// tables, coupons, sales channels and the other lists.
-QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications = false);
+// tables, coupons, sales channels and the other lists. Without
+// fetchOnlineOrders (a station that runs no shift, such as the kitchen
+// display) the online orders are left alone.
+QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications = false, bool fetchOnlineOrders = true);
 
 // The receipt's pay action. Nothing for a paid, cancelled or empty order or
 // one whose every line was returned. An order of a delivery-app channel is
