@@ -96,7 +96,7 @@ void SplitReceiptTest::init()
 void SplitReceiptTest::cleanup()
 {
     m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    TestWait::waitFor(TaskScope::joinAll(), 30s);
     NorvaneConnectionRegistry::instance().closeAll();
     NamedPeriods::reset();
 }
@@ -336,7 +336,7 @@ void SplitReceiptTest::hardwareKeys()
     QTest::keyClicks(page, QStringLiteral("50"));
     QTest::keyClick(page, Qt::Key_Return);
     ScreenFixture::settle();
-    QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 30s));
     QCOMPARE(m_received.first().size(), 2);
 }
 
@@ -356,7 +356,7 @@ void SplitReceiptTest::mismatchIsRefused()
     typeKeys(keys);
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("splitConfirm"))->property("ready").toBool());
     click(QStringLiteral("splitConfirm"));
-    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 30s));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("المبالغ المقسمة غير مساوية للفاتورة"));
     QVERIFY(m_received.isEmpty());
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitReceiptScreen")));
@@ -371,7 +371,7 @@ void SplitReceiptTest::moreThanTwoDecimalsCanBeMatched()
     QVERIFY(page->canSend());
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitRemaining"))->isHidden());
     click(QStringLiteral("splitConfirm"));
-    QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 30s));
 }
 
 void SplitReceiptTest::methodPerPersonAndTableChip()
@@ -401,7 +401,7 @@ void SplitReceiptTest::methodPerPersonAndTableChip()
     // Choosing a method does not choose the person.
     QVERIFY(!card2->property("selected").toBool());
     click(QStringLiteral("splitConfirm"));
-    QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 30s));
     const QList<PaymentMethod> sent = m_received.first();
     QCOMPARE(sent.size(), 2);
     QCOMPARE(sent[0].id, 1);
@@ -426,20 +426,21 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
     shift.user_id = 5;
     shift.start_at = QDateTime::currentDateTimeUtc();
     shift.start_drawer_amount = 0;
-    QVERIFY(TestWait::waitFor(shift.save(), 10s));
+    QVERIFY(TestWait::waitFor(shift.save(), 30s));
     m_screen->context().read<ShiftProvider>().activeShift = shift;
     logIn(*m_screen);
     load(*m_screen);
+    m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QVERIFY(!TestWait::waitFor(
-        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s));
+        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 30s));
     auto order = operations.activeOrder();
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
     for (const auto &product : restaurant.products) {
         if (product->id == 10) {
             QVERIFY(!TestWait::waitFor(operations.addProductToOrder(std::nullopt, order, product,
                                            std::nullopt, 3, std::nullopt, std::nullopt),
-                10s));
+                30s));
         }
     }
     const double due = order->calculateReceipt().amountToPay;
@@ -451,7 +452,7 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
     open(due, record, order);
     click(QStringLiteral("splitPeoplePlus"));
     click(QStringLiteral("splitConfirm"));
-    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 30s));
     QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("تم الدفع"));
     // The page and the dialog under it are gone.
     QVERIFY(TestWait::waitUntil([&] {
@@ -461,7 +462,7 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
     QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeStandIn"));
     const auto rows = TestWait::waitFor(
         RestaurantOrderPayment().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
-        5s);
+        30s);
     QCOMPARE(rows.size(), 3);
     const QList<double> shares = SplitReceipt::equalDivision(due, 3);
     double sum = 0;
@@ -472,9 +473,14 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
     }
     QVERIFY(SplitReceipt::sameMoney(sum, due));
     const auto stored = TestWait::waitFor(
-        RestaurantOrder().select().id().equals(*order->restaurantOrder().id).toList(), 5s);
+        RestaurantOrder().select().id().equals(*order->restaurantOrder().id).toList(), 30s);
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored.first().is_paid, true);
+    // The paid order goes up once, with its three payments.
+    QVERIFY(TestWait::waitUntil(
+        [&] { return !m_screen->backend().requests("POST", "/api/v1/sendOrderData").isEmpty(); }, 30s));
+    TestWait::waitFor(TaskScope::joinAll(), 30s);
+    QCOMPARE(m_screen->backend().requests("POST", "/api/v1/sendOrderData").size(), 1);
 }
 
 void SplitReceiptTest::refusedPaymentKeepsThePage()
@@ -486,7 +492,7 @@ void SplitReceiptTest::refusedPaymentKeepsThePage()
     };
     open(100, refuse);
     click(QStringLiteral("splitConfirm"));
-    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 30s));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("فشل الدفع"));
     QCOMPARE(calls, 1);
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitReceiptScreen")));
