@@ -263,6 +263,7 @@ private slots:
         ScreenFixture::settle();
         QVERIFY(shown(QStringLiteral("autoSearchSpinner")));
         QVERIFY(!shown(QStringLiteral("autoSearchButton")));
+        screen().screenshot(QStringLiteral("client-side"), QStringLiteral("connection-searching"));
         QVERIFY(wait([&] { return !network.isSearching(); }));
         ScreenFixture::settle();
         QVERIFY(shown(QStringLiteral("autoSearchButton")));
@@ -539,6 +540,15 @@ private slots:
         QCOMPARE(m_cashier->gifts.last().second, std::optional<qint64>(57));
         QVERIFY(!tap->showCoupons());
         QVERIFY(wait([&] { return shown(QStringLiteral("doYouHaveCouponButton")); }));
+        QCOMPARE(code->text(), QString());
+
+        // The close button forgets what was typed.
+        click(QStringLiteral("doYouHaveCouponButton"));
+        click(QStringLiteral("numberKey_7"), keypad);
+        click(QStringLiteral("closeCouponsButton"));
+        QVERIFY(!tap->showCoupons());
+        QCOMPARE(code->text(), QString());
+        QCOMPARE(m_cashier->gifts.size(), 2);
     }
 
     void afterPaymentAsksForThePhoneAndCountsDown()

@@ -246,8 +246,9 @@ public:
         m_form = new AppForm(AppFormAutoValidateMode::onUserInteraction);
         AppTextInputField::Options options;
         options.name = QStringLiteral("ip");
-        options.width = 260;
-        options.height = 45;
+        // The field measures in units of the tablet design.
+        options.width = Theme::w(Theme::isPhone() ? 150 : 260) / DesignUnits::instance().widthFactor();
+        options.height = Theme::h(45) / DesignUnits::instance().heightFactor();
         options.textAlign = Qt::AlignHCenter;
         options.keyboardType = Qt::ImhDigitsOnly;
         options.fillColor = QColor(0xFFFFFFFF);

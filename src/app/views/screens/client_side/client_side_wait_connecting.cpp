@@ -69,7 +69,7 @@ ClientSideWaitConnecting::ClientSideWaitConnecting(QWidget *parent)
     }
     m_countdown = new TimeoutTimerLabel(arabic(Texts::ClientSide::cancelConnection), deadline,
         ClientSideTheme::font(16, QFont::Medium), [this] { _onTimeout(); });
-    ClientSideTheme::setTextColor(m_countdown, Qt::white);
+    m_countdown->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_countdown->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_countdown);
     connect(m_cancelButton, &QPushButton::clicked, this,

@@ -27,9 +27,8 @@ TimeoutTimerLabel::TimeoutTimerLabel(QString text, std::optional<QDateTime> time
         QFont font = AppTextStyle::createTextStyle(16);
         font.setWeight(QFont::Medium);
         setFont(font);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, Qt::white);
-        setPalette(pal);
+        // A style sheet, so that a styled button around it cannot recolour it.
+        setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     }
     m_timer = new ClockTimer(this);
     m_timer->setInterval(tickPeriod());
