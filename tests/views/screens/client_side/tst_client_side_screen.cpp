@@ -9,6 +9,8 @@
 #include "data/providers/client_side/models/products_settings_from_cashier.h"
 #include "data/providers/client_side/station_link_routes.h"
 #include "orm/norvane_connection_registry.h"
+#include "support/fake_backend.h"
+#include "support/fake_reply.h"
 #include "support/screen_fixture.h"
 #include "support/settle.h"
 #include "support/test_clock.h"
@@ -22,7 +24,9 @@
 #include "views/widgets/riyal_money_amount.h"
 #include "views/widgets/timer_widget.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -643,6 +647,45 @@ private slots:
         TestWait::settle();
         QVERIFY(!service<ClientSideScreenProvider>().ordersFromCashier);
         QVERIFY(!service<ClientSideScreenProvider>().paidOrder);
+        QVERIFY(shown(QStringLiteral("welcomeText")));
+    }
+
+    void theCompanyLogoLoadsWithinItsBounds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("a picture") << QStringLiteral("png") << true;
+        QTest::newRow("no answer") << QStringLiteral("silent") << false;
+        QTest::newRow("not a picture") << QStringLiteral("text") << false;
+    }
+    void theCompanyLogoLoadsWithinItsBounds()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, loads);
+        ShortPeriods shorter;
+        shorter.set(QStringLiteral("networkImageTimeLimit"), 300ms);
+        QImage picture(40, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::darkGreen);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QString path = QStringLiteral("/logos/") + how + QStringLiteral(".png");
+        if (how == QLatin1String("png")) {
+            screen().backend().setReply("GET", path.toUtf8(), FakeReply::bytes(png, "image/png"));
+        } else if (how == QLatin1String("silent")) {
+            screen().backend().setReply("GET", path.toUtf8(), FakeReply::silence());
+        } else {
+            screen().backend().setReply("GET", path.toUtf8(), FakeReply::bytes("not a picture", "image/png"));
+        }
+        const QString link = screen().backend().url(path).toString();
+        pair(Json {{"companyName", "مطعم النخيل"}, {"companyLogo", JsonText::toStd(link)}});
+        auto *logo = screen().find<AppNetworkImageBox>(QStringLiteral("companyLogo"));
+        QVERIFY(logo);
+        QCOMPARE(logo->imageUrl(), std::optional<QString>(link));
+        const auto expected = loads ? AppNetworkImageBox::State::loaded : AppNetworkImageBox::State::failed;
+        QVERIFY(TestWait::waitUntil([&] { return logo->state() == expected; }, 10s));
+        QCOMPARE(screen().find(QStringLiteral("companyLogoMissing")) != nullptr, !loads);
         QVERIFY(shown(QStringLiteral("welcomeText")));
     }
 
