@@ -288,7 +288,7 @@ private slots:
         QVERIFY(network.deviceWithIp(kClosedShiftIp).has_value());
         // The menu QR shows the product's address while not paired.
         QCOMPARE(screen().find<QrCodeView>(QStringLiteral("menuQrCode"))->text(),
-            QStringLiteral("https://tavrix.sa"));
+            QStringLiteral("https://tavrix.app"));
         QVERIFY(shown(QStringLiteral("backToTavrixButton")));
         screen().screenshotBothLanguages(QStringLiteral("client-side"), QStringLiteral("connection-tablet"));
 
@@ -498,6 +498,9 @@ private slots:
 
     void aCouponCodeGoesToTheCashierForTheShownOrder()
     {
+        ShortPeriods shorter;
+        shorter.set(QStringLiteral("clientCouponsFade"), 7ms);
+        shorter.set(QStringLiteral("clientCouponsSlide"), 10ms);
         pair();
         sendOrder(order(Json {{"receipt_amount", "10"}, {"receipt_final_amount", "10"}}));
         QVERIFY(wait([&] { return shown(QStringLiteral("doYouHaveCouponButton")); }));
@@ -506,6 +509,10 @@ private slots:
         click(QStringLiteral("doYouHaveCouponButton"));
         QVERIFY(tap->showCoupons());
         QVERIFY(shown(QStringLiteral("clientCouponsDialog")));
+        QVERIFY(wait([&] { return !tap->isAnimatingCoupons(); }));
+        // In place: its end edge 20 units inside the page's start edge.
+        auto *coupons = screen().find(QStringLiteral("clientCouponsDialog"));
+        QCOMPARE(coupons->geometry().right() + 1, tap->width() - 20);
         QVERIFY(!shown(QStringLiteral("doYouHaveCouponButton")));
         auto *keypad = screen().find(QStringLiteral("couponKeypad"));
         click(QStringLiteral("numberKey_1"), keypad);
@@ -553,6 +560,8 @@ private slots:
         QVERIFY(!tap->showCoupons());
         QCOMPARE(code->text(), QString());
         QCOMPARE(m_cashier->gifts.size(), 2);
+        QVERIFY(wait([&] { return !tap->isAnimatingCoupons(); }));
+        QVERIFY(!coupons->isVisible());
     }
 
     void afterPaymentAsksForThePhoneAndCountsDown()

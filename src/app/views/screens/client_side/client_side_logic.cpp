@@ -8,6 +8,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/client_side_texts.h"
 #include "logic/detached_task.h"
+#include "logic/runtime_settings.h"
 #include "views/root/app_main.h"
 #include "views/screens/client_side/client_side_wait_connecting.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
@@ -36,7 +37,8 @@ void _openConnectingDialog()
 
 QString productWebAddress()
 {
-    return QStringLiteral("https://tavrix.sa");
+    // A setting, so that a reseller's build can point elsewhere.
+    return RuntimeSettings::text(QStringLiteral("productWebAddress"), QStringLiteral("https://tavrix.app"));
 }
 
 void syncUpdatesWithConnectedDevicesOnly()

@@ -44,9 +44,6 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
     icon.color = Qt::white;
     icon.width = Theme::w(48);
     icon.height = Theme::w(48);
-    top->addStretch(1);
-    top->addWidget(new AppAssetImageBox(AppIcons::coupon(), icon));
-    top->addStretch(1);
     auto *close = new QPushButton(QStringLiteral("\u2715"));
     close->setObjectName(QStringLiteral("closeCouponsButton"));
     close->setFixedSize(Theme::wi(32), Theme::wi(32));
@@ -62,7 +59,12 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
             m_onClose();
         }
     });
+    // The right edge: the start of the row in the page's right-to-left reading.
     top->addWidget(close, 0, Qt::AlignTop);
+    top->addStretch(1);
+    top->addWidget(new AppAssetImageBox(AppIcons::coupon(), icon));
+    top->addStretch(1);
+    top->addSpacing(close->width());
     column->addLayout(top);
 
     auto *title = new QLabel(arabic(Texts::ClientSide::enterCoupon));
@@ -94,6 +96,8 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
     keys.keyColor = Qt::white;
     auto *keypad = new NumbersForm(keys);
     keypad->setObjectName(QStringLiteral("couponKeypad"));
+    // Narrowed to the panel: the keys share what is left of its width.
+    keypad->setFixedWidth(Theme::wi(300) - 2 * Theme::wi(16));
     column->addWidget(keypad, 1);
 
     m_spinner = new CircularSpinner(Qt::white);

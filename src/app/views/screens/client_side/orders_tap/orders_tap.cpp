@@ -22,6 +22,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPointer>
@@ -416,12 +417,15 @@ OrdersTap::OrdersTap(QWidget *parent)
             }
         });
 
-        m_couponButton
-            = new QPushButton(arabic(Texts::ClientSide::useCouponNow) + QStringLiteral("  \U0001F39F"), this);
+        m_couponButton = new QPushButton(arabic(Texts::ClientSide::useCouponNow), this);
         m_couponButton->setObjectName(QStringLiteral("doYouHaveCouponButton"));
         m_couponButton->setFixedSize(Theme::wi(300), Theme::hi(60));
         Theme::styleButton(m_couponButton, Theme::accent(), 14);
         m_couponButton->setFont(Theme::font(16, QFont::Bold));
+        m_couponButton->setIcon(
+            QIcon(AppIcons::coupon().pixmap(QSize(Theme::wi(28), Theme::wi(28)), Qt::white)));
+        m_couponButton->setIconSize(QSize(Theme::wi(28), Theme::wi(28)));
+        m_couponButton->setLayoutDirection(Qt::LeftToRight);
         auto *shadow = new QGraphicsDropShadowEffect(m_couponButton);
         shadow->setBlurRadius(16);
         shadow->setOffset(0, 4);
@@ -511,6 +515,11 @@ void OrdersTap::redraw()
         m_couponButton->raise();
     }
     placeOverlay();
+}
+
+bool OrdersTap::isAnimatingCoupons() const
+{
+    return m_couponsAnimation && m_couponsAnimation->state() == QAbstractAnimation::Running;
 }
 
 void OrdersTap::switchCouponsShow(bool show)

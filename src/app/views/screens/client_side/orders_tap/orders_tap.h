@@ -32,6 +32,8 @@ public:
     ~OrdersTap() override;
 
     bool showCoupons() const { return m_showCoupons; }
+    // The keypad is fading or sliding.
+    bool isAnimatingCoupons() const;
     void switchCouponsShow(bool show);
     QCoro::Task<bool> onDoneInputCoupon(QString code);
 
