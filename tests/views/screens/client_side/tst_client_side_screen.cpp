@@ -373,6 +373,16 @@ private slots:
         QCOMPARE(screen().find<ClientSideFirstScreen>(QStringLiteral("clientSideFirstScreen"))->content(),
             ClientSideFirstScreen::Content::orders);
 
+        // No active order any more: the welcome again.
+        Json none = Json::object();
+        none["ordersFromCashier"] = nullptr;
+        TestWait::waitFor(
+            ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_cashier->link, displayRecord(), none), 5s);
+        QVERIFY(wait([&] { return shown(QStringLiteral("welcomeText")); }));
+        QVERIFY(!screen().find(QStringLiteral("ordersTap")));
+        sendOrder(order(Json {{"receipt_amount", "10"}, {"receipt_final_amount", "10"}}));
+        QVERIFY(wait([&] { return shown(QStringLiteral("ordersTap")); }));
+
         // The cashier's disconnect brings the connection panel and the way back.
         TestWait::waitFor(m_cashier->cashier->cashierDisconnectFromClient(), 5s);
         QVERIFY(wait([&] { return shown(QStringLiteral("connectionPanel")); }));
@@ -426,6 +436,22 @@ private slots:
         // One route less than with the dialog: it closed once.
         QCOMPARE(screen().navigator().routeCount(), routes - 1);
         QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo);
+    }
+
+    void twoQuickChangesCloseTheWaitDialogOnce()
+    {
+        startCashier();
+        openScreen();
+        const int before = screen().navigator().routeCount();
+        requestPairing();
+        QCOMPARE(screen().navigator().routeCount(), before + 1);
+        auto &display = service<ClientSideScreenProvider>();
+        display.disconnectFromCashier();
+        display.disconnectFromCashier();
+        QVERIFY(wait([&] { return !screen().find(QStringLiteral("clientSideWaitConnecting")); }));
+        TestWait::settle();
+        QCOMPARE(screen().navigator().routeCount(), before);
+        QVERIFY(screen().find(QStringLiteral("clientSideFirstScreen")));
     }
 
     void theOrderViewShowsTheCashiersAmounts()
