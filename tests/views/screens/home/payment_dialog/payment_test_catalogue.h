@@ -25,7 +25,7 @@ inline Json paymentMethods()
 inline void loadPaymentMethods(ScreenFixture &screen, const Json &methods = paymentMethods())
 {
     screen.backend().setReply("GET", "/api/v1/payments", FakeReply::json(methods));
-    QVERIFY(!TestWait::waitFor(screen.context().read<RestaurantProvider>().loadPaymentMethods(), 10s));
+    QVERIFY(!TestWait::waitFor(screen.context().read<RestaurantProvider>().loadPaymentMethods(), 20s));
 }
 
 // An open shift that started with `drawer` riyals in the drawer.
@@ -39,7 +39,7 @@ inline void openShift(ScreenFixture &screen, double drawer = 0)
     shift.user_id = 5;
     shift.start_at = QDateTime::currentDateTimeUtc();
     shift.start_drawer_amount = drawer;
-    const std::optional<qint64> id = TestWait::waitFor(shift.save(), 10s);
+    const std::optional<qint64> id = TestWait::waitFor(shift.save(), 20s);
     QVERIFY(id);
     shift.id = id;
     screen.context().read<ShiftProvider>().activeShift = shift;

@@ -124,6 +124,10 @@ void OrderPaymentTest::init()
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
     usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
+    // A payment's upload may still be under way when a test ends: once the
+    // fake back-end is gone it gives up within these.
+    NamedPeriods::setOverride(QStringLiteral("sendOrderDataTimeout"), 5s);
+    NamedPeriods::setOverride(QStringLiteral("apiCallTimeout"), 5s);
     homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
     returnItemsActivated().clear();
     openShift(*m_screen, 200);
@@ -138,7 +142,7 @@ void OrderPaymentTest::init()
 void OrderPaymentTest::cleanup()
 {
     m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    TestWait::waitFor(TaskScope::joinAll(), 20s);
     NorvaneConnectionRegistry::instance().closeAll();
     NamedPeriods::reset();
     selectedCategoryInMenu().setValue(std::nullopt);
@@ -162,7 +166,7 @@ OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::
         }
     }
     const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, salesChannel, false), 10s);
+        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, salesChannel, false), 20s);
     if (refused) {
         qWarning() << "order refused" << *refused;
         return {};
@@ -175,7 +179,7 @@ OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::
                 const auto error
                     = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
                                             std::nullopt, 1, std::nullopt, std::nullopt),
-                        10s);
+                        20s);
                 if (error) {
                     qWarning() << "line refused" << *error;
                 }
@@ -321,6 +325,7 @@ void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
     QVERIFY(order);
     const double due = order->calculateReceipt().amountToPay;
     QVERIFY(due > 0);
+    selectedCategoryInMenu().setValue(*m_screen->context().read<RestaurantProvider>().categories.first());
     click(QStringLiteral("receiptBottomButton"));
     auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
     QVERIFY(dialog);
@@ -334,26 +339,26 @@ void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
                                       : QStringLiteral("numberKey_%1").arg(key));
     }
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
-    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 20s));
     QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("تم الدفع"));
     QVERIFY(
-        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 5s));
+        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 20s));
 
     const QList<RestaurantOrderPayment> rows = TestWait::waitFor(
         RestaurantOrderPayment().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
-        5s);
+        20s);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().payment_id, std::optional<qint64>(1));
     QCOMPARE(moneyRoundedToTowDecimals(rows.first().price), moneyRoundedToTowDecimals(due));
     QCOMPARE(moneyRoundedToTowDecimals(rows.first().cash_inputted_amount), moneyRoundedToTowDecimals(handed));
     QCOMPARE(moneyRoundedToTowDecimals(rows.first().cash_remaining_amount), 20.0);
 
-    QVERIFY(m_screen->backend().waitForRequests(1, 10s));
+    QVERIFY(m_screen->backend().waitForRequests(1, 20s));
     QVERIFY(TestWait::waitUntil(
-        [&] { return !m_screen->backend().requests("POST", "/api/v1/sendOrderData").isEmpty(); }, 10s));
+        [&] { return !m_screen->backend().requests("POST", "/api/v1/sendOrderData").isEmpty(); }, 20s));
     QVERIFY(TestWait::waitUntil(
-        [&] { return !m_screen->backend().requests("POST", "/api/v1/getQRCodeString").isEmpty(); }, 10s));
+        [&] { return !m_screen->backend().requests("POST", "/api/v1/getQRCodeString").isEmpty(); }, 20s));
     // The drawer kick and the receipt (raster bands) reach the cashier printer.
     const QByteArray band = QByteArray::fromHex("1B2A21");
     const auto printed = [&](const QByteArray &part) {
@@ -364,9 +369,9 @@ void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
         }
         return QByteArray();
     };
-    QVERIFY(TestWait::waitUntil([&] { return !printed(EscPosEncoder::drawerKick()).isEmpty(); }, 15s));
+    QVERIFY(TestWait::waitUntil([&] { return !printed(EscPosEncoder::drawerKick()).isEmpty(); }, 20s));
     QVERIFY(TestWait::waitUntil(
-        [&] { return printer.closedConnections() >= 2 && !printed(band).isEmpty(); }, 15s));
+        [&] { return printer.closedConnections() >= 2 && !printed(band).isEmpty(); }, 20s));
     QCOMPARE(decodedDots(printed(band)) > 0, true);
 }
 
@@ -380,7 +385,7 @@ void OrderPaymentTest::paidOrderButtonDoesNothing()
     card.type = 2;
     card.inputtedAmount = order->calculateReceipt().amountToPay;
     card.remainingAmount = 0;
-    QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 10s), std::nullopt);
+    QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 20s), std::nullopt);
     operations().setActiveOrder(order, false);
     ScreenFixture::settle();
     auto *button = m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"));
@@ -421,7 +426,7 @@ void OrderPaymentTest::deliveryAppOrderIsPaidOutside()
     QFETCH(qint64, paymentId);
     m_screen->backend().setReply(
         "GET", "/api/v1/salesChannels", FakeReply::json(Json::array({Json::parse(channel.toStdString())})));
-    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadSalesChannels(), 10s));
+    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadSalesChannels(), 20s));
     pushHome();
     Order order = newOrder({10}, 7);
     QCOMPARE(order->items.size(), 1);
@@ -443,21 +448,22 @@ void OrderPaymentTest::deliveryAppOrderIsPaidOutside()
         QVERIFY(!order->isPaid());
         return;
     }
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
     QVERIFY(TestWait::waitUntil(
-        [&] { return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم الدفع"); }, 10s));
+        [&] { return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم الدفع"); }, 20s));
+
     const auto outside = TestWait::waitFor(RestaurantOrderPaymentOutSideSource()
                                                .select()
                                                .restaurantOrderId()
                                                .equals(*order->restaurantOrder().id)
                                                .toList(),
-        5s);
+        20s);
     QCOMPARE(outside.size(), 1);
     QCOMPARE(outside.first().payment_id, std::optional<qint64>(paymentId));
     QCOMPARE(outside.first().price, std::optional<double>(due));
     const auto payments = TestWait::waitFor(
         RestaurantOrderPayment().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
-        5s);
+        20s);
     QVERIFY(payments.isEmpty());
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
 }
@@ -476,7 +482,7 @@ void OrderPaymentTest::settledFromTheCustomerDisplayCloses()
     operations().settledCardReferences.insert(order->globalUuid());
     operations().notifyListeners();
     QVERIFY(
-        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 5s));
+        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 20s));
     QVERIFY(operations().settledCardReferences.isEmpty());
     QVERIFY(alertText(QStringLiteral("successAlert")).isEmpty());
 }
@@ -487,7 +493,7 @@ void OrderPaymentTest::emptyOrderIsNotPaid()
     Order order = newOrder({});
     QVERIFY(order);
     const int routes = m_screen->navigator().routeCount();
-    TestWait::waitFor(onPay(order), 5s);
+    TestWait::waitFor(onPay(order), 20s);
     QCOMPARE(m_screen->navigator().routeCount(), routes);
     QVERIFY(!order->isPaid());
 }

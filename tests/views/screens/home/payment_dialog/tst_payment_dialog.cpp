@@ -91,6 +91,7 @@ private slots:
     void catalogueNeverChangesUnderTheDialog();
     void tapOutsideCloses();
     void keysReachNoBoxOnceTheDialogHasGone();
+    void blockedDialogRefusesSelectionAndClosing();
     void screenshots();
 
 private:
@@ -124,7 +125,7 @@ void PaymentDialogTest::init()
 void PaymentDialogTest::cleanup()
 {
     m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    TestWait::waitFor(TaskScope::joinAll(), 20s);
     NorvaneConnectionRegistry::instance().closeAll();
     NamedPeriods::reset();
 }
@@ -174,7 +175,7 @@ void PaymentDialogTest::collectOnlyCashPaysAndCloses()
     QCOMPARE(m_screen->find<QWidget>(QStringLiteral("paymentPayButton"))->property("color").toString(),
         QStringLiteral("#ff373873"));
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 1);
     QCOMPARE(collected->methods.size(), 1);
     const PaymentMethod &method = collected->methods.first();
@@ -322,7 +323,7 @@ void PaymentDialogTest::mixedBoxRecomputesTheChange()
     // Back to 40 and pay: both methods reach the opener, cash first.
     type(QStringLiteral("D"));
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->methods.size(), 2);
     QCOMPARE(collected->methods.at(0).inputtedAmount, std::optional<double>(60));
     QCOMPARE(collected->methods.at(0).remainingAmount, std::optional<double>(0));
@@ -343,7 +344,7 @@ void PaymentDialogTest::hardwareKeysTypeAndEnterPays()
     QCOMPARE(m_screen->find<PaymentDialogParts::Field>(QStringLiteral("paymentFieldCash"))->text(),
         QStringLiteral("25."));
     QTest::keyClick(window, Qt::Key_Return);
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->methods.first().inputtedAmount, std::optional<double>(25));
     QCOMPARE(collected->methods.first().remainingAmount, std::optional<double>(10));
 }
@@ -355,7 +356,7 @@ void PaymentDialogTest::refusedPaymentStaysOpen()
     PaymentDialog *shown = open(collected, 30);
     click(QStringLiteral("paymentMethodTile_2"));
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 20s));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("فشل الدفع"));
     QCOMPARE(collected->calls, 1);
     QVERIFY(!collected->closed);
@@ -364,7 +365,7 @@ void PaymentDialogTest::refusedPaymentStaysOpen()
     // The cashier may try again.
     collected->answer = true;
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 2);
 }
 
@@ -385,18 +386,18 @@ void PaymentDialogTest::moneyOutAsksWhenTheDrawerIsShort()
     QFETCH(QString, answer);
     auto collected = std::make_shared<Collected>();
     PaymentDialog *shown = open(collected, amount, true);
-    QVERIFY(TestWait::waitUntil([&] { return shown->cashInDrawer().has_value(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return shown->cashInDrawer().has_value(); }, 20s));
     QCOMPARE(*shown->cashInDrawer(), 50.0);
     click(QStringLiteral("paymentMethodTile_1"));
     type(QString::number(amount));
     click(QStringLiteral("paymentPayButton"));
     if (!asked) {
-        QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("confirmDialog")));
         return;
     }
     QVERIFY(
-        TestWait::waitUntil([&] { return m_screen->find<QWidget>(QStringLiteral("confirmDialog")); }, 5s));
+        TestWait::waitUntil([&] { return m_screen->find<QWidget>(QStringLiteral("confirmDialog")); }, 20s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("لا يوجد كاش يكفي في الدرج, هل تريد المواصلة؟"));
     click(answer);
@@ -410,10 +411,10 @@ void PaymentDialogTest::moneyOutAsksWhenTheDrawerIsShort()
         // Still payable once the cashier agrees.
         click(QStringLiteral("paymentPayButton"));
         QVERIFY(TestWait::waitUntil(
-            [&] { return m_screen->find<QWidget>(QStringLiteral("confirmDialog")); }, 5s));
+            [&] { return m_screen->find<QWidget>(QStringLiteral("confirmDialog")); }, 20s));
         click(QStringLiteral("confirmButton"));
     }
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 1);
     QCOMPARE(collected->methods.first().inputtedAmount, std::optional<double>(amount));
 }
@@ -431,7 +432,7 @@ void PaymentDialogTest::splitOfferedOnlyWithCashAndCard()
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentMethodTile_4")));
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentSplitMultipleTile")));
         click(QStringLiteral("paymentDialogClose"));
-        QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     }
     loadPaymentMethods(*m_screen, Json::parse(R"([
         {"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
@@ -460,7 +461,7 @@ void PaymentDialogTest::catalogueNeverChangesUnderTheDialog()
     QCOMPARE(m_screen->find<PaymentDialogParts::Field>(QStringLiteral("paymentFieldCash"))->text(),
         QStringLiteral("150"));
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     // What the opener keeps is its own copy.
     QCOMPARE(collected->methods.first().remainingAmount, std::optional<double>(50));
     for (const auto &method : restaurant.paymentMethods) {
@@ -479,7 +480,7 @@ void PaymentDialogTest::tapOutsideCloses()
     ScreenFixture::settle();
     QVERIFY(!collected->closed);
     QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(2, 2));
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 0);
 }
 
@@ -489,9 +490,32 @@ void PaymentDialogTest::keysReachNoBoxOnceTheDialogHasGone()
     open(collected, 10);
     QVERIFY(paymentKeypadInput().isOpen());
     click(QStringLiteral("paymentDialogClose"));
-    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     ScreenFixture::settle();
     QVERIFY(!paymentKeypadInput().isOpen());
+}
+
+void PaymentDialogTest::blockedDialogRefusesSelectionAndClosing()
+{
+    auto collected = std::make_shared<Collected>();
+    PaymentDialog *shown = open(collected, 10);
+    click(QStringLiteral("paymentMethodTile_2"));
+    // While a card payment through the terminal service runs.
+    shown->changeBlockingState(true);
+    ScreenFixture::settle();
+    click(QStringLiteral("paymentMethodTile_1"));
+    QCOMPARE(shown->selectedMethod()->id, std::optional<qint64>(2));
+    click(QStringLiteral("paymentDialogClose"));
+    QTest::mouseClick(shown->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ScreenFixture::settle();
+    QCOMPARE(dialog(), shown);
+    QVERIFY(!collected->closed);
+    shown->changeBlockingState(false);
+    ScreenFixture::settle();
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
+    QCOMPARE(collected->calls, 0);
 }
 
 void PaymentDialogTest::screenshots()

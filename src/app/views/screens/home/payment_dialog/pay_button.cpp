@@ -32,6 +32,16 @@ PayButton::PayButton(
     });
 }
 
+void PayButton::setColor(const QColor &color)
+{
+    if (color == m_color) {
+        return;
+    }
+    m_color = color;
+    setProperty("color", m_color.name(QColor::HexArgb));
+    update();
+}
+
 QSize PayButton::sizeHint() const
 {
     return QSize(DesignUnits::wi(200), DesignUnits::hi(buttonHeight));

@@ -20,6 +20,7 @@ public:
         std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
 
     QColor color() const { return m_color; }
+    void setColor(const QColor &color);
     QSize sizeHint() const override;
 
 protected:

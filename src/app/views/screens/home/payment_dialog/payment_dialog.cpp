@@ -430,7 +430,16 @@ bool PaymentDialog::canSend() const
 
 void PaymentDialog::afterAmountInputtedChanged()
 {
-    redraw();
+    // Amounts change only what the pay button shows; the tiles and the box
+    // stay as they are (a keystroke must not relay the whole dialog).
+    if (closing_) {
+        return;
+    }
+    if (auto *button = payContent_ ? payContent_->findChild<PayButton *>() : nullptr) {
+        button->setColor(canSend() ? AppColors::brand() : payGrey);
+    } else {
+        rebuildPayArea();
+    }
 }
 
 void PaymentDialog::changeBlockingState(bool blocking)

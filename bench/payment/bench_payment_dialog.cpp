@@ -1,0 +1,234 @@
+// One cash payment of an order as the cashier makes it: the receipt's pay
+// button opens the payment dialog, cash is chosen, the amount typed on the
+// keypad and "Pay" pressed, until the customer receipt has reached the
+// cashier printer (a fake on a loopback address). What is measured is the
+// longest time the interface thread went without turning its event loop
+// (a 1 ms timer that notes how late it runs), for the opening, the typing and
+// the payment on their own; a frame is 16.7 ms. The longest single event
+// after "Pay" is named in the label.
+#include "views/screens/home/payment_dialog/payment_test_catalogue.h"
+
+#include "data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
+
+#include "data/models/local_printer.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "logic/task_scope.h"
+#include "orm/norvane_connection_registry.h"
+#include "views/screens/home/home_screen.h"
+#include "views/screens/home/menu/home_menu_view_style_notifier.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+using namespace std::chrono_literals;
+using namespace PaymentTestCatalogue;
+
+namespace {
+const QString printerAddress = QStringLiteral("127.0.0.37");
+
+// The longest pause between two turns of the event loop while it runs.
+class StallWatch : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_phaseLongest = std::max(m_phaseLongest, now - m_last);
+            ++m_ticks;
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    qint64 ticks() const { return m_ticks; }
+    // The longest pause since the last phase began; starts the next phase.
+    double phase()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        const double longest = double(std::max(m_phaseLongest, now - m_last)) / 1e6;
+        m_phaseLongest = 0;
+        return longest;
+    }
+    double stop()
+    {
+        m_timer.stop();
+        const qint64 now = m_clock.nsecsElapsed();
+        return double(std::max(m_longest, now - m_last)) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    qint64 m_phaseLongest = 0;
+    qint64 m_ticks = 0;
+};
+
+void click(ScreenFixture &screen, const QString &name)
+{
+    if (QWidget *widget = screen.find<QWidget>(name)) {
+        QTest::mouseClick(widget, Qt::LeftButton);
+    }
+}
+
+QByteArray printed(const FakeTcpPrinter &printer)
+{
+    QByteArray all;
+    for (const auto &connection : printer.connections()) {
+        all += connection.bytes();
+    }
+    return all;
+}
+
+// Times every event the interface thread handles from the event loop, so
+// that the longest one can be named beside the stall it caused.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const QString name = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char('/')
+            + receiver->objectName() + QLatin1Char('/') + QString::number(int(event->type()));
+        const bool handled = QApplication::notify(receiver, event);
+        const qint64 spent = clock.nsecsElapsed();
+        --m_depth;
+        if (spent > longest) {
+            longest = spent;
+            longestName = name;
+        }
+        return handled;
+    }
+    static inline qint64 longest = 0;
+    static inline QString longestName;
+
+private:
+    int m_depth = 0;
+};
+
+void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
+{
+    FakeBackend::trustTestCertificateInThisProcess();
+    double longest = 0;
+    double total = 0;
+    int runs = 0;
+    double phases[3] = {0, 0, 0};
+    qint64 longestEvent = 0;
+    QString longestEventName;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
+        usePushChannelOnLoopback(*screen);
+        homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
+        openShift(*screen, 0);
+        logIn(*screen);
+        load(*screen);
+        loadPaymentMethods(*screen);
+        screen->backend().setReply(
+            "POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
+        FakeTcpPrinter printer;
+        printer.listen(QHostAddress(printerAddress));
+        screen->context().read<RestaurantPrintingProvider>().addNewLocalPrinter(
+            std::make_shared<LocalPrinter>(printerAddress, FakeTcpPrinter::programPortText()));
+        AppNavigationHandler::pushPage(new HomeScreen);
+        auto &operations = screen->context().read<RestaurantOperationProvider>();
+        TestWait::waitFor(
+            operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false));
+        auto order = operations.activeOrder();
+        for (const auto &product : screen->context().read<RestaurantProvider>().products) {
+            if (product->id == 13 || product->id == 10) {
+                TestWait::waitFor(operations.addProductToOrder(
+                    std::nullopt, order, product, std::nullopt, 1, std::nullopt, std::nullopt));
+            }
+        }
+        ScreenFixture::settle();
+        state.ResumeTiming();
+
+        StallWatch watch;
+        watch.start();
+        // Each tap, then the loop turns until the window has been painted.
+        const auto idle = [&] {
+            const qint64 from = watch.ticks();
+            TestWait::waitUntil([&] { return watch.ticks() >= from + 20; }, 10s);
+        };
+        click(*screen, QStringLiteral("receiptBottomButton"));
+        idle();
+        phases[0] = std::max(phases[0], watch.phase());
+        click(*screen, QStringLiteral("paymentMethodTile_1"));
+        idle();
+        for (const char *key : {"numberKey_1", "numberKey_0", "numberKey_0"}) {
+            click(*screen, QString::fromLatin1(key));
+            idle();
+        }
+        phases[1] = std::max(phases[1], watch.phase());
+        TimedApplication::longest = 0;
+        TimedApplication::longestName.clear();
+        click(*screen, QStringLiteral("paymentPayButton"));
+        const bool arrived = TestWait::waitUntil(
+            [&] {
+                return printer.closedConnections() >= 2
+                    && printed(printer).contains(QByteArray::fromHex("1B2A21"));
+            },
+            30s);
+        phases[2] = std::max(phases[2], watch.phase());
+        const double stall = watch.stop();
+        if (TimedApplication::longest > longestEvent) {
+            longestEvent = TimedApplication::longest;
+            longestEventName = TimedApplication::longestName;
+        }
+
+        state.PauseTiming();
+        if (!arrived) {
+            state.SkipWithError("the receipt never reached the printer");
+        }
+        longest = std::max(longest, stall);
+        total += stall;
+        ++runs;
+        screen.reset();
+        TestWait::waitFor(TaskScope::joinAll(), 10s);
+        NorvaneConnectionRegistry::instance().closeAll();
+        state.ResumeTiming();
+    }
+    state.counters["longestStallMs"] = longest;
+    state.counters["meanLongestStallMs"] = runs ? total / runs : 0;
+    state.counters["frameMs"] = 1000.0 / 60.0;
+    state.counters["openMs"] = phases[0];
+    state.counters["typeMs"] = phases[1];
+    state.counters["payMs"] = phases[2];
+    // The longest single event after "Pay", named class/objectName/event type.
+    state.counters["longestEventMs"] = double(longestEvent) / 1e6;
+    state.SetLabel(longestEventName.toStdString());
+}
+BENCHMARK(BM_CashPaymentToReceiptAtThePrinter)->Iterations(5)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
