@@ -19,12 +19,14 @@
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/menu/home_mene_button.h"
 #include "views/screens/home/menu/home_menu_logic.h"
+#include "views/screens/home/menu/menu_online_orders_count_label.h"
+#include "views/screens/home/menu/toolbar_logic.h"
 #include "views/screens/home/menu/home_menu_toggle.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/menu/menu_items.h"
 #include "views/screens/home/menu/menu_user_header.h"
-#include "views/screens/home/menu/search_products_dialog.h"
 #include "views/screens/home/menu/selected_category_in_menu.h"
 #include "views/screens/home/menu/status_circle.h"
 #include "views/screens/home/menu/text_fit.h"
@@ -458,7 +460,6 @@ QWidget *HomeMenu::buildActionRow()
         const AppImageIcon &icon;
         std::optional<QColor> colour;
     };
-    // The other actions come with the toolbar work.
     const Entry entries[] = {
         {"menuActionNew", Texts::Menu::newOrder, AppIcons::plus(), std::nullopt},
         {"menuActionTables", Texts::Menu::tables, AppIcons::tables(), std::nullopt},
@@ -478,6 +479,19 @@ QWidget *HomeMenu::buildActionRow()
         } else if (&entry.title == &Texts::Menu::tables) {
             connect(button, &QAbstractButton::clicked, this,
                 [] { startDetached(openTablesScreen(), QStringLiteral("the tables")); });
+        } else if (&entry.title == &Texts::Menu::discount) {
+            connect(button, &QAbstractButton::clicked, this, [] { onOpenCoupons(); });
+        } else if (&entry.title == &Texts::Menu::sendToKitchen) {
+            connect(button, &QAbstractButton::clicked, this,
+                [] { startDetached(onSendToKitchen(), QStringLiteral("sending to the kitchen")); });
+        } else if (&entry.title == &Texts::Menu::exchange) {
+            connect(button, &QAbstractButton::clicked, this, [] { onGift(); });
+        } else if (&entry.title == &Texts::Menu::returnBill) {
+            connect(button, &QAbstractButton::clicked, this, [this] {
+                startDetached(onReturnOrderLogic(m_activeOrder), QStringLiteral("returning a bill"));
+            });
+        } else if (&entry.title == &Texts::Menu::expenditures) {
+            connect(button, &QAbstractButton::clicked, this, [] { onExpenditures(); });
         }
         buttons->addWidget(button);
     }
@@ -498,14 +512,7 @@ QWidget *HomeMenu::buildSearchRow()
     rule->setStyleSheet(QStringLiteral("background: #D9D9D9;"));
     row->addWidget(rule, 1);
     m_search = new SearchButton(m_searchRow);
-    connect(m_search, &QAbstractButton::clicked, this, [] {
-        startDetached(
-            []() -> QCoro::Task<> {
-                auto *dialog = new SearchProductsDialog;
-                co_await AppNavigationHandler::pushDialog(dialog);
-            }(),
-            QStringLiteral("the product search"));
-    });
+    connect(m_search, &QAbstractButton::clicked, this, [] { onSearchLogic(); });
     row->addWidget(m_search);
     return m_searchRow;
 }
@@ -517,8 +524,9 @@ QWidget *HomeMenu::buildBottomBar()
     auto *row = new QHBoxLayout(m_bottomBar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    m_menuButton = new HomeMeneButton(m_bottomBar);
+    row->addWidget(m_menuButton, 1);
     m_bottomButtons = {
-        new BottomButton(QStringLiteral("menuBottomMenu"), Texts::Menu::menu, AppIcons::more(), m_bottomBar),
         new BottomButton(
             QStringLiteral("menuBottomOrders"), Texts::Menu::orders, AppIcons::paper(), m_bottomBar),
         new BottomButton(QStringLiteral("menuBottomOnlineOrders"), Texts::Menu::onlineOrders,
@@ -529,6 +537,13 @@ QWidget *HomeMenu::buildBottomBar()
     for (auto *button : m_bottomButtons) {
         row->addWidget(button, 1);
     }
+    connect(m_bottomButtons.at(0), &QAbstractButton::clicked, this, [] { showOrdersDialog(); });
+    connect(m_bottomButtons.at(1), &QAbstractButton::clicked, this, [] { showOnlineOrdersDialog(); });
+    connect(m_bottomButtons.at(2), &QAbstractButton::clicked, this, [] { printOrder(); });
+    // Over the panel, so that its jump is not cut off by the bar.
+    m_onlineOrdersCount = new MenuOnlineOrdersCountLabel(this);
+    m_bottomButtons.at(1)->installEventFilter(this);
+    m_bottomBar->installEventFilter(this);
     return m_bottomBar;
 }
 
@@ -618,9 +633,33 @@ void HomeMenu::refresh()
     refreshHeader();
 }
 
+void HomeMenu::placeOnlineOrdersCount()
+{
+    QWidget *button = m_bottomButtons.at(1);
+    const QSize size = m_onlineOrdersCount->sizeHint();
+    const QPoint corner = button->mapTo(this, QPoint(0, 0));
+    const int inset = DesignUnits::wi(8);
+    const int x = layoutDirection() == Qt::RightToLeft ? corner.x() + button->width() - inset - size.width()
+                                                       : corner.x() + inset;
+    // The circle rests across the top edge of the button.
+    const int y = corner.y() - size.height() + DesignUnits::ri(14);
+    m_onlineOrdersCount->setGeometry(x, y, size.width(), size.height());
+    m_onlineOrdersCount->raise();
+}
+
+bool HomeMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize
+        || event->type() == QEvent::LayoutDirectionChange) {
+        placeOnlineOrdersCount();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void HomeMenu::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    placeOnlineOrdersCount();
     if (m_dirty) {
         refresh();
     }

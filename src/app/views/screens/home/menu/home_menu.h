@@ -4,7 +4,9 @@
 
 #include <memory>
 
+class HomeMeneButton;
 class HomeMenuToggle;
+class MenuOnlineOrdersCountLabel;
 class MenuItems;
 class QAbstractButton;
 class QLabel;
@@ -38,8 +40,10 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeOnlineOrdersCount();
     QWidget *buildHeader();
     QWidget *buildActionRow();
     QWidget *buildSearchRow();
@@ -73,5 +77,8 @@ private:
     QAbstractButton *m_search = nullptr;
     MenuItems *m_items = nullptr;
     QWidget *m_bottomBar = nullptr;
+    HomeMeneButton *m_menuButton = nullptr;
+    // Orders, online orders, print.
     QList<QAbstractButton *> m_bottomButtons;
+    MenuOnlineOrdersCountLabel *m_onlineOrdersCount = nullptr;
 };

@@ -1,0 +1,238 @@
+#pragma once
+
+#include "menu_test_catalogue.h"
+
+#include "../../../../data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
+
+#include "common_functionality_framework/form_fields/app_text_input_field.h"
+#include "common_functionality_framework/form_fields/text_editing_controller.h"
+#include "data/models/local_printer.h"
+#include "data/models/payment_method.h"
+#include "data/models/shift.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
+#include "data/providers/restaurant/operations/controllers/return_items_activation.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/shift/shift_provider.h"
+#include "logic/task_scope.h"
+#include "orm/norvane_connection_registry.h"
+#include "support/settle.h"
+#include "views/screens/home/menu/home_menu.h"
+#include "views/screens/home/menu/selected_category_in_menu.h"
+#include "views/widgets/toast/alert_box.h"
+#include "views/widgets/toast/message_toast_box.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+// The world of the toolbar tests: a logged-in cashier of branch "M100" with
+// an open shift stored in the database, the menu catalogue, the back-end's
+// upload and QR routes, the home menu on the navigator and, on demand, a
+// kitchen and a cashier printer fake on loopback addresses.
+class ToolbarTestWorld
+{
+public:
+    using Json = nlohmann::ordered_json;
+    using Order = std::shared_ptr<RestaurantOrderController>;
+
+    explicit ToolbarTestWorld(std::optional<Json> settings = MenuTestCatalogue::settings())
+        : screen(std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true}))
+    {
+        using namespace std::chrono_literals;
+        MenuTestCatalogue::usePushChannelOnLoopback(*screen);
+        NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
+        NamedPeriods::setOverride(QStringLiteral("toasts.displayTime"), 600s);
+        NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 200ms);
+        returnItemsActivated().clear();
+        screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
+        screen->backend().setReply(
+            "POST", "/api/v1/getQRCodeString", FakeReply::json(Json {{"qr_code_string", "QR"}}));
+        screen->backend().setReply("GET", "/api/v1/checkServerConnection",
+            FakeReply::json(Json {{"time", "2026-01-01T08:00:00.000000Z"}}));
+        MenuTestCatalogue::logIn(*screen);
+        Shift row;
+        row.server_id = QStringLiteral("57");
+        row.uuid = QStringLiteral("shift-57");
+        row.membership_number = QStringLiteral("M100");
+        row.status_index = 0;
+        row.user_id = 5;
+        row.start_at = QDateTime::currentDateTimeUtc();
+        row.start_drawer_amount = 0;
+        const auto id = TestWait::waitFor(row.save(), 10s);
+        if (id) {
+            row.id = *id;
+        }
+        shifts().activeShift = row;
+        MenuTestCatalogue::load(*screen, false, settings);
+        screen->setLanguage(ScreenFixture::Language::english);
+    }
+
+    ~ToolbarTestWorld()
+    {
+        using namespace std::chrono_literals;
+        // Dialogs still open end the work that awaits them.
+        AppNavigationHandler::popAllPagesExceptFirstScreen();
+        AppNavigationHandler::popPage();
+        try {
+            TestWait::settle(5s);
+        } catch (const TestWait::TimeLimitExceeded &) {
+            qWarning("work of the test was still running");
+        }
+        screen.reset();
+        TestWait::waitFor(TaskScope::joinAll(), 10s);
+        NorvaneConnectionRegistry::instance().closeAll();
+        NamedPeriods::reset();
+        selectedCategoryInMenu().setValue(std::nullopt);
+        returnItemsActivated().clear();
+    }
+
+    RestaurantOperationProvider &operations() const { return screen->context().read<RestaurantOperationProvider>(); }
+    RestaurantPrintingProvider &printing() const { return screen->context().read<RestaurantPrintingProvider>(); }
+    RestaurantProvider &restaurant() const { return screen->context().read<RestaurantProvider>(); }
+    ShiftProvider &shifts() const { return screen->context().read<ShiftProvider>(); }
+
+    HomeMenu *pushMenu()
+    {
+        auto *menu = new HomeMenu;
+        AppNavigationHandler::pushPage(menu);
+        ScreenFixture::settle();
+        return menu;
+    }
+
+    // A new active order of the dining type with one unit of each product.
+    Order newOrder(OrderDiningType type, QList<qint64> products = {13})
+    {
+        using namespace std::chrono_literals;
+        std::optional<Table> table;
+        if (type == OrderDiningType::inHouse) {
+            table = Table::nonIdentifiedTable();
+        }
+        const auto refused = TestWait::waitFor(
+            operations().createNewOrderAndMakeItActive(type, std::nullopt, false, table), 10s);
+        if (refused) {
+            qWarning() << "order refused" << *refused;
+            return {};
+        }
+        Order order = operations().activeOrder();
+        for (qint64 id : products) {
+            for (const auto &product : restaurant().products) {
+                if (product->id == id) {
+                    const auto error = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order,
+                                                             product, std::nullopt, 1, std::nullopt, std::nullopt),
+                        10s);
+                    if (error) {
+                        qWarning() << "line refused" << *error;
+                    }
+                }
+            }
+        }
+        return order;
+    }
+
+    std::optional<QString> sendToKitchen(const Order &order, bool clearActiveOrderAfter = false)
+    {
+        using namespace std::chrono_literals;
+        return TestWait::waitFor(operations().sendOrderToKitchen(order, true, clearActiveOrderAfter), 10s);
+    }
+
+    static PaymentMethod cash(double given = 0)
+    {
+        PaymentMethod method;
+        method.id = 1;
+        method.type = 1;
+        method.en_name = QStringLiteral("Cash");
+        method.ar_name = QStringLiteral("نقدي");
+        if (given > 0) {
+            method.inputtedAmount = given;
+        }
+        return method;
+    }
+
+    std::optional<QString> pay(const Order &order)
+    {
+        using namespace std::chrono_literals;
+        return TestWait::waitFor(
+            operations().completePayment({cash(order->calculateReceipt().amountToPay)}, order), 10s);
+    }
+
+    // A network printer of the classification on a loopback address, listening.
+    FakeTcpPrinter *addPrinter(const QString &address, PrinterClassification classification)
+    {
+        auto fake = std::make_unique<FakeTcpPrinter>();
+        if (!fake->listen(QHostAddress(address))) {
+            qWarning() << "printer fake cannot listen on" << address;
+            return nullptr;
+        }
+        auto printer = std::make_shared<LocalPrinter>(address, FakeTcpPrinter::programPortText());
+        printer->classification = classification;
+        if (classification == PrinterClassification::kitchen) {
+            printer->subCategoryIds = {3, 4};
+        }
+        printing().printers.append(printer);
+        printers.push_back(std::move(fake));
+        return printers.back().get();
+    }
+
+    void click(const QString &name)
+    {
+        auto *widget = screen->find<QWidget>(name);
+        QVERIFY2(widget, qPrintable(name));
+        QVERIFY2(widget->isVisible(), qPrintable(name));
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        ScreenFixture::settle();
+    }
+
+    QString top() const { return screen->topPage() ? screen->topPage()->objectName() : QString(); }
+
+    bool topIs(const QString &name) const
+    {
+        using namespace std::chrono_literals;
+        return TestWait::waitUntil([&] { return top() == name; }, 5s);
+    }
+
+    QString alertText(const QString &name) const
+    {
+        auto *alert = screen->find<AlertBox>(name);
+        return alert ? alert->text() : QString();
+    }
+
+    // Any alert of that name shows the text (several may be shown at once).
+    bool alertShows(const QString &name, const QString &text) const
+    {
+        using namespace std::chrono_literals;
+        return TestWait::waitUntil(
+            [&] {
+                for (QWidget *widget : QApplication::allWidgets()) {
+                    auto *alert = qobject_cast<AlertBox *>(widget);
+                    if (alert && alert->objectName() == name && alert->text() == text) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5s);
+    }
+
+    // The error the wait page shows, if any.
+    QString waitError() const
+    {
+        auto *field = screen->find<AppTextInputField>(QStringLiteral("waitErrorField"));
+        return field ? field->value().toString() : QString();
+    }
+
+    bool waitPageShows(const QString &text) const
+    {
+        using namespace std::chrono_literals;
+        return TestWait::waitUntil([&] { return waitError() == text; }, 5s);
+    }
+
+    QString toastText() const
+    {
+        auto *label = screen->find<QLabel>(QStringLiteral("toastText"));
+        return label ? label->text() : QString();
+    }
+
+    std::unique_ptr<ScreenFixture> screen;
+    std::vector<std::unique_ptr<FakeTcpPrinter>> printers;
+};

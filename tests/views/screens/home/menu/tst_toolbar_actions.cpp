@@ -1,0 +1,287 @@
+#include "toolbar_test_world.h"
+
+#include "data/models/restaurant_order.h"
+#include "data/models/restaurant_order_item.h"
+#include "data/models/restaurant_order_item_filter_builder.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
+#include "logic/detached_task.h"
+#include "support/test_clock.h"
+#include "views/screens/home/menu/toolbar_logic.h"
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString kitchenAddress = QStringLiteral("127.0.0.61");
+const QString cashierAddress = QStringLiteral("127.0.0.62");
+} // namespace
+
+class ToolbarActionsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { FakeBackend::trustTestCertificateInThisProcess(); }
+    void init() { m_world = std::make_unique<ToolbarTestWorld>(); }
+    void cleanup() { m_world.reset(); }
+
+    void withoutAnOrderNothingIsSentOrPrinted_data();
+    void withoutAnOrderNothingIsSentOrPrinted();
+    void unpaidTakeawayGoesToPayment();
+    void dineInReachesTheKitchenAndLeavesTheTabs();
+    void aRefusedSendIsShownOnTheWaitPage();
+    void pendingReturnAsksAndAnEmptyRefundSendsNothing_data();
+    void pendingReturnAsksAndAnEmptyRefundSendsNothing();
+    void printGuardIsSharedAndLastsFiveSeconds();
+    void printRefusals_data();
+    void printRefusals();
+    void openersShowTheirDialogs_data();
+    void openersShowTheirDialogs();
+    void screenshots();
+
+private:
+    ToolbarTestWorld &w() { return *m_world; }
+    QList<RecordedRequest> uploads() const
+    {
+        return m_world->screen->backend().requests("POST", "/api/v1/sendOrderData");
+    }
+    std::unique_ptr<ToolbarTestWorld> m_world;
+};
+
+void ToolbarActionsTest::withoutAnOrderNothingIsSentOrPrinted_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("print") << QStringLiteral("menuBottomPrint");
+    QTest::newRow("send to kitchen, started by the receipt") << QString();
+}
+
+void ToolbarActionsTest::withoutAnOrderNothingIsSentOrPrinted()
+{
+    QFETCH(QString, button);
+    w().pushMenu();
+    if (button.isEmpty()) {
+        startDetached(onSendToKitchen(), QStringLiteral("test"));
+        ScreenFixture::settle();
+    } else {
+        w().click(button);
+    }
+    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("No active order")));
+    QVERIFY(uploads().isEmpty());
+    QVERIFY(!printGuardIsHeld());
+}
+
+void ToolbarActionsTest::unpaidTakeawayGoesToPayment()
+{
+    auto order = w().newOrder(OrderDiningType::takeAway);
+    QVERIFY(order);
+    w().pushMenu();
+    w().click(QStringLiteral("menuActionSendToKitchen"));
+    QVERIFY(w().topIs(QStringLiteral("paymentDialog")));
+    AppNavigationHandler::popPage();
+    TestWait::settle(5s);
+    QVERIFY(uploads().isEmpty());
+    QVERIFY(!order->items.first()->isSentToKitchen());
+    QVERIFY(w().alertText(QStringLiteral("successAlert")).isEmpty());
+}
+
+void ToolbarActionsTest::dineInReachesTheKitchenAndLeavesTheTabs()
+{
+    FakeTcpPrinter *kitchen = w().addPrinter(kitchenAddress, PrinterClassification::kitchen);
+    QVERIFY(kitchen);
+    auto order = w().newOrder(OrderDiningType::inHouse, {13, 21});
+    QVERIFY(order);
+    selectedCategoryInMenu().setValue(*w().restaurant().categories.first());
+    w().pushMenu();
+    w().click(QStringLiteral("menuActionSendToKitchen"));
+    QVERIFY(w().alertShows(QStringLiteral("successAlert"), QStringLiteral("Sent to kitchen")));
+    QVERIFY(!selectedCategoryInMenu().value());
+    for (const auto &line : order->items) {
+        QVERIFY(line->isSentToKitchen());
+    }
+    // Not a take-away order: it leaves the open tabs.
+    QVERIFY(!w().operations().openOrders.contains(order));
+    QVERIFY(kitchen->waitForClosedConnections(1, 10s));
+    QVERIFY(!kitchen->connections().first().bytes().isEmpty());
+}
+
+void ToolbarActionsTest::aRefusedSendIsShownOnTheWaitPage()
+{
+    auto order = w().newOrder(OrderDiningType::inHouse, {});
+    QVERIFY(order);
+    w().pushMenu();
+    w().click(QStringLiteral("menuActionSendToKitchen"));
+    QVERIFY2(w().waitPageShows(QStringLiteral("No items to be sent")), qPrintable(w().waitError()));
+    QVERIFY(w().topIs(QStringLiteral("homeMenu")));
+    QVERIFY(w().alertText(QStringLiteral("successAlert")).isEmpty());
+    // The order stays active.
+    QCOMPARE(w().operations().activeOrder(), order);
+}
+
+void ToolbarActionsTest::pendingReturnAsksAndAnEmptyRefundSendsNothing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("kept") << QStringLiteral("confirmCancelKeep");
+    QTest::newRow("closed") << QStringLiteral("confirmCancelClose");
+    QTest::newRow("confirmed, refund closed without a method") << QStringLiteral("confirmCancelAccept");
+}
+
+void ToolbarActionsTest::pendingReturnAsksAndAnEmptyRefundSendsNothing()
+{
+    QFETCH(QString, answer);
+    auto order = w().newOrder(OrderDiningType::inHouse, {13, 13});
+    QVERIFY(order);
+    QCOMPARE(w().sendToKitchen(order), std::nullopt);
+    QCOMPARE(w().pay(order), std::nullopt);
+    w().operations().setActiveOrder(order, false, true);
+    QCOMPARE(TestWait::waitFor(w().operations().decreaseItemQuantity(1, order->items.first(), order), 10s),
+        std::nullopt);
+    QCOMPARE(order->returns.size(), 1);
+    auto pending = order->returns.first();
+    QVERIFY(!pending->isConfirmed());
+    w().pushMenu();
+    w().screen->backend().clear();
+
+    // The receipt's "Confirm return" runs the kitchen action.
+    startDetached(onSendToKitchen(), QStringLiteral("test"));
+    QVERIFY(w().topIs(QStringLiteral("confirmCancelDialog")));
+    w().click(answer);
+    if (answer == QStringLiteral("confirmCancelAccept")) {
+        QVERIFY(w().topIs(QStringLiteral("paymentDialog")));
+        AppNavigationHandler::popPage();
+    }
+    QVERIFY(w().topIs(QStringLiteral("homeMenu")));
+    TestWait::settle(5s);
+    QVERIFY(!pending->isConfirmed());
+    QVERIFY(pending->payments.isEmpty());
+    QVERIFY(uploads().isEmpty());
+    QVERIFY(w().alertText(QStringLiteral("successAlert")).isEmpty());
+}
+
+void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
+{
+    TestClock clock;
+    FakeTcpPrinter *cashier = w().addPrinter(cashierAddress, PrinterClassification::cashier);
+    QVERIFY(cashier);
+    auto first = w().newOrder(OrderDiningType::takeAway);
+    QCOMPARE(w().sendToKitchen(first), std::nullopt);
+    auto second = w().newOrder(OrderDiningType::takeAway);
+    QCOMPARE(w().sendToKitchen(second), std::nullopt);
+    w().operations().setActiveOrder(first, false, true);
+    w().pushMenu();
+
+    w().click(QStringLiteral("menuBottomPrint"));
+    QVERIFY(w().alertShows(QStringLiteral("successAlert"), QStringLiteral("Sent to printer")));
+    QVERIFY(cashier->waitForClosedConnections(1, 10s));
+    QVERIFY(!cashier->connections().first().bytes().isEmpty());
+
+    clock.advance(3s);
+    w().click(QStringLiteral("menuBottomPrint"));
+    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
+    // Another order within the same 5 seconds.
+    w().operations().setActiveOrder(second, false, true);
+    ScreenFixture::settle();
+    w().screen->find<AlertBox>(QStringLiteral("failAlert"))->setObjectName(QStringLiteral("seenAlert"));
+    clock.advance(1999ms);
+    w().click(QStringLiteral("menuBottomPrint"));
+    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
+    QCOMPARE(cashier->connections().size(), 1);
+
+    clock.advance(1ms);
+    QVERIFY(!printGuardIsHeld());
+    w().click(QStringLiteral("menuBottomPrint"));
+    QVERIFY(cashier->waitForClosedConnections(2, 10s));
+    clock.advance(5s);
+    QVERIFY(!printGuardIsHeld());
+}
+
+void ToolbarActionsTest::printRefusals_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("toast");
+    QTest::addColumn<QString>("alert");
+    QTest::newRow("no lines") << QStringLiteral("empty") << QStringLiteral("Add items to the receipt") << QString();
+    QTest::newRow("nothing sent") << QStringLiteral("unsent")
+                                  << QStringLiteral("Must send to kitchen before printing") << QString();
+    QTest::newRow("a sent line increased") << QStringLiteral("increased")
+                                           << QStringLiteral("Must send to kitchen before printing") << QString();
+    QTest::newRow("no cashier printer")
+        << QStringLiteral("noPrinter") << QString()
+        << QStringLiteral("No cashier printer is set up, nothing was printed");
+}
+
+void ToolbarActionsTest::printRefusals()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, toast);
+    QFETCH(QString, alert);
+    FakeTcpPrinter *cashier = nullptr;
+    if (state != QStringLiteral("noPrinter")) {
+        cashier = w().addPrinter(cashierAddress, PrinterClassification::cashier);
+        QVERIFY(cashier);
+    }
+    auto order = w().newOrder(OrderDiningType::takeAway, state == QStringLiteral("empty") ? QList<qint64> {}
+                                                                                         : QList<qint64> {13});
+    if (state == QStringLiteral("increased") || state == QStringLiteral("noPrinter")) {
+        QCOMPARE(w().sendToKitchen(order), std::nullopt);
+    }
+    if (state == QStringLiteral("increased")) {
+        QCOMPARE(TestWait::waitFor(w().operations().increaseItemQuantity(order->items.first(), order), 10s),
+            std::nullopt);
+    }
+    w().pushMenu();
+    TestWait::settle(5s);
+    const qsizetype before = cashier ? cashier->connections().size() : 0;
+    w().click(QStringLiteral("menuBottomPrint"));
+    if (!toast.isEmpty()) {
+        QVERIFY(TestWait::waitUntil([&] { return w().toastText() == toast; }, 5s));
+    }
+    if (!alert.isEmpty()) {
+        QVERIFY(w().alertShows(QStringLiteral("failAlert"), alert));
+    }
+    QVERIFY(w().alertText(QStringLiteral("successAlert")).isEmpty());
+    QVERIFY(!printGuardIsHeld());
+    TestWait::settle(5s);
+    if (cashier) {
+        QCOMPARE(cashier->connections().size(), before);
+    }
+}
+
+void ToolbarActionsTest::openersShowTheirDialogs_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("withOrder");
+    QTest::newRow("orders") << QStringLiteral("menuBottomOrders") << QStringLiteral("ordersDialog") << false;
+    QTest::newRow("online orders") << QStringLiteral("menuBottomOnlineOrders") << QStringLiteral("ordersDialog")
+                                   << false;
+    QTest::newRow("search") << QStringLiteral("menuSearchButton") << QStringLiteral("searchProductsDialog") << false;
+    QTest::newRow("exchange") << QStringLiteral("menuActionExchange") << QStringLiteral("giftCodeScreen") << false;
+    QTest::newRow("expenditures") << QStringLiteral("menuActionExpenditures") << QStringLiteral("expendituresDialog")
+                                  << false;
+    QTest::newRow("discount") << QStringLiteral("menuActionDiscount") << QStringLiteral("couponsDialog") << true;
+}
+
+void ToolbarActionsTest::openersShowTheirDialogs()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    QFETCH(bool, withOrder);
+    if (withOrder) {
+        QVERIFY(w().newOrder(OrderDiningType::takeAway));
+    }
+    w().pushMenu();
+    w().click(button);
+    QVERIFY(w().topIs(dialog));
+}
+
+void ToolbarActionsTest::screenshots()
+{
+    auto order = w().newOrder(OrderDiningType::takeAway);
+    w().pushMenu();
+    w().click(QStringLiteral("menuBottomPrint"));
+    QVERIFY(TestWait::waitUntil([&] { return !w().toastText().isEmpty(); }, 5s));
+    w().screen->screenshotBothLanguages(QStringLiteral("toolbar"), QStringLiteral("mustSendFirst"));
+}
+
+QTEST_MAIN(ToolbarActionsTest)
+#include "tst_toolbar_actions.moc"
