@@ -197,21 +197,22 @@ public:
         return alert ? alert->text() : QString();
     }
 
-    // Any alert of that name shows the text (several may be shown at once).
+    // Some alert of that name shows the text now (several may be shown).
+    static bool alertShownNow(const QString &name, const QString &text)
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *alert = qobject_cast<AlertBox *>(widget);
+            if (alert && alert->objectName() == name && alert->text() == text) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool alertShows(const QString &name, const QString &text) const
     {
         using namespace std::chrono_literals;
-        return TestWait::waitUntil(
-            [&] {
-                for (QWidget *widget : QApplication::allWidgets()) {
-                    auto *alert = qobject_cast<AlertBox *>(widget);
-                    if (alert && alert->objectName() == name && alert->text() == text) {
-                        return true;
-                    }
-                }
-                return false;
-            },
-            5s);
+        return TestWait::waitUntil([&] { return alertShownNow(name, text); }, 5s);
     }
 
     // The error the wait page shows, if any.
