@@ -31,7 +31,8 @@ inline constexpr TextPair notAvailable {"غير متاح", "غير متاح"};
 inline constexpr TextPair orderNumber {"Order number: %s", "رقم الطلب: %s"};
 inline constexpr TextPair areYouSureToReturnBill {
     "Are you sure you want to return the bill?", "هل أنت متأكد انك تريد ارجاع الفاتورة؟"};
-inline constexpr TextPair cancellationReasonOptional {"Cancellation reason (optional)", "سبب الإلغاء (اختياري)"};
+inline constexpr TextPair cancellationReasonOptional {
+    "Cancellation reason (optional)", "سبب الإلغاء (اختياري)"};
 inline constexpr TextPair returnOrder {"Return Order", "إرجاع الطلب"};
 inline constexpr TextPair keepIt {"Keep it", "احتفظ به"};
 // English in both languages.
@@ -44,14 +45,16 @@ inline constexpr TextPair enterAuthenticationCode {"Enter the authentication cod
 inline constexpr TextPair showPassword {"Show password", "مشاهدة كلمة السر"};
 inline constexpr TextPair hidePassword {"Hide password", "إخفاء كلمة السر"};
 inline constexpr TextPair done {"Done", "تم"};
-inline constexpr TextPair mustBeOnlineToCheckCode {"Must be online to check code", "يجب الاتصال بالسحابة لتفعيل الكود"};
+inline constexpr TextPair mustBeOnlineToCheckCode {
+    "Must be online to check code", "يجب الاتصال بالسحابة لتفعيل الكود"};
 inline constexpr TextPair returnCodeIsInvalid {"Return code is invalid", "رمز الارجاع غير صحيح"};
 
 // Drawer code.
 inline constexpr TextPair enterOpenRegisterCode {"Enter open Register code", "ادخل رمز فتح الدرج"};
 inline constexpr TextPair notes {"Notes", "ملاحظات"};
 inline constexpr TextPair optional {"Optional", "اختياري"};
-inline constexpr TextPair fieldCannotBeEmpty {"This field cannot be empty", "هذا الحقل لا يمكن ان يكون خاليا"};
+inline constexpr TextPair fieldCannotBeEmpty {
+    "This field cannot be empty", "هذا الحقل لا يمكن ان يكون خاليا"};
 inline constexpr TextPair enterNumbersOnly {"Enter numbers only", "ادخل ارقام فقط"};
 inline constexpr TextPair noShiftForDrawer {
     "Start a shift before opening the drawer", "يجب فتح وردية قبل فتح الدرج"};
@@ -66,7 +69,8 @@ inline constexpr TextPair pauseShift {"Pause shift", "إيقاف الوردية 
 inline constexpr TextPair endShift {"End shift", "إنهاء الوردية"};
 
 // Online-order alert.
-inline constexpr TextPair pendingOnlineOrders {"You have pending online orders", "لديك طلبات أونلاين بانتظار الرد"};
+inline constexpr TextPair pendingOnlineOrders {
+    "You have pending online orders", "لديك طلبات أونلاين بانتظار الرد"};
 inline constexpr TextPair openOnlineOrders {"Open online orders", "عرض الطلبات الأونلاين"};
 inline constexpr TextPair ignore {"Ignore", "تجاهل"};
 

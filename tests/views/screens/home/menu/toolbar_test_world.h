@@ -45,7 +45,8 @@ public:
         NamedPeriods::setOverride(QStringLiteral("toasts.displayTime"), 600s);
         NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 200ms);
         returnItemsActivated().clear();
-        screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
+        screen->backend().setReply(
+            "POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
         screen->backend().setReply(
             "POST", "/api/v1/getQRCodeString", FakeReply::json(Json {{"qr_code_string", "QR"}}));
         screen->backend().setReply("GET", "/api/v1/checkServerConnection",
@@ -87,8 +88,14 @@ public:
         returnItemsActivated().clear();
     }
 
-    RestaurantOperationProvider &operations() const { return screen->context().read<RestaurantOperationProvider>(); }
-    RestaurantPrintingProvider &printing() const { return screen->context().read<RestaurantPrintingProvider>(); }
+    RestaurantOperationProvider &operations() const
+    {
+        return screen->context().read<RestaurantOperationProvider>();
+    }
+    RestaurantPrintingProvider &printing() const
+    {
+        return screen->context().read<RestaurantPrintingProvider>();
+    }
     RestaurantProvider &restaurant() const { return screen->context().read<RestaurantProvider>(); }
     ShiftProvider &shifts() const { return screen->context().read<ShiftProvider>(); }
 
@@ -118,9 +125,10 @@ public:
         for (qint64 id : products) {
             for (const auto &product : restaurant().products) {
                 if (product->id == id) {
-                    const auto error = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order,
-                                                             product, std::nullopt, 1, std::nullopt, std::nullopt),
-                        10s);
+                    const auto error
+                        = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
+                                                std::nullopt, 1, std::nullopt, std::nullopt),
+                            10s);
                     if (error) {
                         qWarning() << "line refused" << *error;
                     }

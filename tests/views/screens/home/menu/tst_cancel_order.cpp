@@ -89,9 +89,10 @@ CancelOrderTest::Order CancelOrderTest::prepared(const QString &kind)
 {
     Order order;
     if (kind == QStringLiteral("deliveryApp")) {
-        const auto refused = TestWait::waitFor(w().operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway,
-                                                   *w().restaurant().salesChannels.first(), false),
-            10s);
+        const auto refused
+            = TestWait::waitFor(w().operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway,
+                                    *w().restaurant().salesChannels.first(), false),
+                10s);
         if (refused) {
             qWarning() << *refused;
             return {};
@@ -99,8 +100,8 @@ CancelOrderTest::Order CancelOrderTest::prepared(const QString &kind)
         order = w().operations().activeOrder();
         for (const auto &product : w().restaurant().products) {
             if (product->id == 10) {
-                TestWait::waitFor(w().operations().addProductToOrder(
-                                      std::nullopt, order, product, std::nullopt, 1, std::nullopt, std::nullopt),
+                TestWait::waitFor(w().operations().addProductToOrder(std::nullopt, order, product,
+                                      std::nullopt, 1, std::nullopt, std::nullopt),
                     10s);
             }
         }
@@ -112,7 +113,8 @@ CancelOrderTest::Order CancelOrderTest::prepared(const QString &kind)
         coupon.id = 3;
         coupon.coupon_code = QStringLiteral("C3");
         coupon.value = 1;
-        coupon.value_type = kind == QStringLiteral("fixedCoupon") ? QStringLiteral("fixed") : QStringLiteral("percentage");
+        coupon.value_type
+            = kind == QStringLiteral("fixedCoupon") ? QStringLiteral("fixed") : QStringLiteral("percentage");
         const auto refused
             = TestWait::waitFor(w().operations().activateCoupon(std::nullopt, order, coupon), 10s);
         if (refused) {
@@ -161,7 +163,8 @@ void CancelOrderTest::unpaidOrderIsCancelledWithTheReason_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<std::optional<QString>>("stored");
-    QTest::newRow("a reason") << QStringLiteral("Customer left") << std::optional<QString>(QStringLiteral("Customer left"));
+    QTest::newRow("a reason") << QStringLiteral("Customer left")
+                              << std::optional<QString>(QStringLiteral("Customer left"));
     QTest::newRow("typed and erased") << QString() << std::optional<QString>();
 }
 
@@ -175,7 +178,8 @@ void CancelOrderTest::unpaidOrderIsCancelledWithTheReason()
     w().click(QStringLiteral("cancelFull"));
     QVERIFY(w().topIs(QStringLiteral("confirmCancelDialog")));
     auto *number = w().screen->find<QLabel>(QStringLiteral("confirmCancelOrderNumber"));
-    QCOMPARE(number->text(), QStringLiteral("Order number: %1").arg(order->restaurantOrder().uuid.value_or(QString())));
+    QCOMPARE(number->text(),
+        QStringLiteral("Order number: %1").arg(order->restaurantOrder().uuid.value_or(QString())));
     typeReason(typed);
     w().click(QStringLiteral("confirmCancelAccept"));
     // No refund for an unpaid order: straight to the cancellation.
@@ -236,7 +240,8 @@ void CancelOrderTest::paidOrderWithAnEmptyRefundStaysAsItWas()
     TestWait::settle(5s);
     QVERIFY(!order->isCanceled());
     QVERIFY(order->returns.isEmpty());
-    QVERIFY(!ToolbarTestWorld::alertShownNow(QStringLiteral("failAlert"), QStringLiteral("Order was canceled successfully")));
+    QVERIFY(!ToolbarTestWorld::alertShownNow(
+        QStringLiteral("failAlert"), QStringLiteral("Order was canceled successfully")));
 }
 
 void CancelOrderTest::alreadyCanceledIsSaidInEnglish()
@@ -274,7 +279,8 @@ void CancelOrderTest::partialNeedsASentOrder()
     w().click(QStringLiteral("cancelPartial"));
     QVERIFY(w().topIs(QStringLiteral("homeMenu")));
     if (!activated) {
-        QVERIFY(TestWait::waitUntil([&] { return w().toastText() == QStringLiteral("Order wasn't sent"); }, 5s));
+        QVERIFY(
+            TestWait::waitUntil([&] { return w().toastText() == QStringLiteral("Order wasn't sent"); }, 5s));
     }
     QCOMPARE(returnItemsActivated().contains(order.get()), activated);
     // Twice: in the set once.
@@ -291,7 +297,8 @@ void CancelOrderTest::screenshots()
     prepared(QStringLiteral("fixedCoupon"));
     w().pushMenu();
     returnBill();
-    w().screen->screenshotBothLanguages(QStringLiteral("chooseCancelMood"), QStringLiteral("partialUnavailable"));
+    w().screen->screenshotBothLanguages(
+        QStringLiteral("chooseCancelMood"), QStringLiteral("partialUnavailable"));
     w().click(QStringLiteral("cancelFull"));
     QVERIFY(w().topIs(QStringLiteral("confirmCancelDialog")));
     typeReason(QStringLiteral("Wrong order"));

@@ -22,8 +22,8 @@ const QString cashierAddress = QStringLiteral("127.0.0.63");
 void typeKeys(ScreenFixture &screen, const QString &keys)
 {
     for (const QChar key : keys) {
-        const QString name
-            = key == QLatin1Char('<') ? QStringLiteral("numberKey_delete") : QStringLiteral("numberKey_") + key;
+        const QString name = key == QLatin1Char('<') ? QStringLiteral("numberKey_delete")
+                                                     : QStringLiteral("numberKey_") + key;
         QWidget *button = screen.topPage() ? screen.topPage()->findChild<QWidget *>(name) : nullptr;
         QVERIFY2(button, qPrintable(name));
         QTest::mouseClick(button, Qt::LeftButton);
@@ -82,7 +82,10 @@ private:
         }
         return found;
     }
-    QList<DrawerRecord> drawerRecords() const { return TestWait::waitFor(DrawerRecord().select().toList(), 10s); }
+    QList<DrawerRecord> drawerRecords() const
+    {
+        return TestWait::waitFor(DrawerRecord().select().toList(), 10s);
+    }
     void openReturnBill();
     void openDrawerEntry()
     {
@@ -143,8 +146,8 @@ void CodeDialogsTest::returnCodeGoesToTheBackEnd()
     QFETCH(int, status);
     QFETCH(bool, accepted);
     make(Json {{"return_code", true}});
-    w().screen->backend().setReply("GET", "/api/v1/checkReturnCodes/", FakeReply::json(Json {{"message", "no"}}, status),
-        FakeBackend::Match::Prefix);
+    w().screen->backend().setReply("GET", "/api/v1/checkReturnCodes/",
+        FakeReply::json(Json {{"message", "no"}}, status), FakeBackend::Match::Prefix);
     openReturnBill();
     QVERIFY(w().topIs(QStringLiteral("returnCodeDialog")));
     auto *dialog = w().screen->find<ReturnCodeDialog>(QStringLiteral("returnCodeDialog"));
@@ -162,7 +165,8 @@ void CodeDialogsTest::returnCodeGoesToTheBackEnd()
     }
     QVERIFY(TestWait::waitUntil([&] { return dialog->errorText().has_value(); }, 5s));
     QVERIFY(w().topIs(QStringLiteral("returnCodeDialog")));
-    QCOMPARE(w().screen->find<QLabel>(QStringLiteral("returnCodeError"))->text(), QStringLiteral("Return code is invalid"));
+    QCOMPARE(w().screen->find<QLabel>(QStringLiteral("returnCodeError"))->text(),
+        QStringLiteral("Return code is invalid"));
     // The digits stay, and so does the error while they change.
     QCOMPARE(dialog->code(), QStringLiteral("1234"));
     typeKeys(*w().screen, QStringLiteral("<"));
@@ -207,8 +211,10 @@ void CodeDialogsTest::drawerCodeFieldChecks_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("empty, English") << false << QString() << QStringLiteral("This field cannot be empty");
     QTest::newRow("empty, Arabic") << true << QString() << QStringLiteral("هذا الحقل لا يمكن ان يكون خاليا");
-    QTest::newRow("letters, English") << false << QStringLiteral("12a") << QStringLiteral("Enter numbers only");
-    QTest::newRow("path characters, Arabic") << true << QStringLiteral("1/../2") << QStringLiteral("ادخل ارقام فقط");
+    QTest::newRow("letters, English")
+        << false << QStringLiteral("12a") << QStringLiteral("Enter numbers only");
+    QTest::newRow("path characters, Arabic")
+        << true << QStringLiteral("1/../2") << QStringLiteral("ادخل ارقام فقط");
 }
 
 void CodeDialogsTest::drawerCodeFieldChecks()
@@ -301,7 +307,8 @@ void CodeDialogsTest::drawerNeedsAShift()
     w().shifts().activeShift.reset();
     w().pushMenu();
     openDrawerEntry();
-    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Start a shift before opening the drawer")));
+    QVERIFY(w().alertShows(
+        QStringLiteral("failAlert"), QStringLiteral("Start a shift before opening the drawer")));
     TestWait::settle(5s);
     QVERIFY(cashier->connections().isEmpty());
     QVERIFY(drawerRecords().isEmpty());
@@ -313,14 +320,17 @@ void CodeDialogsTest::dropDownEntriesFollowTheSettings_data()
     QTest::addColumn<Json>("overrides");
     QTest::addColumn<QStringList>("entries");
     const QStringList always {QStringLiteral("menuEntryOpenDrawer"), QStringLiteral("menuEntrySyncData"),
-        QStringLiteral("menuEntrySettings"), QStringLiteral("menuEntryPauseShift"), QStringLiteral("menuEntryEndShift")};
-    QTest::newRow("settings not loaded") << false << Json::object() << QStringList {QStringLiteral("menuEntryReports")} + always;
-    QTest::newRow("defaults") << true << Json::object() << QStringList {QStringLiteral("menuEntryReports")} + always;
+        QStringLiteral("menuEntrySettings"), QStringLiteral("menuEntryPauseShift"),
+        QStringLiteral("menuEntryEndShift")};
+    QTest::newRow("settings not loaded")
+        << false << Json::object() << QStringList {QStringLiteral("menuEntryReports")} + always;
+    QTest::newRow("defaults") << true << Json::object()
+                              << QStringList {QStringLiteral("menuEntryReports")} + always;
     QTest::newRow("both reports off, deposits on")
         << true << Json {{"print_sales_reports", false}, {"print_shift_reports", false}, {"insurance", true}}
         << QStringList {QStringLiteral("menuEntryInsurance")} + always;
-    QTest::newRow("only shift reports")
-        << true << Json {{"print_sales_reports", false}} << QStringList {QStringLiteral("menuEntryReports")} + always;
+    QTest::newRow("only shift reports") << true << Json {{"print_sales_reports", false}}
+                                        << QStringList {QStringLiteral("menuEntryReports")} + always;
 }
 
 void CodeDialogsTest::dropDownEntriesFollowTheSettings()
@@ -340,7 +350,8 @@ void CodeDialogsTest::dropDownEntriesFollowTheSettings()
     }
     QCOMPARE(shown, entries);
     // A tap outside closes it; nothing runs.
-    QTest::mouseClick(w().screen->find<QWidget>(QStringLiteral("menuDropDownLayer")), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(
+        w().screen->find<QWidget>(QStringLiteral("menuDropDownLayer")), Qt::LeftButton, {}, QPoint(5, 5));
     ScreenFixture::settle();
     QVERIFY(!w().screen->find<QWidget>(QStringLiteral("menuDropDown")));
     QCOMPARE(w().top(), QStringLiteral("homeMenu"));
@@ -368,8 +379,8 @@ void CodeDialogsTest::dropDownStandsAboveTheButton()
 void CodeDialogsTest::screenshots()
 {
     make(Json {{"return_code", true}, {"insurance", true}});
-    w().screen->backend().setReply("GET", "/api/v1/checkReturnCodes/", FakeReply::json(Json {{"message", "no"}}, 422),
-        FakeBackend::Match::Prefix);
+    w().screen->backend().setReply("GET", "/api/v1/checkReturnCodes/",
+        FakeReply::json(Json {{"message", "no"}}, 422), FakeBackend::Match::Prefix);
     w().pushMenu();
     w().click(QStringLiteral("menuBottomMenu"));
     w().screen->screenshotBothLanguages(QStringLiteral("menuDropDown"), QStringLiteral("open"));

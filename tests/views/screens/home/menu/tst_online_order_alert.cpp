@@ -46,9 +46,10 @@ private:
     }
     static Json order(int id, const char *status)
     {
-        return Json {{"id", id}, {"order_number", "W-" + std::to_string(id)}, {"status", status}, {"paid", true},
-            {"payment_id", 3}, {"final_amount", 115},
-            {"online_order_items", Json::array({Json {{"product_id", 13}, {"quantity", 1}, {"full_price", 115}}})}};
+        return Json {{"id", id}, {"order_number", "W-" + std::to_string(id)}, {"status", status},
+            {"paid", true}, {"payment_id", 3}, {"final_amount", 115},
+            {"online_order_items",
+                Json::array({Json {{"product_id", 13}, {"quantity", 1}, {"full_price", 115}}})}};
     }
     MenuOnlineOrdersCountLabel *badge() const
     {
@@ -56,7 +57,10 @@ private:
     }
     int alertDialogs() const
     {
-        return int(m_world->screen->topPage()->window()->findChildren<QWidget *>(QStringLiteral("onlineOrderAlertDialog")).size());
+        return int(m_world->screen->topPage()
+                       ->window()
+                       ->findChildren<QWidget *>(QStringLiteral("onlineOrderAlertDialog"))
+                       .size());
     }
     std::unique_ptr<TestClock> m_clock;
     std::unique_ptr<ToolbarTestWorld> m_world;
@@ -83,8 +87,8 @@ void OnlineOrderAlertTest::badgeCountsNewOrdersAndJumps()
     w().pushMenu();
     QVERIFY(badge());
     QCOMPARE(badge()->count(), 0);
-    receive(Json::array({order(1, "sent"), order(2, "sent"), order(3, "accepted"), order(4, "sent"),
-        order(5, "completed")}));
+    receive(Json::array(
+        {order(1, "sent"), order(2, "sent"), order(3, "accepted"), order(4, "sent"), order(5, "completed")}));
     QCOMPARE(badge()->count(), 3);
     QVERIFY(TestWait::waitUntil([&] { return badge()->isJumping(); }, 5s));
     QVERIFY(TestWait::waitUntil([&] { return badge()->lift() > 0; }, 5s));

@@ -55,11 +55,12 @@ void ReportsScreenTest::pagesFollowTheSettings_data()
     QTest::addColumn<Json>("overrides");
     QTest::addColumn<QStringList>("buttons");
     QTest::newRow("not loaded") << false << Json::object()
-                                << QStringList {QStringLiteral("reportsPageShift"), QStringLiteral("reportsPageOrders")};
-    QTest::newRow("sales reports off") << true << Json {{"print_sales_reports", false}}
-                                       << QStringList {QStringLiteral("reportsPageShift")};
-    QTest::newRow("shift reports off") << true << Json {{"print_shift_reports", false}}
-                                       << QStringList {QStringLiteral("reportsPageOrders")};
+                                << QStringList {QStringLiteral("reportsPageShift"),
+                                       QStringLiteral("reportsPageOrders")};
+    QTest::newRow("sales reports off")
+        << true << Json {{"print_sales_reports", false}} << QStringList {QStringLiteral("reportsPageShift")};
+    QTest::newRow("shift reports off")
+        << true << Json {{"print_shift_reports", false}} << QStringList {QStringLiteral("reportsPageOrders")};
     QTest::newRow("both off") << true << Json {{"print_shift_reports", false}, {"print_sales_reports", false}}
                               << QStringList {};
 }
@@ -156,7 +157,8 @@ void ReportsScreenTest::printWithoutACashierPrinterSaysSo()
     w().click(QStringLiteral("reportsDisplay"));
     QVERIFY(w().topIs(QStringLiteral("displayReportDialog")));
     w().click(QStringLiteral("displayReportPrint"));
-    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("No cashier printer is set up, nothing was printed")));
+    QVERIFY(w().alertShows(
+        QStringLiteral("failAlert"), QStringLiteral("No cashier printer is set up, nothing was printed")));
     QVERIFY(w().topIs(QStringLiteral("reportsScreen")));
 }
 

@@ -176,14 +176,16 @@ void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
 
     clock.advance(3s);
     w().click(QStringLiteral("menuBottomPrint"));
-    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
+    QVERIFY(
+        w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
     // Another order within the same 5 seconds.
     w().operations().setActiveOrder(second, false, true);
     ScreenFixture::settle();
     w().screen->find<AlertBox>(QStringLiteral("failAlert"))->setObjectName(QStringLiteral("seenAlert"));
     clock.advance(1999ms);
     w().click(QStringLiteral("menuBottomPrint"));
-    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
+    QVERIFY(
+        w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
     QCOMPARE(cashier->connections().size(), 1);
 
     clock.advance(1ms);
@@ -199,14 +201,14 @@ void ToolbarActionsTest::printRefusals_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("toast");
     QTest::addColumn<QString>("alert");
-    QTest::newRow("no lines") << QStringLiteral("empty") << QStringLiteral("Add items to the receipt") << QString();
+    QTest::newRow("no lines") << QStringLiteral("empty") << QStringLiteral("Add items to the receipt")
+                              << QString();
     QTest::newRow("nothing sent") << QStringLiteral("unsent")
                                   << QStringLiteral("Must send to kitchen before printing") << QString();
-    QTest::newRow("a sent line increased") << QStringLiteral("increased")
-                                           << QStringLiteral("Must send to kitchen before printing") << QString();
-    QTest::newRow("no cashier printer")
-        << QStringLiteral("noPrinter") << QString()
-        << QStringLiteral("No cashier printer is set up, nothing was printed");
+    QTest::newRow("a sent line increased")
+        << QStringLiteral("increased") << QStringLiteral("Must send to kitchen before printing") << QString();
+    QTest::newRow("no cashier printer") << QStringLiteral(
+        "noPrinter") << QString() << QStringLiteral("No cashier printer is set up, nothing was printed");
 }
 
 void ToolbarActionsTest::printRefusals()
@@ -219,8 +221,8 @@ void ToolbarActionsTest::printRefusals()
         cashier = w().addPrinter(cashierAddress, PrinterClassification::cashier);
         QVERIFY(cashier);
     }
-    auto order = w().newOrder(OrderDiningType::takeAway, state == QStringLiteral("empty") ? QList<qint64> {}
-                                                                                         : QList<qint64> {13});
+    auto order = w().newOrder(
+        OrderDiningType::takeAway, state == QStringLiteral("empty") ? QList<qint64> {} : QList<qint64> {13});
     if (state == QStringLiteral("increased") || state == QStringLiteral("noPrinter")) {
         QCOMPARE(w().sendToKitchen(order), std::nullopt);
     }
@@ -252,13 +254,16 @@ void ToolbarActionsTest::openersShowTheirDialogs_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<bool>("withOrder");
     QTest::newRow("orders") << QStringLiteral("menuBottomOrders") << QStringLiteral("ordersDialog") << false;
-    QTest::newRow("online orders") << QStringLiteral("menuBottomOnlineOrders") << QStringLiteral("ordersDialog")
-                                   << false;
-    QTest::newRow("search") << QStringLiteral("menuSearchButton") << QStringLiteral("searchProductsDialog") << false;
-    QTest::newRow("exchange") << QStringLiteral("menuActionExchange") << QStringLiteral("giftCodeScreen") << false;
-    QTest::newRow("expenditures") << QStringLiteral("menuActionExpenditures") << QStringLiteral("expendituresDialog")
-                                  << false;
-    QTest::newRow("discount") << QStringLiteral("menuActionDiscount") << QStringLiteral("couponsDialog") << true;
+    QTest::newRow("online orders") << QStringLiteral("menuBottomOnlineOrders")
+                                   << QStringLiteral("ordersDialog") << false;
+    QTest::newRow("search") << QStringLiteral("menuSearchButton") << QStringLiteral("searchProductsDialog")
+                            << false;
+    QTest::newRow("exchange") << QStringLiteral("menuActionExchange") << QStringLiteral("giftCodeScreen")
+                              << false;
+    QTest::newRow("expenditures") << QStringLiteral("menuActionExpenditures")
+                                  << QStringLiteral("expendituresDialog") << false;
+    QTest::newRow("discount") << QStringLiteral("menuActionDiscount") << QStringLiteral("couponsDialog")
+                              << true;
 }
 
 void ToolbarActionsTest::openersShowTheirDialogs()

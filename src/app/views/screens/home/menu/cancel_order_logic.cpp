@@ -58,7 +58,8 @@ QCoro::Task<> onCancelOrder()
         outsideRefunds.append(outside);
     }
     auto cancelling = operations.cancelOrder(order, refund, outsideRefunds, *reason);
-    const std::optional<bool> cancelled = co_await AppNavigationHandler::pushWaitScreen(std::move(cancelling));
+    const std::optional<bool> cancelled
+        = co_await AppNavigationHandler::pushWaitScreen(std::move(cancelling));
     if (cancelled.value_or(false)) {
         // Shown in the failure style, as the cashier expects it.
         AppFeedbackHandler::showFailAlert(tx(Texts::Toolbar::orderWasCanceled));

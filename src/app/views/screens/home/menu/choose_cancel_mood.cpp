@@ -70,7 +70,8 @@ protected:
         double y = (box.height() - (icon + 2 * space + 1 + textHeight + noteHeight)) / 2;
         m_icon.paint(painter, QRectF((box.width() - icon) / 2, y, icon, icon));
         y += icon + space;
-        painter.fillRect(QRectF(DesignUnits::w(36), y, box.width() - DesignUnits::w(72), 1), QColor(0xE0, 0xE0, 0xE0));
+        painter.fillRect(
+            QRectF(DesignUnits::w(36), y, box.width() - DesignUnits::w(72), 1), QColor(0xE0, 0xE0, 0xE0));
         y += 1 + space;
         painter.setFont(font);
         painter.setPen(QColor::fromRgba(0xFF373873));
@@ -101,10 +102,12 @@ ChooseCancelMood::ChooseCancelMood(std::shared_ptr<RestaurantOrderController> or
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(DesignUnits::wi(36));
-    auto *full = new CancelChoiceCard(QStringLiteral("cancelFull"), Texts::Toolbar::fullCancellation,
-        AppIcons::receiptClose(), true, [this] { onCancel(); }, this);
-    auto *partial = new CancelChoiceCard(QStringLiteral("cancelPartial"), Texts::Toolbar::partialCancellation,
-        AppImages::returnItemBlue(), canCancelPartially(), [this] { onReturn(); }, this);
+    auto *full = new CancelChoiceCard(
+        QStringLiteral("cancelFull"), Texts::Toolbar::fullCancellation, AppIcons::receiptClose(), true,
+        [this] { onCancel(); }, this);
+    auto *partial = new CancelChoiceCard(
+        QStringLiteral("cancelPartial"), Texts::Toolbar::partialCancellation, AppImages::returnItemBlue(),
+        canCancelPartially(), [this] { onReturn(); }, this);
     row->addWidget(full);
     row->addWidget(partial);
     setFixedSize(2 * DesignUnits::wi(cardWidth) + DesignUnits::wi(36), DesignUnits::hi(cardHeight));

@@ -67,8 +67,9 @@ QCoro::Task<std::optional<QString>> checkReturnCodeFromServer(QString code)
 QCoro::Task<bool> checkDrawerCode(QString code)
 {
     auto &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    QCoro::Task<std::optional<QString>> checking
-        = isSendableCode(code) ? restaurant.checkDrawerCode(code) : refused(tx(Texts::Toolbar::enterNumbersOnly));
+    QCoro::Task<std::optional<QString>> checking = isSendableCode(code)
+        ? restaurant.checkDrawerCode(code)
+        : refused(tx(Texts::Toolbar::enterNumbersOnly));
     const std::optional<bool> accepted = co_await AppNavigationHandler::pushWaitScreen(std::move(checking));
     co_return accepted.value_or(false);
 }

@@ -15,6 +15,7 @@
 #include "views/screens/home/menu/menu_dialog_button.h"
 #include "views/widgets/close_page_button.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@ ConfirmCancelDialog::ConfirmCancelDialog(std::shared_ptr<RestaurantOrderControll
     std::function<void(const QString &)> onReason, QWidget *parent)
     : QWidget(parent)
     , m_onReason(std::move(onReason))
+    , m_order(std::move(order))
 {
     setObjectName(QStringLiteral("confirmCancelDialog"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -55,15 +57,15 @@ ConfirmCancelDialog::ConfirmCancelDialog(std::shared_ptr<RestaurantOrderControll
     icon->setPixmap(AppIcons::receiptClose().pixmap(QSize(side, side), red));
     content->addWidget(icon, 0, Qt::AlignHCenter);
 
-    auto *number = new QLabel(
-        AppLocalizations::of().format(Texts::Toolbar::orderNumber, order->restaurantOrder().uuid.value_or(QString())),
-        box);
+    auto *number = new QLabel(box);
+    m_number = number;
     number->setObjectName(QStringLiteral("confirmCancelOrderNumber"));
     number->setFont(AppTextStyle::createTextStyle(18));
     number->setAlignment(Qt::AlignCenter);
     content->addWidget(number);
 
-    auto *question = new QLabel(tx(Texts::Toolbar::areYouSureToReturnBill), box);
+    auto *question = new QLabel(box);
+    m_question = question;
     question->setObjectName(QStringLiteral("confirmCancelQuestion"));
     QFont questionFont = AppTextStyle::createTextStyle(20);
     questionFont.setBold(true);
@@ -81,6 +83,7 @@ ConfirmCancelDialog::ConfirmCancelDialog(std::shared_ptr<RestaurantOrderControll
     options.borderColor = QColor(0xFFE1E1E1);
     options.onChanged = [this](const QString &text) { m_reason = text; };
     auto *field = new AppTextInputField(std::move(options));
+    m_field = field;
     field->setObjectName(QStringLiteral("confirmCancelReason"));
     form->setChild(field);
     content->addWidget(form);
@@ -90,11 +93,11 @@ ConfirmCancelDialog::ConfirmCancelDialog(std::shared_ptr<RestaurantOrderControll
     buttons->setSpacing(DesignUnits::wi(16));
     auto *accept = new MenuDialogButton(QStringLiteral("confirmCancelAccept"), QColor::fromRgba(darkBlue),
         Qt::white, std::nullopt, 198, 58, 18, box);
-    accept->setText(tx(Texts::Toolbar::returnOrder));
+    m_accept = accept;
     connect(accept, &QPushButton::clicked, this, &ConfirmCancelDialog::onAccept);
-    auto *keep = new MenuDialogButton(QStringLiteral("confirmCancelKeep"), Qt::white, QColor::fromRgba(darkBlue),
-        QColor::fromRgba(darkBlue), 198, 58, 18, box);
-    keep->setText(tx(Texts::Toolbar::keepIt));
+    auto *keep = new MenuDialogButton(QStringLiteral("confirmCancelKeep"), Qt::white,
+        QColor::fromRgba(darkBlue), QColor::fromRgba(darkBlue), 198, 58, 18, box);
+    m_keep = keep;
     connect(keep, &QPushButton::clicked, this, [] { AppNavigationHandler::popPage(QVariant(false)); });
     buttons->addStretch(1);
     buttons->addWidget(accept);
@@ -102,6 +105,27 @@ ConfirmCancelDialog::ConfirmCancelDialog(std::shared_ptr<RestaurantOrderControll
     buttons->addStretch(1);
     content->addLayout(buttons);
     column->addLayout(content, 1);
+    retranslate();
+}
+
+void ConfirmCancelDialog::retranslate()
+{
+    m_number->setText(AppLocalizations::of().format(
+        Texts::Toolbar::orderNumber, m_order->restaurantOrder().uuid.value_or(QString())));
+    m_question->setText(tx(Texts::Toolbar::areYouSureToReturnBill));
+    if (auto *hint = m_field->findChild<QLabel *>(QStringLiteral("notes_hint"))) {
+        hint->setText(tx(Texts::Toolbar::cancellationReasonOptional));
+    }
+    m_accept->setText(tx(Texts::Toolbar::returnOrder));
+    m_keep->setText(tx(Texts::Toolbar::keepIt));
+}
+
+void ConfirmCancelDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void ConfirmCancelDialog::onAccept()

@@ -16,6 +16,7 @@
 #include "views/screens/home/menu/menu_dialog_button.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -80,7 +81,8 @@ DrawerCodeDialog::DrawerCodeDialog(OnCode onCode, QWidget *parent)
     setFixedWidth(DesignUnits::wi(659));
     setMinimumHeight(DesignUnits::hi(296));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(DesignUnits::wi(24), DesignUnits::hi(16), DesignUnits::wi(24), DesignUnits::hi(24));
+    column->setContentsMargins(
+        DesignUnits::wi(24), DesignUnits::hi(16), DesignUnits::wi(24), DesignUnits::hi(24));
     column->setSpacing(DesignUnits::hi(16));
 
     auto *top = new QHBoxLayout;
@@ -97,7 +99,8 @@ DrawerCodeDialog::DrawerCodeDialog(OnCode onCode, QWidget *parent)
     row->setSpacing(DesignUnits::wi(16));
 
     auto *codeColumn = new QVBoxLayout;
-    auto *codeLabel = whiteLabel(tx(Texts::Toolbar::enterOpenRegisterCode), fields);
+    auto *codeLabel = whiteLabel(QString(), fields);
+    m_codeLabel = codeLabel;
     codeLabel->setObjectName(QStringLiteral("drawerCodeLabel"));
     codeColumn->addWidget(codeLabel);
     AppTextInputField::Options code;
@@ -123,11 +126,8 @@ DrawerCodeDialog::DrawerCodeDialog(OnCode onCode, QWidget *parent)
     row->addLayout(codeColumn);
 
     auto *notesColumn = new QVBoxLayout;
-    auto *notesLabel = whiteLabel(QStringLiteral("%1<span style=\"font-size: small; font-weight: normal;\">"
-                                                 "&nbsp;&nbsp;(%2)</span>")
-                                      .arg(tx(Texts::Toolbar::notes).toHtmlEscaped(),
-                                          tx(Texts::Toolbar::optional).toHtmlEscaped()),
-        fields);
+    auto *notesLabel = whiteLabel(QString(), fields);
+    m_notesLabel = notesLabel;
     notesLabel->setObjectName(QStringLiteral("drawerNotesLabel"));
     notesColumn->addWidget(notesLabel);
     AppTextInputField::Options notes;
@@ -142,11 +142,34 @@ DrawerCodeDialog::DrawerCodeDialog(OnCode onCode, QWidget *parent)
     m_form->setChild(fields);
     column->addWidget(m_form, 1);
 
-    auto *done = new MenuDialogButton(QStringLiteral("drawerCodeDone"), QColor(0xFFF1F1F1), QColor::fromRgba(darkBlue),
-        std::nullopt, 320, 57, 18, this);
-    done->setText(tx(Texts::Toolbar::done));
+    auto *done = new MenuDialogButton(QStringLiteral("drawerCodeDone"), QColor(0xFFF1F1F1),
+        QColor::fromRgba(darkBlue), std::nullopt, 320, 57, 18, this);
+    m_done = done;
     connect(done, &QPushButton::clicked, this, &DrawerCodeDialog::onSend);
     column->addWidget(done, 0, Qt::AlignHCenter);
+    retranslate();
+}
+
+void DrawerCodeDialog::retranslate()
+{
+    m_codeLabel->setText(tx(Texts::Toolbar::enterOpenRegisterCode).toHtmlEscaped());
+    m_notesLabel->setText(
+        QStringLiteral("%1<span style=\"font-size: small; font-weight: normal;\">"
+                       "&nbsp;&nbsp;(%2)</span>")
+            .arg(tx(Texts::Toolbar::notes).toHtmlEscaped(), tx(Texts::Toolbar::optional).toHtmlEscaped()));
+    m_done->setText(tx(Texts::Toolbar::done));
+    // The code's message follows the language as well.
+    if (m_form->isAfterSubmit()) {
+        m_form->validate();
+    }
+}
+
+void DrawerCodeDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void DrawerCodeDialog::onSend()

@@ -5,6 +5,8 @@
 #include <functional>
 
 class AppForm;
+class QLabel;
+class QPushButton;
 
 // Asks the code that opens the cash drawer and optional notes. The back-end
 // checks the code; only an accepted code reaches the callback (with the
@@ -22,9 +24,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
+
     OnCode m_onCode;
     AppForm *m_form = nullptr;
     bool m_sending = false;
+    QLabel *m_codeLabel = nullptr;
+    QLabel *m_notesLabel = nullptr;
+    QPushButton *m_done = nullptr;
 };

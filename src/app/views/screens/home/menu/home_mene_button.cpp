@@ -56,6 +56,7 @@ class EntryButton : public QAbstractButton
 public:
     EntryButton(const Entry &entry, QWidget *parent)
         : QAbstractButton(parent)
+        , m_title(entry.title)
         , m_icon(entry.icon)
         , m_color(entry.color)
     {
@@ -99,7 +100,16 @@ protected:
         painter.drawText(textBox, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), text());
     }
 
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            setText(tx(*m_title));
+        }
+        QAbstractButton::changeEvent(event);
+    }
+
 private:
+    const TextPair *m_title;
     const AppImageIcon *m_icon;
     std::optional<QColor> m_color;
 };
@@ -151,7 +161,8 @@ bool reportsArePresent()
     }
     const auto *network = MainApiController::findService<LocalSynchronizationProvider>();
     const auto *display = MainApiController::findService<CashierSideForClientScreenProvider>();
-    return (network && network->isThisDeviceHasNearPay()) || (display && display->doesClientDeviceHaveNearPay());
+    return (network && network->isThisDeviceHasNearPay())
+        || (display && display->doesClientDeviceHaveNearPay());
 }
 
 QList<Entry> entries()
@@ -167,16 +178,17 @@ QList<Entry> entries()
         list.append({"menuEntryInsurance", &Texts::Toolbar::insurance, nullptr, std::nullopt,
             [] { openInsuranceMenu(); }});
     }
-    list.append({"menuEntryOpenDrawer", &Texts::Toolbar::openDrawer, &AppIcons::moreCashRegister(), std::nullopt,
-        [] { startDetached(openDrawer(), QStringLiteral("opening the drawer")); }});
+    list.append({"menuEntryOpenDrawer", &Texts::Toolbar::openDrawer, &AppIcons::moreCashRegister(),
+        std::nullopt, [] { startDetached(openDrawer(), QStringLiteral("opening the drawer")); }});
     list.append({"menuEntrySyncData", &Texts::Toolbar::syncData, &AppIcons::moreSyncData(), std::nullopt,
         [] { startDetached(syncData(true, true), QStringLiteral("the manual synchronisation")); }});
     list.append({"menuEntrySettings", &Texts::Toolbar::settings, &AppIcons::moreSettings(), std::nullopt,
         [] { openSettingsScreen(); }});
-    list.append({"menuEntryPauseShift", &Texts::Toolbar::pauseShift, &AppIcons::morePauseShift(), std::nullopt,
-        [] { startDetached(pauseShift(), QStringLiteral("pausing the shift")); }});
+    list.append({"menuEntryPauseShift", &Texts::Toolbar::pauseShift, &AppIcons::morePauseShift(),
+        std::nullopt, [] { startDetached(pauseShift(), QStringLiteral("pausing the shift")); }});
     list.append({"menuEntryEndShift", &Texts::Toolbar::endShift, &AppIcons::moreEndShift(),
-        QColor::fromRgba(0xFFD23030), [] { startDetached(logoutAndExit(), QStringLiteral("ending the shift")); }});
+        QColor::fromRgba(0xFFD23030),
+        [] { startDetached(logoutAndExit(), QStringLiteral("ending the shift")); }});
     return list;
 }
 
@@ -234,7 +246,8 @@ void HomeMeneButton::openDropDown()
     box->setObjectName(QStringLiteral("menuDropDown"));
     box->setLayoutDirection(layoutDirection());
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(DesignUnits::wi(8), DesignUnits::hi(padTop), DesignUnits::wi(8), DesignUnits::hi(padBottom));
+    column->setContentsMargins(
+        DesignUnits::wi(8), DesignUnits::hi(padTop), DesignUnits::wi(8), DesignUnits::hi(padBottom));
     column->setSpacing(DesignUnits::hi(entryGap));
     const QList<Entry> list = entries();
     for (const Entry &entry : list) {
@@ -284,7 +297,8 @@ void HomeMeneButton::paintEvent(QPaintEvent *)
     const double start = (width() - textWidth - gap - side) / 2;
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     const QRectF textBox(rtl ? width() - start - textWidth : start, 0, textWidth, height());
-    const QRectF icon(rtl ? textBox.left() - gap - side : textBox.right() + gap, (height() - side) / 2, side, side);
+    const QRectF icon(
+        rtl ? textBox.left() - gap - side : textBox.right() + gap, (height() - side) / 2, side, side);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(textBox, Qt::AlignCenter, text());

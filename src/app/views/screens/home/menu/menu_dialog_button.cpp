@@ -16,8 +16,9 @@ MenuDialogButton::MenuDialogButton(const QString &objectName, const QColor &fill
     QFont font = AppTextStyle::createTextStyle(fontSize);
     font.setBold(true);
     setFont(font);
-    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: %4px; }")
-                      .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb),
-                          border ? QStringLiteral("1px solid %1").arg(border->name()) : QStringLiteral("none"))
-                      .arg(DesignUnits::ri(10)));
+    setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: %3; border-radius: %4px; }")
+            .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb),
+                border ? QStringLiteral("1px solid %1").arg(border->name()) : QStringLiteral("none"))
+            .arg(DesignUnits::ri(10)));
 }

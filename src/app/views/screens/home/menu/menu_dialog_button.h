@@ -11,5 +11,6 @@ class MenuDialogButton : public QPushButton
 
 public:
     MenuDialogButton(const QString &objectName, const QColor &fill, const QColor &text,
-        std::optional<QColor> border, double width, double height, double fontSize, QWidget *parent = nullptr);
+        std::optional<QColor> border, double width, double height, double fontSize,
+        QWidget *parent = nullptr);
 };

@@ -32,7 +32,8 @@ MenuOnlineOrdersCountLabel::MenuOnlineOrdersCountLabel(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_controller->setStartValue(0.0);
     m_controller->setEndValue(1.0);
-    m_controller->setDuration(int(NamedPeriods::get(QStringLiteral("onlineOrdersBadge.jump"), 600ms).count()));
+    m_controller->setDuration(
+        int(NamedPeriods::get(QStringLiteral("onlineOrdersBadge.jump"), 600ms).count()));
     connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         const double t = std::min(1.0, value.toDouble() / riseShare);
         m_lift = jumpHeight * QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);

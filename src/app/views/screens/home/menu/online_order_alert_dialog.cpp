@@ -54,7 +54,8 @@ OnlineOrderAlertDialog::OnlineOrderAlertDialog(QWidget *parent)
     animation->play();
     column->addWidget(animation, 0, Qt::AlignHCenter);
 
-    auto *text = new QLabel(tx(Texts::Toolbar::pendingOnlineOrders), box);
+    auto *text = new QLabel(box);
+    m_text = text;
     text->setObjectName(QStringLiteral("onlineOrderAlertText"));
     QFont font = AppTextStyle::createTextStyle(24);
     font.setBold(true);
@@ -68,17 +69,18 @@ OnlineOrderAlertDialog::OnlineOrderAlertDialog(QWidget *parent)
     buttons->setSpacing(DesignUnits::wi(20));
     auto *open = new MenuDialogButton(QStringLiteral("onlineOrderAlertOpen"), QColor::fromRgba(0xFF397759),
         Qt::white, std::nullopt, 250, 56, 18, box);
-    open->setText(tx(Texts::Toolbar::openOnlineOrders));
+    m_open = open;
     connect(open, &QPushButton::clicked, this, &OnlineOrderAlertDialog::onOpenOnlineOrdersDialog);
-    auto *ignore = new MenuDialogButton(QStringLiteral("onlineOrderAlertIgnore"), QColor::fromRgba(0xFFD23030),
-        Qt::white, std::nullopt, 250, 56, 18, box);
-    ignore->setText(tx(Texts::Toolbar::ignore));
+    auto *ignore = new MenuDialogButton(QStringLiteral("onlineOrderAlertIgnore"),
+        QColor::fromRgba(0xFFD23030), Qt::white, std::nullopt, 250, 56, 18, box);
+    m_ignore = ignore;
     connect(ignore, &QPushButton::clicked, this, &OnlineOrderAlertDialog::onCancel);
     buttons->addStretch(1);
     buttons->addWidget(open);
     buttons->addWidget(ignore);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    retranslate();
 
     startDetached(AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()),
         QStringLiteral("the online-order sound"));
@@ -112,6 +114,21 @@ void OnlineOrderAlertDialog::onOpenOnlineOrdersDialog()
     // The list keeps the alert quiet while it is shown.
     AppNavigationHandler::popAllPagesExceptFirstScreen();
     showOnlineOrdersDialog();
+}
+
+void OnlineOrderAlertDialog::retranslate()
+{
+    m_text->setText(tx(Texts::Toolbar::pendingOnlineOrders));
+    m_open->setText(tx(Texts::Toolbar::openOnlineOrders));
+    m_ignore->setText(tx(Texts::Toolbar::ignore));
+}
+
+void OnlineOrderAlertDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+    }
+    QWidget::changeEvent(event);
 }
 
 void OnlineOrderAlertDialog::keyPressEvent(QKeyEvent *event)

@@ -55,8 +55,8 @@ ReturnCodeDialog::ReturnCodeDialog(QWidget *parent)
     auto *panel = new QWidget(box);
     panel->setObjectName(QStringLiteral("returnCodePanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
-    panel->setStyleSheet(
-        QStringLiteral("#returnCodePanel { background: white; border-radius: %1px; }").arg(DesignUnits::ri(12)));
+    panel->setStyleSheet(QStringLiteral("#returnCodePanel { background: white; border-radius: %1px; }")
+                             .arg(DesignUnits::ri(12)));
     panel->setFixedWidth(DesignUnits::wi(376));
     auto *inner = new QVBoxLayout(panel);
     inner->setSpacing(DesignUnits::hi(8));
@@ -84,7 +84,8 @@ ReturnCodeDialog::ReturnCodeDialog(QWidget *parent)
     m_toggle->setObjectName(QStringLiteral("returnCodeToggle"));
     m_toggle->setFlat(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
-    m_toggle->setIcon(QIcon(AppIcons::hidePassword().pixmap(QSize(DesignUnits::ri(18), DesignUnits::ri(18)))));
+    m_toggle->setIcon(
+        QIcon(AppIcons::hidePassword().pixmap(QSize(DesignUnits::ri(18), DesignUnits::ri(18)))));
     m_toggle->setFont(AppTextStyle::createTextStyle(12));
     connect(m_toggle, &QPushButton::clicked, this, &ReturnCodeDialog::toggleHidePassword);
     row->addWidget(m_toggle);

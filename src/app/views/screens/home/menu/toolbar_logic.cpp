@@ -97,7 +97,8 @@ QCoro::Task<std::optional<QString>> storeRefundAndSend(std::shared_ptr<Restauran
     if (returnOrder && reason) {
         co_await operations.addReturnReasonOnReturnOrder(*reason, returnOrder);
     }
-    std::optional<QString> result = co_await operations.sendOrderToKitchen(order, true, clearActiveOrderAfter);
+    std::optional<QString> result
+        = co_await operations.sendOrderToKitchen(order, true, clearActiveOrderAfter);
     co_return result;
 }
 
@@ -141,7 +142,8 @@ QCoro::Task<> onSendToKitchen()
             co_return;
         }
         const double amount = std::abs(returnOrder->calculateReceipt().amountToPay);
-        auto collecting = collectOnlyPayment(Texts::Toolbar::refundOrder, amount, returnOrder->globalUuid(), true);
+        auto collecting
+            = collectOnlyPayment(Texts::Toolbar::refundOrder, amount, returnOrder->globalUuid(), true);
         refund = co_await std::move(collecting);
         if (refund.isEmpty()) {
             co_return;
@@ -253,8 +255,7 @@ void openInsuranceMenu()
 void openSettingsScreen()
 {
     currentScreenType = SettingsScreenType::forCashier;
-    startDetached(
-        []() -> QCoro::Task<> { co_await AppNavigationHandler::pushPage(new SettingsScreen); }(),
+    startDetached([]() -> QCoro::Task<> { co_await AppNavigationHandler::pushPage(new SettingsScreen); }(),
         QStringLiteral("the settings screen"));
 }
 

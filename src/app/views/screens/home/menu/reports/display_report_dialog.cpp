@@ -8,6 +8,7 @@
 #include "views/constants/design_units.h"
 #include "views/screens/home/menu/reports/reports_logic.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,9 +31,10 @@ QPushButton *rowButton(const QString &name, const TextPair &label, const AppImag
     QFont font = AppTextStyle::createTextStyle(14);
     font.setBold(true);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
-                              .arg(fill.name(), text.name())
-                              .arg(DesignUnits::ri(8)));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
+            .arg(fill.name(), text.name())
+            .arg(DesignUnits::ri(8)));
     return button;
 }
 } // namespace
@@ -51,14 +53,15 @@ DisplayReportDialog::DisplayReportDialog(QImage image, QWidget *parent)
     scroll->setObjectName(QStringLiteral("displayReportScroll"));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; border-radius: %1px; }")
-                              .arg(DesignUnits::ri(8)));
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background: white; border-radius: %1px; }").arg(DesignUnits::ri(8)));
     auto *picture = new QLabel;
     picture->setObjectName(QStringLiteral("displayReportImage"));
     picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     picture->setStyleSheet(QStringLiteral("background: white;"));
     if (!m_image.isNull()) {
-        picture->setPixmap(QPixmap::fromImage(m_image.scaledToWidth(DesignUnits::wi(sheetWidth), Qt::SmoothTransformation)));
+        picture->setPixmap(
+            QPixmap::fromImage(m_image.scaledToWidth(DesignUnits::wi(sheetWidth), Qt::SmoothTransformation)));
     }
     scroll->setWidget(picture);
     column->addWidget(scroll, 1);
@@ -72,14 +75,16 @@ DisplayReportDialog::DisplayReportDialog(QImage image, QWidget *parent)
             AppNavigationHandler::popPage();
         }
     });
-    auto *close = rowButton(QStringLiteral("displayReportClose"), Texts::Toolbar::close, AppIcons::receiptClose(),
-        Qt::white, QColor(0xFFD23030), this);
+    auto *close = rowButton(QStringLiteral("displayReportClose"), Texts::Toolbar::close,
+        AppIcons::receiptClose(), Qt::white, QColor(0xFFD23030), this);
     close->setFixedWidth(DesignUnits::wi(102));
     connect(close, &QPushButton::clicked, this, [this] {
         if (AppNavigationHandler::isCurrentPage(this)) {
             AppNavigationHandler::popPage();
         }
     });
+    m_print = print;
+    m_close = close;
     row->addWidget(print, 1);
     row->addWidget(close);
     column->addLayout(row);
@@ -90,6 +95,15 @@ void DisplayReportDialog::showEvent(QShowEvent *event)
 {
     fitHeight();
     QWidget::showEvent(event);
+}
+
+void DisplayReportDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_print->setText(tx(Texts::Toolbar::print));
+        m_close->setText(tx(Texts::Toolbar::close));
+    }
+    QWidget::changeEvent(event);
 }
 
 void DisplayReportDialog::fitHeight()

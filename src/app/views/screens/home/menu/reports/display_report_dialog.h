@@ -16,9 +16,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void fitHeight();
 
     QImage m_image;
+    class QPushButton *m_print = nullptr;
+    class QPushButton *m_close = nullptr;
 };

@@ -14,7 +14,8 @@
 
 QCoro::Task<std::optional<QImage>> getShiftSummaryReceipt()
 {
-    const std::optional<Shift> shift = AppNavigationHandler::getBuildContext().read<ShiftProvider>().activeShift;
+    const std::optional<Shift> shift
+        = AppNavigationHandler::getBuildContext().read<ShiftProvider>().activeShift;
     if (!shift) {
         co_return std::nullopt;
     }
@@ -25,7 +26,8 @@ QCoro::Task<std::optional<QImage>> getShiftSummaryReceipt()
 
 QCoro::Task<std::optional<QImage>> getOrdersSummaryReceipt()
 {
-    const auto orders = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().shiftOrders;
+    const auto orders
+        = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().shiftOrders;
     std::optional<QImage> image = co_await OrdersReportTemplates::ordersReport(orders);
     co_return image;
 }
@@ -34,7 +36,8 @@ void displayReportDialog(QImage image)
 {
     startDetached(
         [](QImage shown) -> QCoro::Task<> {
-            co_await AppNavigationHandler::pushDialog(new DisplayReportDialog(shown), true, QColor(0, 0, 0, 191));
+            co_await AppNavigationHandler::pushDialog(
+                new DisplayReportDialog(shown), true, QColor(0, 0, 0, 191));
         }(std::move(image)),
         QStringLiteral("the report display"));
 }

@@ -93,7 +93,8 @@ ReportsScreen::ReportsScreen(QWidget *parent)
     panel->setStyleSheet(QStringLiteral("#reportsPanel { background: #F5F5F5; }"));
     panel->setFixedWidth(DesignUnits::wi(panelWidth));
     auto *panelColumn = new QVBoxLayout(panel);
-    panelColumn->setContentsMargins(DesignUnits::wi(16), DesignUnits::hi(16), DesignUnits::wi(16), DesignUnits::hi(16));
+    panelColumn->setContentsMargins(
+        DesignUnits::wi(16), DesignUnits::hi(16), DesignUnits::wi(16), DesignUnits::hi(16));
     panelColumn->setSpacing(DesignUnits::hi(24));
     auto *logo = new PictureView(panel);
     logo->setFixedSize(DesignUnits::wi(150), DesignUnits::hi(40));
@@ -255,10 +256,11 @@ void ReportsScreen::redraw()
         font.setBold(true);
         button->setFont(font);
         const bool selected = m_selected == page;
-        button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
-                                  .arg(selected ? AppColors::brand().name() : QStringLiteral("white"),
-                                      selected ? QStringLiteral("white") : QStringLiteral("#878787"))
-                                  .arg(DesignUnits::ri(10)));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %3px; }")
+                .arg(selected ? AppColors::brand().name() : QStringLiteral("white"),
+                    selected ? QStringLiteral("white") : QStringLiteral("#878787"))
+                .arg(DesignUnits::ri(10)));
         connect(button, &QPushButton::clicked, this, [this, page] { onSelectPage(page); });
         m_buttons->addWidget(button);
         m_pageButtons.append(button);
