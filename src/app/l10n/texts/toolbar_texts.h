@@ -9,10 +9,6 @@ namespace Texts::Toolbar {
 // Kitchen and print.
 inline constexpr TextPair noActiveOrder {"No active order", "لا يوجد طلب مفعل"};
 inline constexpr TextPair sentToKitchen {"Sent to kitchen", "تم الارسال للمطبخ"};
-inline constexpr TextPair confirm {"Confirm", "تأكيد"};
-inline constexpr TextPair paymentThroughDeliveryApp {
-    "Payment will be made through the delivery app", "سيتم الدفع من خلال تطبيق التوصيل"};
-inline constexpr TextPair paymentSucceeded {"Payment succeeded", "تم الدفع"};
 inline constexpr TextPair refundOrder {"Refund Order", "إرجاع طلب"};
 inline constexpr TextPair addItemsToReceipt {"Add items to the receipt", "اضف طلبات للفاتورة"};
 inline constexpr TextPair mustSendToKitchenBeforePrinting {

@@ -1,7 +1,6 @@
 #include "views/screens/home/home_screen_logic.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
-#include "data/models/sales_channel.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
@@ -15,7 +14,6 @@
 #include "data/providers/time/time_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/payment_texts.h"
-#include "l10n/texts/toolbar_texts.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
