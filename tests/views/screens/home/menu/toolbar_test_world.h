@@ -59,13 +59,18 @@ public:
         row.status_index = 0;
         row.user_id = 5;
         row.start_at = QDateTime::currentDateTimeUtc();
-        row.start_drawer_amount = 0;
+        // Enough cash in the drawer for any refund of the tests.
+        row.start_drawer_amount = 1000;
         const auto id = TestWait::waitFor(row.save(), 10s);
         if (id) {
             row.id = *id;
         }
         shifts().activeShift = row;
         MenuTestCatalogue::load(*screen, false, settings);
+        screen->backend().setReply("GET", "/api/v1/payments", FakeReply::json(Json::parse(R"([
+            {"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
+            {"id": 2, "type": 2, "ar_name": "شبكة", "en_name": "Card"}])")));
+        TestWait::waitFor(restaurant().loadPaymentMethods(), 10s);
         screen->setLanguage(ScreenFixture::Language::english);
     }
 
@@ -189,6 +194,24 @@ public:
         QVERIFY2(widget->isVisible(), qPrintable(name));
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
         ScreenFixture::settle();
+    }
+
+    // Pays the whole amount in cash on the payment dialog shown, as the
+    // cashier does: the cash tile, the amount on the keypad, Pay.
+    void payInCash(const QString &amount)
+    {
+        click(QStringLiteral("paymentMethodTile_1"));
+        QWidget *dialog = screen->topPage();
+        QVERIFY(dialog);
+        for (const QChar key : amount) {
+            const QString name = key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
+                                                         : QStringLiteral("numberKey_") + key;
+            QWidget *button = dialog->findChild<QWidget *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ScreenFixture::settle();
+        click(QStringLiteral("paymentPayButton"));
     }
 
     QString top() const { return screen->topPage() ? screen->topPage()->objectName() : QString(); }

@@ -9,6 +9,7 @@
 #include "logic/detached_task.h"
 #include "views/screens/home/menu/choose_cancel_mood.h"
 #include "views/screens/home/menu/toolbar_logic.h"
+#include "views/screens/home/payment_dialog/payment_dialog.h"
 
 #include <QLineEdit>
 
@@ -46,6 +47,7 @@ private slots:
     void deliveryAppOrderGetsOneOutsideRefund_data();
     void deliveryAppOrderGetsOneOutsideRefund();
     void paidOrderWithAnEmptyRefundStaysAsItWas();
+    void paidOrderRefundsWhatIsNotYetReturned();
     void alreadyCanceledIsSaidInEnglish();
     void partialNeedsASentOrder_data();
     void partialNeedsASentOrder();
@@ -242,6 +244,43 @@ void CancelOrderTest::paidOrderWithAnEmptyRefundStaysAsItWas()
     QVERIFY(order->returns.isEmpty());
     QVERIFY(!ToolbarTestWorld::alertShownNow(
         QStringLiteral("failAlert"), QStringLiteral("Order was canceled successfully")));
+}
+
+void CancelOrderTest::paidOrderRefundsWhatIsNotYetReturned()
+{
+    Order order = prepared(QStringLiteral("plain"));
+    QCOMPARE(w().pay(order), std::nullopt);
+    w().operations().setActiveOrder(order, false, true);
+    // One of the two units was returned and refunded before.
+    QCOMPARE(TestWait::waitFor(w().operations().decreaseItemQuantity(1, order->items.first(), order), 10s),
+        std::nullopt);
+    auto earlier = order->returns.first();
+    const double earlierRefund = std::abs(earlier->calculateReceipt().amountToPay);
+    QCOMPARE(TestWait::waitFor(w().operations().addPaymentMethodsOnReturnOrders(
+                                   {ToolbarTestWorld::cash(earlierRefund)}, earlier),
+                 10s),
+        std::nullopt);
+    QCOMPARE(w().sendToKitchen(order), std::nullopt);
+    QVERIFY(earlier->isConfirmed());
+    w().operations().setActiveOrder(order, false, true);
+    const double left = order->calculateReceipt(false).amountToPay;
+    QVERIFY(left > 0 && left < order->calculateReceipt().amountToPay);
+
+    w().pushMenu();
+    returnBill();
+    w().click(QStringLiteral("cancelFull"));
+    w().click(QStringLiteral("confirmCancelAccept"));
+    QVERIFY(w().topIs(QStringLiteral("paymentDialog")));
+    auto *dialog = w().screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
+    QCOMPARE(dialog->amount(), left);
+    QVERIFY(dialog->isMoneyOut());
+    QCOMPARE(dialog->operationUuid(), order->globalUuid());
+    w().payInCash(QString::number(left, 'f', 2));
+    QVERIFY(w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Order was canceled successfully")));
+    QVERIFY(order->isCanceled());
+    QCOMPARE(order->returns.size(), 2);
+    const auto &refunds = order->returns.last()->payments;
+    QCOMPARE(refunds.size(), 1);
 }
 
 void CancelOrderTest::alreadyCanceledIsSaidInEnglish()

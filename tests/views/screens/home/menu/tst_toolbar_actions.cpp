@@ -7,6 +7,7 @@
 #include "logic/detached_task.h"
 #include "support/test_clock.h"
 #include "views/screens/home/menu/toolbar_logic.h"
+#include "views/screens/home/payment_dialog/payment_dialog.h"
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
@@ -32,6 +33,7 @@ private slots:
     void aRefusedSendIsShownOnTheWaitPage();
     void pendingReturnAsksAndAnEmptyRefundSendsNothing_data();
     void pendingReturnAsksAndAnEmptyRefundSendsNothing();
+    void pendingReturnRefundIsCollectedThenSent();
     void printGuardIsSharedAndLastsFiveSeconds();
     void printRefusals_data();
     void printRefusals();
@@ -155,6 +157,43 @@ void ToolbarActionsTest::pendingReturnAsksAndAnEmptyRefundSendsNothing()
     QVERIFY(pending->payments.isEmpty());
     QVERIFY(uploads().isEmpty());
     QVERIFY(w().alertText(QStringLiteral("successAlert")).isEmpty());
+}
+
+void ToolbarActionsTest::pendingReturnRefundIsCollectedThenSent()
+{
+    FakeTcpPrinter *kitchen = w().addPrinter(kitchenAddress, PrinterClassification::kitchen);
+    QVERIFY(kitchen);
+    auto order = w().newOrder(OrderDiningType::inHouse, {13, 13});
+    QCOMPARE(w().sendToKitchen(order), std::nullopt);
+    QCOMPARE(w().pay(order), std::nullopt);
+    w().operations().setActiveOrder(order, false, true);
+    QCOMPARE(TestWait::waitFor(w().operations().decreaseItemQuantity(1, order->items.first(), order), 10s),
+        std::nullopt);
+    auto pending = order->returns.first();
+    const double refund = std::abs(pending->calculateReceipt().amountToPay);
+    QVERIFY(refund > 0);
+    w().pushMenu();
+    const int ticketsBefore = kitchen->closedConnections();
+
+    startDetached(onSendToKitchen(), QStringLiteral("test"));
+    QVERIFY(w().topIs(QStringLiteral("confirmCancelDialog")));
+    auto *reason = w().screen->find<QWidget>(QStringLiteral("notes_input"));
+    reason->setFocus();
+    QTest::keyClicks(reason, QStringLiteral("Cold"));
+    w().click(QStringLiteral("confirmCancelAccept"));
+    QVERIFY(w().topIs(QStringLiteral("paymentDialog")));
+    auto *dialog = w().screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
+    QCOMPARE(QString::fromUtf8(dialog->title().en), QStringLiteral("Refund Order"));
+    QCOMPARE(dialog->amount(), refund);
+    QCOMPARE(dialog->operationUuid(), pending->globalUuid());
+    QVERIFY(dialog->isMoneyOut());
+    w().payInCash(QString::number(refund, 'f', 2));
+    QVERIFY(w().alertShows(QStringLiteral("successAlert"), QStringLiteral("Sent to kitchen")));
+    QVERIFY(pending->isConfirmed());
+    QCOMPARE(pending->payments.size(), 1);
+    QCOMPARE(pending->restaurantOrderReturn().return_reason, std::optional<QString>(QStringLiteral("Cold")));
+    // The kitchen hears of the returned unit.
+    QVERIFY(kitchen->waitForClosedConnections(ticketsBefore + 1, 10s));
 }
 
 void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
