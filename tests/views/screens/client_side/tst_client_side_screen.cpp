@@ -377,7 +377,8 @@ private slots:
         Json none = Json::object();
         none["ordersFromCashier"] = nullptr;
         TestWait::waitFor(
-            ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_cashier->link, displayRecord(), none), 5s);
+            ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_cashier->link, displayRecord(), none),
+            5s);
         QVERIFY(wait([&] { return shown(QStringLiteral("welcomeText")); }));
         QVERIFY(!screen().find(QStringLiteral("ordersTap")));
         sendOrder(order(Json {{"receipt_amount", "10"}, {"receipt_final_amount", "10"}}));

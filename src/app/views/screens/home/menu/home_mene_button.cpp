@@ -1,5 +1,6 @@
 #include "views/screens/home/menu/home_mene_button.h"
 
+#include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/models/restaurant_settings.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
@@ -13,6 +14,8 @@
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/home_screen_logic.h"
+#include "views/screens/home/menu/settings/settings_screen.h"
+#include "views/screens/home/menu/settings/settings_screen_type.h"
 #include "views/screens/home/menu/toolbar_logic.h"
 #include "views/screens/shift/logout_logic.h"
 #include "views/screens/shift/shift_paused_logic.h"
@@ -151,6 +154,14 @@ protected:
 private:
     std::function<void()> m_onOutside;
 };
+
+// The cashier's settings; private to the drop-down, as the kitchen display
+// opens the same screen in its own mode.
+void openSettingsScreen()
+{
+    currentScreenType = SettingsScreenType::forCashier;
+    AppNavigationHandler::pushPage(new SettingsScreen);
+}
 
 bool reportsArePresent()
 {

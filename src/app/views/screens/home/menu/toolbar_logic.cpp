@@ -32,8 +32,6 @@
 #include "views/screens/home/menu/online_order_alert_dialog.h"
 #include "views/screens/home/menu/reports/reports_screen.h"
 #include "views/screens/home/menu/search_products_dialog.h"
-#include "views/screens/home/menu/settings/settings_screen.h"
-#include "views/screens/home/menu/settings/settings_screen_type.h"
 #include "views/screens/home/orders_dialog/orders_dialog.h"
 #include "views/widgets/toast/app_feedback_handler.h"
 #include "views/widgets/toast/toast.h"
@@ -250,13 +248,6 @@ void openReportsScreen()
 void openInsuranceMenu()
 {
     openDialog(new InsuranceMenu);
-}
-
-void openSettingsScreen()
-{
-    currentScreenType = SettingsScreenType::forCashier;
-    startDetached([]() -> QCoro::Task<> { co_await AppNavigationHandler::pushPage(new SettingsScreen); }(),
-        QStringLiteral("the settings screen"));
 }
 
 QCoro::Task<> openDrawer()

@@ -36,7 +36,6 @@ void onSearchLogic();
 // The menu drop-down's entries.
 void openReportsScreen();
 void openInsuranceMenu();
-void openSettingsScreen();
 // Opens the cash drawer with the reason of the manual opening: behind the
 // drawer code when the restaurant asks for one, and only while a shift is
 // open, so that every opening is recorded.
