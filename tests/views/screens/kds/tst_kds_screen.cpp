@@ -86,6 +86,7 @@ private slots:
     void theQuantityCell_data();
     void theQuantityCell();
     void theHeaderBoxTellsTheKindOfOrder();
+    void aLargerWindowKeepsTheGridInDesignUnits();
     void completeOrderTicksFirstThenCompletes();
     void storedTicketsComeBackAfterARestart();
     void printing_data();
@@ -287,6 +288,7 @@ void KdsScreenTest::theTimerRunsFromTheSendTime_data()
     QTest::newRow("late from the sixth minute of the hour") << 3720 << 240 << "01:06:00" << true;
     QTest::newRow("seven minutes: late at once") << 420 << 1 << "07:01" << true;
     QTest::newRow("whole days dropped") << 90000 << 1 << "01:00:01" << false;
+    QTest::newRow("sent by a clock ahead of this one") << -5 << 1 << "00:00" << false;
 }
 
 void KdsScreenTest::theTimerRunsFromTheSendTime()
@@ -411,6 +413,28 @@ void KdsScreenTest::theHeaderBoxTellsTheKindOfOrder()
     QCOMPARE(textOf(second, "orderCardType"), QStringLiteral("تطبيق"));
     QCOMPARE(textOf(first, "orderCardNotesLabel"), QStringLiteral("ملاحظات على الطلب:"));
     m_screen->screenshotBothLanguages(QStringLiteral("kds"), QStringLiteral("dine-in-and-channel"));
+}
+
+void KdsScreenTest::aLargerWindowKeepsTheGridInDesignUnits()
+{
+    QVERIFY(open());
+    for (int n = 1; n <= 5; ++n) {
+        receive(ticket(uuidOf(n), TimeProvider::currentUTCMoment(), {line(10, 1)}));
+    }
+    tap(card(0)->findChild<QWidget *>(QStringLiteral("orderCardItem_0")));
+    page()->toggleCompletedOrders();
+    m_screen->resize({2266, 1552});
+    ItemsCards *grid = page()->grid();
+    QVERIFY(page()->showCompletedOrders());
+    page()->toggleCompletedOrders();
+    ScreenFixture::settle();
+    QCOMPARE(grid, page()->grid());
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->cellRect(0).height(), qRound(grid->viewport()->height() - 40.0));
+    QCOMPARE(qAbs(grid->cellRect(1).right() - grid->cellRect(0).right()), grid->cellRect(0).width() + 20);
+    QCOMPARE(card(0)->badgeText(), QStringLiteral("Completed"));
+    QCOMPARE(card(0)->findChild<QWidget *>(QStringLiteral("orderCardComplete"))->width(), 448);
+    m_screen->resize({1133, 776});
 }
 
 void KdsScreenTest::completeOrderTicksFirstThenCompletes()

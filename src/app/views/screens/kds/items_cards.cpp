@@ -36,10 +36,6 @@ ItemsCards::ItemsCards(KdsReceiptsModel *model, QWidget *parent)
         // Tickets appended at the end leave the ones shown as they are.
         connect(model, &QAbstractItemModel::rowsInserted, this, &ItemsCards::relayout);
     }
-    connect(&DesignUnits::instance(), &DesignUnits::changed, this, [this] {
-        m_contentChanged = true;
-        relayout();
-    });
     relayout();
 }
 

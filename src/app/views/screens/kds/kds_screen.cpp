@@ -230,13 +230,11 @@ KDSScreen::KDSScreen(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("kdsScreen"));
-    m_main = new KDSMainScreen(nullptr);
-    AppScaffold::Options page;
-    page.backgroundColor = Qt::white;
-    auto *scaffold = new AppScaffold(m_main, page);
     auto *fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(scaffold);
+    build();
+    // Every size is in design units: a new window size builds the page anew.
+    connect(&DesignUnits::instance(), &DesignUnits::changed, this, &KDSScreen::build);
 
     if (AppNavigationHandler::hasBuildContext()) {
         auto &upgrader = AppNavigationHandler::getBuildContext().read<WindowsAutoUpgraderProvider>();
@@ -247,6 +245,24 @@ KDSScreen::KDSScreen(QWidget *parent)
 }
 
 KDSScreen::~KDSScreen() = default;
+
+void KDSScreen::build()
+{
+    const bool completed = m_main && m_main->m_model->showCompleted();
+    if (m_scaffold) {
+        layout()->removeWidget(m_scaffold);
+        m_scaffold->hide();
+        m_scaffold->deleteLater();
+    }
+    m_main = new KDSMainScreen(nullptr);
+    if (completed) {
+        m_main->toggleCompletedOrders();
+    }
+    AppScaffold::Options page;
+    page.backgroundColor = Qt::white;
+    m_scaffold = new AppScaffold(m_main, page);
+    layout()->addWidget(m_scaffold);
+}
 
 bool KDSScreen::showCompletedOrders() const
 {

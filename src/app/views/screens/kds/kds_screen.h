@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class ItemsCards;
@@ -27,5 +28,8 @@ public:
 
 private:
     class KDSMainScreen;
-    KDSMainScreen *m_main;
+    void build();
+
+    KDSMainScreen *m_main = nullptr;
+    QPointer<QWidget> m_scaffold;
 };
