@@ -184,9 +184,15 @@ QFuture<AppNavigator::Result> AppNavigator::add(QWidget *page, RouteKind kind, b
         route->frame = new DialogBarrier(
             page, barrierColor.value_or(AppColors::barrier()), barrierDismissible,
             [this, guarded] {
-                if (guarded) {
-                    removeRoute(guarded, std::nullopt);
+                if (!guarded) {
+                    return;
                 }
+                // A dialog with a back handler of its own decides (it may ask first).
+                if (guarded->metaObject()->indexOfMethod("onBackRequest()") >= 0) {
+                    QMetaObject::invokeMethod(guarded, "onBackRequest");
+                    return;
+                }
+                removeRoute(guarded, std::nullopt);
             },
             this);
     } else {

@@ -1,21 +1,30 @@
 #include "views/screens/home/home_screen_logic.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
+#include "data/models/product.h"
+#include "data/models/restaurant_settings.h"
 #include "data/providers/api_report/api_report_provider.h"
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
+#include "data/providers/kds/kds_provider_cashier_side.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/shorebird/shorebird_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/texts/home_texts.h"
 #include "l10n/texts/payment_texts.h"
+#include "logic/clock_timer.h"
+#include "logic/copy_of.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "views/screens/home/menu/home_menu_logic.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/payment_dialog/payment_dialog.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
@@ -23,16 +32,16 @@
 
 #include <QTimer>
 
-#include <qcoro/qcorotimer.h>
-
 using namespace std::chrono_literals;
 
 QCoro::Task<> startNotification()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
     if (context.read<ShiftProvider>().activeShift) {
-        co_await context.read<PusherProvider>().connectToPusherWithTries();
+        startDetached(context.read<PusherProvider>().connectToPusherWithTries(),
+            QStringLiteral("connecting the push channel"));
     }
+    co_return;
 }
 
 void periodicallySyncData()
@@ -43,6 +52,31 @@ void periodicallySyncData()
         QStringLiteral("sending the failed-call reports"));
 }
 
+void firstLoaderInHome()
+{
+    BuildContext context = AppNavigationHandler::getBuildContext();
+    startDetached(setHomeMenuViewStyleFromMemory(), QStringLiteral("restoring the menu layout"));
+    startDetached(context.read<TablesProvider>().loadTablesFromLocalStorage(),
+        QStringLiteral("loading the stored table map"));
+    startDetached(context.read<KdsProviderCashierSide>().loadSavedKDSConfirmationsFromLocalStorage(),
+        QStringLiteral("loading the kitchen displays' confirmations"));
+}
+
+void periodicallyCheckForUpdates()
+{
+    AppNavigationHandler::getBuildContext().read<ShorebirdProvider>().periodicallyCheckForUpdates();
+}
+
+void periodicallyCompleteOldAcceptedOnlineOrders()
+{
+    auto complete = [](BuildContext context) -> QCoro::Task<> {
+        co_await context.read<RestaurantOnlineOrdersOperationProvider>()
+            .periodicallyCompleteOldAcceptedOnlineOrders();
+    };
+    startDetached(complete(AppNavigationHandler::getBuildContext()),
+        QStringLiteral("completing old accepted online orders"));
+}
+
 QCoro::Task<> setHomeMenuViewStyleFromMemory()
 {
     if (!AppNavigationHandler::hasBuildContext()) {
@@ -50,56 +84,21 @@ QCoro::Task<> setHomeMenuViewStyleFromMemory()
     }
     const std::optional<int> index
         = co_await AppNavigationHandler::getBuildContext().read<RestaurantProvider>().loadMenuMoodIndex();
-    if (index == int(homeMenuViewStyleNotifier().value())) {
+    if (!index || *index == int(homeMenuViewStyleNotifier().value())) {
         co_return;
     }
-    const HomeMenuViewStyle style = HomeMenuViewStyleNotifier::fromIndex(index.value_or(-1));
+    const HomeMenuViewStyle style = HomeMenuViewStyleNotifier::fromIndex(*index);
     QTimer::singleShot(
         0, &homeMenuViewStyleNotifier(), [style] { homeMenuViewStyleNotifier().setValue(style); });
 }
 
 namespace {
-QCoro::Task<std::optional<QString>> reloadRestaurantData(bool loadAllData)
+QCoro::Task<std::optional<QString>> reloadRestaurantData(bool loadAllData, bool fetchOnlineOrders)
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    RestaurantProvider &restaurant = context.read<RestaurantProvider>();
-    QTimer minimum;
-    minimum.setSingleShot(true);
-    minimum.start(NamedPeriods::get(QStringLiteral("syncData.minimumWait"), 1000ms));
-    std::optional<QString> firstError;
-    auto keep = [&firstError](std::optional<QString> error) {
-        if (error && !firstError) {
-            firstError = std::move(error);
-        }
-    };
-    keep(co_await restaurant.loadSettings());
-    keep(co_await restaurant.loadPaymentMethods());
-    keep(co_await restaurant.loadCategories());
-    keep(co_await restaurant.loadProducts());
-    keep(co_await restaurant.loadSupplementaryCategories());
-    keep(co_await restaurant.loadSupplementaryOptions());
-    if (loadAllData) {
-        keep(co_await restaurant.loadTablesSections());
-        keep(co_await restaurant.loadTables());
-        keep(co_await restaurant.loadCoupons());
-        keep(co_await restaurant.loadExpenditures());
-        keep(co_await restaurant.loadTaxGroups());
-        keep(co_await restaurant.loadAppKeys());
-        keep(co_await restaurant.loadDeliveryWorkers());
-        keep(co_await restaurant.loadInsurancePots());
-        keep(co_await restaurant.loadNearPayDevicesTokens());
-        keep(co_await restaurant.loadSalesChannels());
-    }
-    if (minimum.isActive()) {
-        co_await qCoro(minimum).waitForTimeout();
-    }
-    co_return firstError;
-}
-} // namespace
-
-QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications, bool fetchOnlineOrders)
-{
-    BuildContext context = AppNavigationHandler::getBuildContext();
+    // The wait page stays at least this long, however fast the loads are.
+    QCoro::Task<void> minimum
+        = ClockTimer::pause(NamedPeriods::get(QStringLiteral("syncData.minimumWait"), 1000ms));
     startDetached(
         [](BuildContext services) -> QCoro::Task<> {
             co_await services.read<TimeProvider>().checkConnectivityToServer();
@@ -107,17 +106,31 @@ QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications, bool fetc
         QStringLiteral("checking the server connection"));
     startDetached(context.read<ShorebirdProvider>().checkForUpdatesAndInstall(),
         QStringLiteral("checking for a code patch"));
-    const std::shared_ptr<const RestaurantSettings> settings
-        = context.read<RestaurantProvider>().restaurantSettings;
+    RestaurantProvider &restaurant = context.read<RestaurantProvider>();
+    const std::shared_ptr<const RestaurantSettings> settings = restaurant.restaurantSettings;
     if (fetchOnlineOrders && settings && settings->isOnlineOrderActive()) {
         startDetached(
             [](BuildContext services) -> QCoro::Task<> {
                 co_await services.read<RestaurantOnlineOrdersOperationProvider>()
-                    .getCashierReceivedOnlineOrders(false);
+                    .getCashierReceivedOnlineOrders(true);
             }(context),
             QStringLiteral("fetching the received online orders"));
     }
-    co_await AppNavigationHandler::pushWaitScreen(reloadRestaurantData(loadAllData));
+    auto loads = restaurant.loadAllRestaurantData(loadAllData);
+    co_await std::move(minimum);
+    const QList<std::optional<QString>> results = co_await std::move(loads);
+    for (const auto &error : results) {
+        if (error) {
+            co_return copyOf(*error);
+        }
+    }
+    co_return std::nullopt;
+}
+} // namespace
+
+QCoro::Task<> syncData(bool loadAllData, bool reActivateNotifications, bool fetchOnlineOrders)
+{
+    co_await AppNavigationHandler::pushWaitScreen(reloadRestaurantData(loadAllData, fetchOnlineOrders));
     if (reActivateNotifications) {
         co_await startNotification();
     }
@@ -168,4 +181,39 @@ QCoro::Task<> onGiftsCheckout(std::shared_ptr<RestaurantOrderController> order)
     auto &operations = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
     QCoro::Task<std::optional<QString>> checkout = operations.completePayment({}, order, true);
     co_await AppNavigationHandler::pushWaitScreen(std::move(checkout));
+}
+
+QCoro::Task<> searchForBarCode(QString code)
+{
+    BuildContext context = AppNavigationHandler::getBuildContext();
+    std::shared_ptr<Product> found;
+    for (const auto &product : context.read<RestaurantProvider>().products) {
+        if (product && product->bar_code && *product->bar_code == code) {
+            found = product;
+            break;
+        }
+    }
+    if (!found) {
+        AppFeedbackHandler::showFailAlert(tx(Texts::Home::notFound));
+        co_return;
+    }
+    const bool added = co_await onProductFromMenuAdded(found);
+    if (added) {
+        AppFeedbackHandler::showSuccessAlert(tx(Texts::Home::productAdded));
+    }
+}
+
+QCoro::Task<> disconnectFromClientScreen()
+{
+    const bool confirmed
+        = co_await showConfirmAlertDialog(tx(Texts::Home::confirm), tx(Texts::Home::confirmDisconnect));
+    if (!confirmed) {
+        co_return;
+    }
+    auto disconnect = [](BuildContext context) -> QCoro::Task<> {
+        co_await context.read<CashierSideForClientScreenProvider>().cashierDisconnectFromClient();
+    };
+    startDetached(disconnect(AppNavigationHandler::getBuildContext()),
+        QStringLiteral("disconnecting the customer display"));
+    AppNavigationHandler::popPage();
 }

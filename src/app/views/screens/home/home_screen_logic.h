@@ -2,16 +2,38 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QString>
+
 #include <memory>
 
 class RestaurantOrderController;
 
-// Connects the push channel (with retries) while a shift is open.
+// Starts connecting the push channel (with retries) while a shift is open;
+// completes at once.
 QCoro::Task<> startNotification();
 
 // Starts one upload of every unsent record and of the stored failed-call
 // reports, and does not wait for them.
 void periodicallySyncData();
+
+// What the home page restores when it opens: the menu layout, the table map
+// of the shift and the kitchen displays' stored confirmations; none awaited.
+void firstLoaderInHome();
+
+// The code-push service's periodic check.
+void periodicallyCheckForUpdates();
+
+// Completes the accepted online orders that were paid long ago.
+void periodicallyCompleteOldAcceptedOnlineOrders();
+
+// A scanned code: the first product of the catalogue whose bar code is the
+// code exactly goes through the menu's tap routine; the success alert shows
+// only once the line is on the order, "Not Found" when no product has it.
+QCoro::Task<> searchForBarCode(QString code);
+
+// Asks, then drops the pairing with the customer display and closes the
+// dialog on top; a refusal changes nothing.
+QCoro::Task<> disconnectFromClientScreen();
 
 // Restores the menu grid's layout stored for the branch: when the stored
 // index differs from the layout shown, the layout is set (0 the menu style,

@@ -10,21 +10,29 @@
 #include "logic/detached_task.h"
 #include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
+#include "support/settle.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/home_screen.h"
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/menu/selected_category_in_menu.h"
+#include "views/screens/home/receipt/add_order_phone_number_dialog.h"
 #include "views/screens/home/receipt/add_pager_number_dialog.h"
 #include "views/screens/home/receipt/order_notes_dialog.h"
 #include "views/screens/home/receipt/receipt_logic.h"
 #include "views/screens/home/receipt/receipt_menu.h"
+#include "views/screens/home/tables/tables_dialog.h"
+#include "views/widgets/slidable_row.h"
 #include "views/widgets/toast/alert_box.h"
 #include <QPlainTextEdit>
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
 #include <QTest>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 using namespace MenuTestCatalogue;
@@ -64,6 +72,17 @@ private slots:
     void refusedNotesAreShown();
     void refusedPagerIsShown();
     void pagerIgnoresALeadingZero();
+    void phoneStoredAsTenDigits_data();
+    void phoneStoredAsTenDigits();
+    void phoneRefusedKeepsTheDialog_data();
+    void phoneRefusedKeepsTheDialog();
+    void phoneQuestions();
+    void takeawayToDineInThroughThePicker();
+    void pickerClosedLeavesTakeaway();
+    void dineInToTakeaway();
+    void slidingRevealsTheLineActions();
+    void sentLineDoesNotSlide();
+    void unchangedPartsAreKept();
 
 private:
     using Order = std::shared_ptr<RestaurantOrderController>;
@@ -75,6 +94,11 @@ private:
     {
         return m_screen->context().read<RestaurantOperationProvider>();
     }
+
+    RestaurantOrder storedOrder(qint64 id) const;
+    void openPhoneDialog();
+    void typePhone(const QString &text);
+    void dragLine(QWidget *line, int dx);
 
     std::unique_ptr<ScreenFixture> m_screen;
 };
@@ -479,6 +503,300 @@ void HomeScreenTest::pagerIgnoresALeadingZero()
             return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم اضافة رقم الجهاز بنجاح");
         },
         5s));
+}
+
+RestaurantOrder HomeScreenTest::storedOrder(qint64 id) const
+{
+    const auto rows = TestWait::waitFor(RestaurantOrder().select().id().equals(id).toList(), 5s);
+    return rows.isEmpty() ? RestaurantOrder() : rows.first();
+}
+
+void HomeScreenTest::openPhoneDialog()
+{
+    QTest::mouseClick(
+        m_screen->find<QAbstractButton>(QStringLiteral("receiptCustomerPhone")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("addOrderPhoneNumberDialog"));
+}
+
+void HomeScreenTest::typePhone(const QString &text)
+{
+    auto *input = m_screen->find<QLineEdit>(QStringLiteral("phone_input"));
+    QVERIFY(input);
+    input->setFocus();
+    QTest::keyClicks(input, text);
+}
+
+void HomeScreenTest::phoneStoredAsTenDigits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("without the zero") << "512345678" << false;
+    QTest::newRow("with the zero") << "0512345678" << false;
+    QTest::newRow("enter acts as done") << "512345678" << true;
+}
+
+void HomeScreenTest::phoneStoredAsTenDigits()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    openPhoneDialog();
+    QTest::keyClicks(m_screen->find<QLineEdit>(QStringLiteral("name_input")), QStringLiteral("Huda"));
+    typePhone(typed);
+    m_screen->screenshotBothLanguages(QStringLiteral("phone-dialog"), QStringLiteral("filled"));
+    if (byEnter) {
+        QTest::keyClick(m_screen->find<QLineEdit>(QStringLiteral("phone_input")), Qt::Key_Return);
+    } else {
+        QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("phoneDialogDone")), Qt::LeftButton);
+    }
+    QVERIFY(TestWait::waitUntil(
+        [&] { return storedOrder(id).client_phone_number == QStringLiteral("0512345678"); }, 5s));
+    QCOMPARE(storedOrder(id).client_name, std::optional<QString>(QStringLiteral("Huda")));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم اضافة رقم الهاتف"); },
+        5s));
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+}
+
+void HomeScreenTest::phoneRefusedKeepsTheDialog_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("starts with 04") << "0412345678";
+    QTest::newRow("seven digits after 5") << "51234567";
+}
+
+void HomeScreenTest::phoneRefusedKeepsTheDialog()
+{
+    QFETCH(QString, typed);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    openPhoneDialog();
+    typePhone(typed);
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("phoneDialogDone")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("addOrderPhoneNumberDialog"));
+    auto *error = m_screen->find<QLabel>(QStringLiteral("phone_error"));
+    QVERIFY(error && error->isVisible() && !error->text().isEmpty());
+    m_screen->screenshotBothLanguages(QStringLiteral("phone-dialog"), QStringLiteral("refused"));
+    QCOMPARE(storedOrder(id).client_phone_number, std::optional<QString>());
+}
+
+void HomeScreenTest::phoneQuestions()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    // "Done" with no number asks whether to leave; yes leaves storing nothing.
+    openPhoneDialog();
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("phoneDialogDone")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("لم تدخل رقم الهاتف, هل تريد الخروج؟"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+
+    // A stored number: the close button asks even without a change.
+    QCOMPARE(TestWait::waitFor(operations().addPhoneNumberAndCustomerNameOnOrder(
+                                   std::nullopt, order, QStringLiteral("0512345678")),
+                 5s),
+        std::nullopt);
+    ScreenFixture::settle();
+    openPhoneDialog();
+    QCOMPARE(m_screen->find<QLineEdit>(QStringLiteral("phone_input"))->text(), QStringLiteral("0512345678"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("phoneDialogClose")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("لم تحفظ رقم الهاتف, هل تريد الخروج؟"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmClose")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("addOrderPhoneNumberDialog"));
+
+    // A tap outside runs the same question.
+    auto *barrier = m_screen->topPage()->parentWidget();
+    QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(2, 2));
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("confirmDialog"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+}
+
+void HomeScreenTest::takeawayToDineInThroughThePicker()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    auto *chip = m_screen->find<QAbstractButton>(QStringLiteral("receiptTypeChip"));
+    QCOMPARE(chip->text(), QStringLiteral("سفري"));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("هل تريد تغيير نوع الطلب الى محلي؟"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ScreenFixture::settle();
+    auto *picker = qobject_cast<TablesDialog *>(m_screen->topPage());
+    QVERIFY(picker);
+    QTest::mouseClick(
+        m_screen->find<QAbstractButton>(QStringLiteral("tablesContinueWithoutTable")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return storedOrder(id).table_id == std::optional<qint64>(0); }, 5s));
+    QCOMPARE(storedOrder(id).is_take_out.value_or(false), false);
+    QVERIFY(TestWait::waitUntil(
+        [&] {
+            auto *shown = m_screen->find<QAbstractButton>(QStringLiteral("receiptTypeChip"));
+            return shown && shown->text() == QStringLiteral("محلي");
+        },
+        5s));
+    QVERIFY(!m_screen->find<QLabel>(QStringLiteral("receiptTableNumber")));
+}
+
+void HomeScreenTest::pickerClosedLeavesTakeaway()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptTypeChip")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QVERIFY(qobject_cast<TablesDialog *>(m_screen->topPage()));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("tablesClose")), Qt::LeftButton);
+    TestWait::settle();
+    QVERIFY(storedOrder(id).is_take_out.value_or(false));
+    QCOMPARE(storedOrder(id).table_id, std::optional<qint64>());
+}
+
+void HomeScreenTest::dineInToTakeaway()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    TestWait::waitFor(operations().switchOrderType(order, Table::nonIdentifiedTable()), 5s);
+    ScreenFixture::settle();
+    auto *chip = m_screen->find<QAbstractButton>(QStringLiteral("receiptTypeChip"));
+    QCOMPARE(chip->text(), QStringLiteral("محلي"));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("هل تريد تغيير نوع الطلب الى سفري؟"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return storedOrder(id).is_take_out.value_or(false); }, 5s));
+    QCOMPARE(storedOrder(id).table_id, std::optional<qint64>());
+}
+
+void HomeScreenTest::dragLine(QWidget *line, int dx)
+{
+    const QPoint from(line->width() / 2, line->height() / 2);
+    QTest::mousePress(line, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step) {
+        QTest::mouseMove(line, from + QPoint(dx * step / 4, 0));
+    }
+    QTest::mouseRelease(line, Qt::LeftButton, {}, from + QPoint(dx, 0));
+}
+
+void HomeScreenTest::slidingRevealsTheLineActions()
+{
+    NamedPeriods::setOverride(QStringLiteral("slidableRow.slide"), 0ms);
+    m_screen->setLanguage(ScreenFixture::Language::english);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    auto *row = m_screen->find<SlidableRow>(QStringLiteral("receiptItemRow"));
+    QVERIFY(row);
+    auto *name = m_screen->find<QLabel>(QStringLiteral("receiptItemName"));
+    // Towards the end side: right in English.
+    dragLine(name, DesignUnits::wi(200));
+    QVERIFY(row->isOpen());
+    QCOMPARE(row->actionNames(),
+        QStringList({QStringLiteral("receiptItemDeleteAction"), QStringLiteral("receiptItemEditAction")}));
+    QCOMPARE(row->slideOffset(), double(DesignUnits::wi(2 * 69 + 8)));
+    QVERIFY(m_screen->find<QWidget>(QStringLiteral("receiptItemEditAction"))->isVisible());
+    m_screen->screenshot(QStringLiteral("receipt"), QStringLiteral("line-slid-en"));
+    QTest::mouseClick(
+        m_screen->find<QAbstractButton>(QStringLiteral("receiptItemDeleteAction")), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return order->items.isEmpty(); }, 5s));
+
+    // In Arabic the line slides to the left.
+    m_screen->setLanguage(ScreenFixture::Language::arabic);
+    QVERIFY(TestWait::waitFor(operations().addProductToOrder(std::nullopt, order,
+                                  m_screen->context().read<RestaurantProvider>().products.at(3), std::nullopt,
+                                  1, std::nullopt, std::nullopt),
+                5s)
+        == std::nullopt);
+    ScreenFixture::settle();
+    row = m_screen->find<SlidableRow>(QStringLiteral("receiptItemRow"));
+    dragLine(m_screen->find<QLabel>(QStringLiteral("receiptItemName")), -DesignUnits::wi(200));
+    QVERIFY(row->isOpen());
+    m_screen->screenshot(QStringLiteral("receipt"), QStringLiteral("line-slid-ar"));
+    // A small drag back closes it.
+    dragLine(m_screen->find<QLabel>(QStringLiteral("receiptItemName")), DesignUnits::wi(200));
+    QVERIFY(!row->isOpen());
+}
+
+void HomeScreenTest::sentLineDoesNotSlide()
+{
+    NamedPeriods::setOverride(QStringLiteral("slidableRow.slide"), 0ms);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    QCOMPARE(
+        TestWait::waitFor(operations().sendOrderToKitchen(order, true, false, false), 10s), std::nullopt);
+    ScreenFixture::settle();
+    auto *row = m_screen->find<SlidableRow>(QStringLiteral("receiptItemRow"));
+    QVERIFY(row && !row->canSlide());
+    dragLine(m_screen->find<QLabel>(QStringLiteral("receiptItemName")), -DesignUnits::wi(200));
+    QVERIFY(!row->isOpen());
+    // In return mode only the delete action is there.
+    returnItemsActivated().activate(order);
+    ScreenFixture::settle();
+    row = m_screen->find<SlidableRow>(QStringLiteral("receiptItemRow"));
+    QVERIFY(row->canSlide());
+    QCOMPARE(row->actionNames(), QStringList {QStringLiteral("receiptItemDeleteAction")});
+}
+
+void HomeScreenTest::unchangedPartsAreKept()
+{
+    pushHome();
+    Order order = newOrder({13, 10});
+    QVERIFY(order);
+    auto rows = [&] {
+        QList<QPointer<QWidget>> found;
+        for (auto *row : m_screen->root().findChildren<SlidableRow *>(QStringLiteral("receiptItemRow"))) {
+            found.append(row);
+        }
+        std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a->y() < b->y(); });
+        return found;
+    };
+    const auto before = rows();
+    QCOMPARE(before.size(), 2);
+    QPointer<QWidget> header = m_screen->find<QWidget>(QStringLiteral("receiptHeader"));
+    QPointer<QWidget> top = m_screen->find<QWidget>(QStringLiteral("receiptTop"));
+    // The second line changes: only its row is drawn again.
+    QList<QAbstractButton *> plus;
+    for (auto *button : before.at(1)->findChildren<QAbstractButton *>(QStringLiteral("receiptItemPlus"))) {
+        plus.append(button);
+    }
+    QCOMPARE(plus.size(), 1);
+    QTest::mouseClick(plus.first(), Qt::LeftButton);
+    QVERIFY(TestWait::waitUntil([&] { return order->items.at(1)->quantity() == 2; }, 5s));
+    ScreenFixture::settle();
+    const auto after = rows();
+    QCOMPARE(after.size(), 2);
+    QVERIFY(before.at(0));
+    QCOMPARE(after.at(0).data(), before.at(0).data());
+    QVERIFY(TestWait::waitUntil([&] { return !before.at(1); }, 5s));
+    QVERIFY(header && top);
+    QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptHeader")), header.data());
 }
 
 QTEST_MAIN(HomeScreenTest)

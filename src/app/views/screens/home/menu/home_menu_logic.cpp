@@ -154,6 +154,39 @@ bool hasOptions(const RestaurantProvider &restaurant, const Product &product)
     return std::any_of(restaurant.supplementaryOptions.begin(), restaurant.supplementaryOptions.end(),
         [&product](const auto &option) { return option && option->product_id == product.id; });
 }
+
+// Adds a line to the active order at once; true when it is on the order, a
+// refusal shown with the failure alert.
+QCoro::Task<bool> addProductNow(std::shared_ptr<Product> product, std::optional<QString> notes = std::nullopt,
+    std::optional<ProductSize> productSize = std::nullopt, qint64 quantity = 1,
+    std::optional<QList<SupplementaryOptionChoice>> supplementaryOptions = std::nullopt,
+    std::optional<qint64> weightInGrams = std::nullopt)
+{
+    BuildContext context = AppNavigationHandler::getBuildContext();
+    if (!context.read<TimeProvider>().isLocalTimeValid) {
+        co_await AppNavigationHandler::pushDialog(new InvalidLocalTimeDialog);
+        co_return false;
+    }
+    QString message;
+    RestaurantOperationProvider &operations = context.read<RestaurantOperationProvider>();
+    if (product->hasSizes() && !productSize) {
+        message = tx(Texts::Ordering::mustChooseSize);
+    } else if (product->productType() == ProductType::weightBased && !weightInGrams) {
+        message = tx(Texts::Ordering::weightRequired);
+    } else if (!operations.activeOrder()) {
+        message = tx(Texts::Ordering::noActiveOrder);
+    } else {
+        const std::optional<QString> error
+            = co_await operations.addProductToOrder(std::move(notes), operations.activeOrder(), product,
+                std::move(productSize), quantity, std::move(supplementaryOptions), weightInGrams);
+        if (!error) {
+            co_return true;
+        }
+        message = *error;
+    }
+    AppFeedbackHandler::showFailAlert(message);
+    co_return false;
+}
 } // namespace
 
 QCoro::Task<> onNewOrder(std::optional<Table> table)
@@ -219,55 +252,54 @@ QCoro::Task<> onNewOrder(std::optional<Table> table)
     }
 }
 
-QCoro::Task<> onProductFromMenu(std::shared_ptr<Product> product)
+namespace {
+// The tap routine; with awaitAddition the line's addition is awaited and
+// reported (true once it is on the order), otherwise started and left.
+QCoro::Task<bool> productFromMenu(std::shared_ptr<Product> product, bool awaitAddition)
 {
     if (!product) {
-        co_return;
+        co_return false;
     }
     if (!AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().activeOrder()) {
         co_await onNewOrder();
         if (!AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().activeOrder()) {
-            co_return;
+            co_return false;
         }
         AppFeedbackHandler::showSuccessAlert(tx(Texts::Ordering::newOrderCreated));
     }
     const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
     if (!product->hasSizes() && product->productType() != ProductType::weightBased
         && !hasOptions(restaurant, *product)) {
+        if (awaitAddition) {
+            const bool added = co_await addProductNow(product);
+            co_return added;
+        }
         startDetached(addProductToActiveOrder(product), QStringLiteral("adding a product"));
-        co_return;
+        co_return false;
     }
     co_await AppNavigationHandler::pushDialog(
         SupplementaryAndSizesDialog::newItem(product), true, QColor(0, 0, 0, 77));
+    co_return false;
+}
+} // namespace
+
+QCoro::Task<> onProductFromMenu(std::shared_ptr<Product> product)
+{
+    co_await productFromMenu(std::move(product), false);
+}
+
+QCoro::Task<bool> onProductFromMenuAdded(std::shared_ptr<Product> product)
+{
+    const bool added = co_await productFromMenu(std::move(product), true);
+    co_return added;
 }
 
 QCoro::Task<> addProductToActiveOrder(std::shared_ptr<Product> product, std::optional<QString> notes,
     std::optional<ProductSize> productSize, qint64 quantity,
     std::optional<QList<SupplementaryOptionChoice>> supplementaryOptions, std::optional<qint64> weightInGrams)
 {
-    BuildContext context = AppNavigationHandler::getBuildContext();
-    if (!context.read<TimeProvider>().isLocalTimeValid) {
-        co_await AppNavigationHandler::pushDialog(new InvalidLocalTimeDialog);
-        co_return;
-    }
-    QString message;
-    RestaurantOperationProvider &operations = context.read<RestaurantOperationProvider>();
-    if (product->hasSizes() && !productSize) {
-        message = tx(Texts::Ordering::mustChooseSize);
-    } else if (product->productType() == ProductType::weightBased && !weightInGrams) {
-        message = tx(Texts::Ordering::weightRequired);
-    } else if (!operations.activeOrder()) {
-        message = tx(Texts::Ordering::noActiveOrder);
-    } else {
-        const std::optional<QString> error
-            = co_await operations.addProductToOrder(std::move(notes), operations.activeOrder(), product,
-                std::move(productSize), quantity, std::move(supplementaryOptions), weightInGrams);
-        if (!error) {
-            co_return;
-        }
-        message = *error;
-    }
-    AppFeedbackHandler::showFailAlert(message);
+    co_await addProductNow(std::move(product), std::move(notes), std::move(productSize), quantity,
+        std::move(supplementaryOptions), weightInGrams);
 }
 
 QCoro::Task<> openTablesScreen()

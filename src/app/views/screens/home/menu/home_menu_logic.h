@@ -61,6 +61,9 @@ QCoro::Task<> onNewOrder(std::optional<Table> table = std::nullopt);
 // A product tapped anywhere: opens an order first when none is active, then
 // adds the product at once or opens its options dialog.
 QCoro::Task<> onProductFromMenu(std::shared_ptr<Product> product);
+// The same routine awaited to its end: true only when the product was added
+// at once (not when its options dialog opened or something refused it).
+QCoro::Task<bool> onProductFromMenuAdded(std::shared_ptr<Product> product);
 
 // The menu side's one way of adding a line to the active order; a refusal
 // is shown with the failure alert.

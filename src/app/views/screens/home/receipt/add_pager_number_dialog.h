@@ -22,6 +22,8 @@ public:
     void onDelete();
     void onSend();
     void onExit();
+    // A tap outside or a back request: as the close button.
+    Q_INVOKABLE void onBackRequest() { onExit(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

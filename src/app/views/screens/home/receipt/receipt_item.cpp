@@ -40,6 +40,13 @@ QString optionName(qint64 optionId, qint64 productOptionId)
     return {};
 }
 
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 QToolButton *stepButton(const QString &name, const QString &text, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -79,7 +86,6 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
     auto *nameLabel = new QLabel(name, this);
     nameLabel->setObjectName(QStringLiteral("receiptItemName"));
     nameLabel->setFont(AppTextStyle::textStyle14());
-    nameLabel->setWordWrap(true);
     row->addWidget(nameLabel, 1);
 
     auto *quantityBox = new QWidget(this);
@@ -90,7 +96,7 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
     if (controls.canceled) {
         auto *canceled = new QLabel(tx(Texts::Receipt::canceled), quantityBox);
         canceled->setObjectName(QStringLiteral("receiptItemCanceled"));
-        canceled->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::red().name()));
+        setTextColour(canceled, AppColors::red());
         canceled->setAlignment(Qt::AlignCenter);
         box->addWidget(canceled);
     } else if (m_line->isWeightItem()) {
@@ -131,18 +137,23 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
     amount->setFixedWidth(DesignUnits::wi(125));
     row->addWidget(amount);
 
-    for (const auto &option : m_line->supplementaryOptions) {
+    // The options as two aligned columns (names, prices), one line each.
+    if (!m_line->supplementaryOptions.isEmpty()) {
+        QStringList names;
+        QStringList prices;
+        for (const auto &option : m_line->supplementaryOptions) {
+            names.append(QStringLiteral("+ ")
+                + optionName(option->supplementaryOptionId(), option->productSupplementaryId()));
+            prices.append(moneyDecimalPlacesHandler(
+                option->calculateDetails().unitFullPrice * double(option->quantity()), false));
+        }
         auto *optionRow = new QHBoxLayout;
-        auto *optionLabel = new QLabel(QStringLiteral("+ ")
-                + optionName(option->supplementaryOptionId(), option->productSupplementaryId()),
-            this);
-        optionLabel->setObjectName(QStringLiteral("receiptItemOption"));
-        auto *price
-            = new QLabel(moneyDecimalPlacesHandler(
-                             option->calculateDetails().unitFullPrice * double(option->quantity()), false),
-                this);
-        price->setObjectName(QStringLiteral("receiptItemOptionPrice"));
-        price->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::grey().name()));
+        auto *optionLabel = new QLabel(names.join(QLatin1Char('\n')), this);
+        optionLabel->setObjectName(QStringLiteral("receiptItemOptions"));
+        auto *price = new QLabel(prices.join(QLatin1Char('\n')), this);
+        price->setObjectName(QStringLiteral("receiptItemOptionPrices"));
+        price->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
+        setTextColour(price, AppColors::grey());
         optionRow->addWidget(optionLabel, 1);
         optionRow->addWidget(price);
         column->addLayout(optionRow);
@@ -150,7 +161,7 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
     const QString notes = m_line->restaurantOrderItem().notes.value_or(QString());
     if (!notes.isEmpty()) {
         auto *title = new QLabel(tx(Texts::Receipt::notes) + QStringLiteral(" :"), this);
-        title->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::red().name()));
+        setTextColour(title, AppColors::red());
         auto *text = new QLabel(notes, this);
         text->setObjectName(QStringLiteral("receiptItemNotes"));
         text->setWordWrap(true);

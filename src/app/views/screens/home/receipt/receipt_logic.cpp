@@ -9,11 +9,17 @@
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/texts/home_texts.h"
 #include "l10n/texts/receipt_texts.h"
 #include "logic/money_format.h"
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/menu/supplementary_and_sizes_dialog.h"
+#include "views/screens/home/receipt/add_order_phone_number_dialog.h"
+#include "views/screens/home/receipt/add_pager_number_dialog.h"
+#include "views/screens/home/receipt/order_notes_dialog.h"
+#include "views/screens/home/receipt/receipt_side_entries.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
+#include "views/widgets/toast/app_feedback_handler.h"
 #include "views/widgets/toast/toast.h"
 
 ReceiptLineControls receiptLineControls(const ReceiptLineState &state)
@@ -71,6 +77,76 @@ void changeActiveOrderFromActiveOrders(const std::shared_ptr<RestaurantOrderCont
 {
     AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().setActiveOrder(
         order, false, true);
+}
+
+namespace {
+QCoro::Task<> openDialog(QWidget *dialog, bool dismissible)
+{
+    co_await AppNavigationHandler::pushDialog(dialog, dismissible);
+}
+
+} // namespace
+
+QCoro::Task<> switchOrderType(std::shared_ptr<RestaurantOrderController> order)
+{
+    if (!order || order->isCanceled() || order->isConfirmed() || order->isPaid()) {
+        co_return;
+    }
+    const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
+    const bool dineInAllowed
+        = !restaurant.restaurantSettings || restaurant.restaurantSettings->activate_dinein;
+    const bool takeaway = order->restaurantOrder().is_take_out.value_or(false);
+    if (takeaway && !dineInAllowed) {
+        co_return;
+    }
+    // The question is made first: a conditional inside an awaited
+    // expression is miscompiled by the toolchain in use.
+    QString question;
+    if (takeaway) {
+        question = tx(Texts::Home::toDineIn);
+    } else {
+        question = tx(Texts::Home::toTakeout);
+    }
+    const bool confirmed = co_await showConfirmAlertDialog(tx(Texts::Home::confirm), question);
+    if (!confirmed) {
+        co_return;
+    }
+    if (takeaway) {
+        // The table picker takes the table and switches the order.
+        ReceiptSideEntries::openTablePicker(order);
+        co_return;
+    }
+    auto switchType = [](std::shared_ptr<RestaurantOrderController> target) -> QCoro::Task<> {
+        co_await AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().switchOrderType(
+            target, std::nullopt);
+    };
+    startDetached(switchType(order), QStringLiteral("switching the order type"));
+}
+
+void openAddNotesDialog(const std::shared_ptr<RestaurantOrderController> &order)
+{
+    startDetached(openDialog(OrderNotesDialog::forOrder(order), false), QStringLiteral("notes dialog"));
+}
+
+void openOrderUserPhoneNumber(const std::shared_ptr<RestaurantOrderController> &order)
+{
+    startDetached(openDialog(new AddOrderPhoneNumberDialog(order), true), QStringLiteral("phone dialog"));
+}
+
+void openAddPagerNumberDialog(const std::shared_ptr<RestaurantOrderController> &order)
+{
+    startDetached(openDialog(new AddPagerNumberDialog(order), true), QStringLiteral("pager dialog"));
+}
+
+QCoro::Task<> addPhoneNumberOnOrder(
+    QString name, std::shared_ptr<RestaurantOrderController> controller, QString phone)
+{
+    auto &operations = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
+    const std::optional<QString> error
+        = co_await operations.addPhoneNumberAndCustomerNameOnOrder(name, controller, phone);
+    if (!error) {
+        AppFeedbackHandler::showSuccessAlert(tx(Texts::Home::phoneAdded));
+    }
 }
 
 QCoro::Task<> ignoreOrder(std::shared_ptr<RestaurantOrderController> order)

@@ -49,6 +49,23 @@ QString weightLabelText(std::optional<qint64> grams);
 // The tapped tab becomes the active order; the previous one stays open.
 void changeActiveOrderFromActiveOrders(const std::shared_ptr<RestaurantOrderController> &order);
 
+// Asks, then switches a takeaway order to dine-in (the table picker chooses
+// its table) or a dine-in order to takeaway. Nothing for a canceled,
+// confirmed or paid order, nor towards dine-in when dine-in is off.
+QCoro::Task<> switchOrderType(std::shared_ptr<RestaurantOrderController> order);
+
+// The dialogs of the order shown: notes (not closed by a tap outside), the
+// customer's phone and the pager (both closed by a tap outside, through
+// their close question).
+void openAddNotesDialog(const std::shared_ptr<RestaurantOrderController> &order);
+void openOrderUserPhoneNumber(const std::shared_ptr<RestaurantOrderController> &order);
+void openAddPagerNumberDialog(const std::shared_ptr<RestaurantOrderController> &order);
+
+// Stores the customer's phone and name on the order; the success alert only
+// once the order service has stored them.
+QCoro::Task<> addPhoneNumberOnOrder(
+    QString name, std::shared_ptr<RestaurantOrderController> controller, QString phone);
+
 // "Close": asks first when something was never sent to the kitchen, then
 // closes the tab (the order service discards what never left the station).
 QCoro::Task<> ignoreOrder(std::shared_ptr<RestaurantOrderController> order);
