@@ -1,7 +1,9 @@
 // The receipt panel over an order of 100 lines with 3 options each: a full
-// redraw (every tab, header, line and option built again and laid out), and
-// the update after one line's quantity changed, which keeps the other 99
-// lines as they are. A full redraw stays well under one frame (16 ms).
+// redraw (everything shown before is dropped; the tabs, the header and a
+// screenful of lines are built and laid out in one pass of the event loop,
+// which stays under one frame, 16 ms), the same redraw carried on until
+// every line is built (over several passes), and the update after one
+// line's quantity changed, which keeps the other 99 lines as they are.
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/product.h"
 #include "data/models/restaurant_order.h"
@@ -113,6 +115,20 @@ void fullRedraw(benchmark::State &state)
 }
 BENCHMARK(fullRedraw)->Unit(benchmark::kMillisecond);
 
+// The same, until the last line is built and laid out.
+void fullRedrawEveryLine(benchmark::State &state)
+{
+    World &w = world();
+    for (auto _ : state) {
+        w.panel->rebuild();
+        while (w.panel->linesShown() < lineCount) {
+            QApplication::processEvents();
+        }
+        QApplication::sendPostedEvents();
+    }
+}
+BENCHMARK(fullRedrawEveryLine)->Unit(benchmark::kMillisecond);
+
 // One line's quantity changes (in turn), the panel follows.
 void updateAfterOneLineChanged(benchmark::State &state)
 {
@@ -130,6 +146,11 @@ void updateAfterOneLineChanged(benchmark::State &state)
         state.ResumeTiming();
         w.panel->refresh();
         QApplication::sendPostedEvents();
+        state.PauseTiming();
+        while (w.panel->linesShown() < lineCount) {
+            QApplication::processEvents();
+        }
+        state.ResumeTiming();
     }
 }
 BENCHMARK(updateAfterOneLineChanged)->Unit(benchmark::kMillisecond);

@@ -86,6 +86,10 @@ SlidableRow *slidableLine(ReceiptItem *item, const ReceiptLineControls &controls
     return row;
 }
 
+// How many lines get their widgets in one pass of the event loop: more
+// than a screenful.
+constexpr int linesPerPass = 12;
+
 // What a line is drawn from: a line whose key is unchanged keeps its widgets.
 QString receiptLineKey(const RestaurantOrderItemController &line, const ReceiptLineControls &c, bool english)
 {
@@ -121,6 +125,10 @@ ReceiptMenu::ReceiptMenu(QWidget *parent)
     setAutoFillBackground(true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, DesignUnits::hi(20));
+    m_moreLines = new QTimer(this);
+    m_moreLines->setSingleShot(true);
+    m_moreLines->setInterval(0);
+    connect(m_moreLines, &QTimer::timeout, this, &ReceiptMenu::refresh);
     if (auto *s = MainApiController::findService<RestaurantOperationProvider>()) {
         connect(s, &RestaurantOperationProvider::changed, this, &ReceiptMenu::scheduleRebuild);
     }
@@ -496,9 +504,14 @@ void ReceiptMenu::updateOrderReceipt(const std::shared_ptr<RestaurantOrderContro
         m_receiptColumn->insertWidget(0, m_receiptTop);
     }
 
-    // The lines: a line whose content is unchanged keeps its widgets.
+    // The lines: a line whose content is unchanged keeps its widgets. Lines
+    // that have none yet are made a screenful per pass of the event loop, so
+    // that a long order shows its first lines at once and never holds up a
+    // frame; the next pass makes the next ones.
     QHash<const RestaurantOrderItemController *, LineRow> kept;
     QList<SlidableRow *> ordered;
+    int made = 0;
+    bool pending = false;
     for (const auto &line : order->items) {
         const ReceiptLineControls controls = receiptLineControls(receiptLineState(*order, *line));
         if (!controls.drawn) {
@@ -506,10 +519,15 @@ void ReceiptMenu::updateOrderReceipt(const std::shared_ptr<RestaurantOrderContro
         }
         const QString key = receiptLineKey(*line, controls, english);
         LineRow row = m_rows.take(line.get());
+        if (!row.row && made >= linesPerPass) {
+            pending = true;
+            continue;
+        }
         if (!row.row || row.key != key) {
             delete row.row;
             row.row = slidableLine(new ReceiptItem(order, line), controls, m_lineScroll);
             row.key = key;
+            ++made;
         }
         ordered.append(row.row);
         kept.insert(line.get(), row);
@@ -528,6 +546,11 @@ void ReceiptMenu::updateOrderReceipt(const std::shared_ptr<RestaurantOrderContro
             m_lineList->insertWidget(i, row);
         }
         row->show();
+    }
+    if (pending) {
+        // A timer, not a posted call: the next lines come after this pass
+        // has been laid out and painted.
+        m_moreLines->start();
     }
 
     // The totals box follows every change of the order.

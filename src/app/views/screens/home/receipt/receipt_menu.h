@@ -9,6 +9,7 @@
 
 class QHBoxLayout;
 class QScrollArea;
+class QTimer;
 class QVBoxLayout;
 class RestaurantOrderController;
 class RestaurantOrderItemController;
@@ -32,6 +33,8 @@ public:
     // Brings the panel up to date with the services now, keeping every part
     // whose content is unchanged.
     void refresh();
+    // How many lines of the order shown have their widgets now.
+    int linesShown() const { return int(m_rows.size()); }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -56,6 +59,7 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_column = nullptr;
     bool m_rebuildQueued = false;
+    QTimer *m_moreLines = nullptr;
 
     // The parts shown and what each was drawn from.
     QWidget *m_tabs = nullptr;
