@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/home_texts.h"
 #include "l10n/texts/receipt_texts.h"
+#include "logic/detached_task.h"
 #include "logic/money_format.h"
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/menu/supplementary_and_sizes_dialog.h"
