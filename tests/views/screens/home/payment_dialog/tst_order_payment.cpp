@@ -141,6 +141,11 @@ void OrderPaymentTest::init()
 
 void OrderPaymentTest::cleanup()
 {
+    // Uploads started by a payment end against the fake back-end while it
+    // still exists (the dialogs left open are closed first).
+    AppNavigationHandler::popAllPagesExceptFirstScreen();
+    ScreenFixture::settle();
+    TestWait::waitFor(TaskScope::joinAll(), 30s);
     m_screen.reset();
     TestWait::waitFor(TaskScope::joinAll(), 20s);
     NorvaneConnectionRegistry::instance().closeAll();
