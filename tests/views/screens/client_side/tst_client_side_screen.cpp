@@ -428,6 +428,11 @@ private slots:
         click(QStringLiteral("cancelButton"));
         QVERIFY(shown(QStringLiteral("clientSideWaitConnecting")));
         QVERIFY(service<ClientSideScreenProvider>().deviceConnectingTo.has_value());
+        // Escape does not close it either: it asks too.
+        QTest::keyClick(screen().find(QStringLiteral("clientSideWaitConnecting")), Qt::Key_Escape);
+        QVERIFY(wait([&] { return shown(QStringLiteral("confirmDialog")); }));
+        click(QStringLiteral("cancelButton"));
+        QVERIFY(shown(QStringLiteral("clientSideWaitConnecting")));
         const int routes = screen().navigator().routeCount();
         click(QStringLiteral("waitConnectingCancel"));
         QVERIFY(wait([&] { return shown(QStringLiteral("confirmDialog")); }));
@@ -580,9 +585,12 @@ private slots:
         QVERIFY(wait([&] { return shown(QStringLiteral("doYouHaveCouponButton")); }));
         QCOMPARE(code->text(), QString());
 
-        // The close button forgets what was typed.
+        // The close button forgets what was typed, on the keypad or the keyboard.
         click(QStringLiteral("doYouHaveCouponButton"));
         click(QStringLiteral("numberKey_7"), keypad);
+        QTest::keyClick(screen().topPage(), Qt::Key_4);
+        QTest::keyClick(screen().topPage(), Qt::Key_Period);
+        QCOMPARE(code->text(), QStringLiteral("74"));
         click(QStringLiteral("closeCouponsButton"));
         QVERIFY(!tap->showCoupons());
         QCOMPARE(code->text(), QString());

@@ -496,10 +496,10 @@ void ClientSideFirstScreen::refresh(bool force)
 void ClientSideFirstScreen::rebuild()
 {
     m_built = true;
-    if (m_content_widget) {
-        m_bodyLayout->removeWidget(m_content_widget);
-        m_content_widget->hide();
-        m_content_widget->deleteLater();
+    if (m_contentWidget) {
+        m_bodyLayout->removeWidget(m_contentWidget);
+        m_contentWidget->hide();
+        m_contentWidget->deleteLater();
     }
     const auto &display = service<ClientSideScreenProvider>();
     QWidget *made = nullptr;
@@ -515,7 +515,7 @@ void ClientSideFirstScreen::rebuild()
         break;
     case Content::main: made = mainSection(display.myTavrixDevice); break;
     }
-    m_content_widget = made;
+    m_contentWidget = made;
     if (m_content == Content::main) {
         m_bodyLayout->addWidget(made, 1, alignment);
     } else {

@@ -34,7 +34,7 @@ private:
 
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
-    QPointer<QWidget> m_content_widget;
+    QPointer<QWidget> m_contentWidget;
     QPushButton *m_back = nullptr;
     Content m_content = Content::main;
     bool m_paired = false;

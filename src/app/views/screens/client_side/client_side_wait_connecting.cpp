@@ -140,6 +140,13 @@ void ClientSideWaitConnecting::_cancel()
     });
 }
 
+void ClientSideWaitConnecting::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Escape reaches the dialog, not the page under it.
+    setFocus();
+}
+
 void ClientSideWaitConnecting::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
