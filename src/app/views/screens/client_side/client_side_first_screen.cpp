@@ -372,7 +372,8 @@ QWidget *welcomePanel(const LinkedStation &cashier)
     if (const auto company = recordText(cashier, "companyName")) {
         greeting += arabic(Texts::ClientSide::welcomeIn) + *company;
     }
-    auto *text = label(greeting, Theme::font(40, QFont::Bold));
+    // White on the page's dark picture.
+    auto *text = label(greeting, Theme::font(40, QFont::Bold), Qt::white);
     text->setObjectName(QStringLiteral("welcomeText"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
