@@ -1,5 +1,6 @@
 #include "data/providers/app_services.h"
 
+#include "common_functionality_framework/native_plugins/system_station_location_services.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/app_settings/app_settings_provider.h"
@@ -80,5 +81,6 @@ void registerAppServices(ServiceRegistry &registry)
     registry.add<PushEventTargets>([] { return std::make_unique<ServicePushEventTargets>(); });
     registry.add<ApiControllerLinks>([] { return std::make_unique<ServiceApiControllerLinks>(); });
     registry.add<CatalogueReader>([] { return std::make_unique<RestaurantCatalogueReader>(); });
+    registry.add<StationLocationServices>([] { return std::make_unique<SystemStationLocationServices>(); });
     registry.add<WindowsAutoUpgraderProvider>();
 }

@@ -9,6 +9,7 @@
 #include "logic/detached_task.h"
 #include "logic/task_scope.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/receipt/online_order_receipt.h"
 #include "views/screens/home/receipt/receipt_bottom_button.h"
 #include "views/screens/home/receipt/receipt_details.h"
 #include "views/screens/home/tables/tables_dialog.h"
@@ -107,7 +108,14 @@ QWidget *receiptDetailsForNormalOrder(
 
 QWidget *onlineOrderReceipt(QWidget *parent)
 {
-    return namedPage(QStringLiteral("onlineOrderReceipt"), QStringLiteral("OnlineOrderReceipt"), parent);
+    // The new online order on display first; else the active order made
+    // from an accepted one.
+    RestaurantOperationProvider &operations
+        = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
+    if (operations.activeOnlineOrder) {
+        return OnlineOrderReceipt::forNewOnlineOrder(*operations.activeOnlineOrder, parent);
+    }
+    return OnlineOrderReceipt::forAcceptedOnlineOrder(operations.activeOrder(), parent);
 }
 
 void openAddInsuranceDialog(const std::shared_ptr<RestaurantOrderController> &)

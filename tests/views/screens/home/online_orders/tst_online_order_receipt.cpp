@@ -1,0 +1,655 @@
+#include "../menu/menu_test_catalogue.h"
+
+#include "common_functionality_framework/native_plugins/station_location_services.h"
+#include "data/models/online_order.h"
+#include "data/models/restaurant_order_filter_builder.h"
+#include "data/models/shift.h"
+#include "data/models/table.h"
+#include "data/models/table_section.h"
+#include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
+#include "data/providers/shift/shift_provider.h"
+#include "data/providers/time/time_provider.h"
+#include "logic/detached_task.h"
+#include "logic/number_text.h"
+#include "logic/runtime_settings.h"
+#include "logic/task_scope.h"
+#include "orm/norvane_connection_registry.h"
+#include "views/screens/home/online_delivery_location_dialog/online_delivery_location_dialog.h"
+#include "views/screens/home/online_delivery_location_dialog/online_delivery_location_logic.h"
+#include "views/screens/home/receipt/online_order_receipt.h"
+#include "views/screens/home/receipt/receipt_menu.h"
+#include "views/screens/home/tables/new_table_shape.h"
+#include "views/screens/home/tables/tables_dialog.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+using namespace std::chrono_literals;
+using namespace MenuTestCatalogue;
+
+namespace {
+// The station's position, a permission answer and a share sheet that only
+// records what it was handed.
+class FixedLocationServices : public StationLocationServices
+{
+public:
+    LocationPermissionStatus permission = LocationPermissionStatus::granted;
+    std::optional<QGeoCoordinate> position = QGeoCoordinate(24.7136, 46.6753);
+    QStringList sharedTexts;
+    QList<QRect> anchors;
+
+    QCoro::Task<LocationPermissionStatus> requestLocationPermission() override { co_return permission; }
+    QCoro::Task<std::optional<QGeoCoordinate>> currentPosition() override { co_return position; }
+    bool share(const QString &text, const QRect &anchor) override
+    {
+        sharedTexts.append(text);
+        anchors.append(anchor);
+        return true;
+    }
+};
+
+Json onlineOrder(qint64 id, const char *status, const Json &overrides = Json::object())
+{
+    Json value = {{"id", id}, {"order_number", "W-" + std::to_string(id)}, {"status", status}, {"paid", true},
+        {"paid_at_cashier", false}, {"payment_id", 3}, {"final_amount", 24}, {"price", 20.87},
+        {"tax_value", 3.13}, {"order_type", 2},
+        {"user", {{"full_name", "Sara Ali"}, {"phone_no", "0551234567"}}}, {"notes", "No sugar"},
+        {"online_order_items",
+            Json::array({Json {{"product_id", 10}, {"quantity", 2}, {"full_price", 12}}})}};
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        value[it.key()] = it.value();
+    }
+    return value;
+}
+} // namespace
+
+class OnlineOrderReceiptTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void statusButtons_data();
+    void statusButtons();
+    void dineInAcceptOnTheChosenTable();
+    void acceptNeedsAValidClock();
+    void rejectClearsThePanel();
+    void cancelPaidAtCashierAsksTheRefund();
+    void completePostsThePaidAmount_data();
+    void completePostsThePaidAmount();
+    void completeUnpaidPaysFirst();
+    void acceptedButNotCreatedCanBeRetried();
+    void closeLeavesThePanel();
+
+    void distanceLabels_data();
+    void distanceLabels();
+    void haversineUsesItsOwnRadius();
+    void locationDialogShowsTheDistance_data();
+    void locationDialogShowsTheDistance();
+    void shareText();
+    void screenshots();
+
+private:
+    void prepare(bool withShift = true);
+    void receive(const Json &orders);
+    void showNew(qint64 id);
+    QStringList visibleStatusButtons() const;
+    void click(const QString &name);
+    bool shown(const QString &name) const;
+    bool topIs(const QString &name) const;
+    qsizetype posts(const QString &path) const;
+
+    FixedLocationServices m_location;
+    std::unique_ptr<ScreenFixture> m_screen;
+};
+
+void OnlineOrderReceiptTest::initTestCase()
+{
+    FakeBackend::trustTestCertificateInThisProcess();
+}
+
+void OnlineOrderReceiptTest::init()
+{
+    m_location = FixedLocationServices();
+    m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
+    m_screen->registry().use<StationLocationServices>(m_location);
+    usePushChannelOnLoopback(*m_screen);
+    NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
+    NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 1ms);
+    NamedPeriods::setOverride(QStringLiteral("tablesDialog.tileAnimation"), 0ms);
+    for (const char *path : {"/api/v1/loyalty/acceptOnlineOrder", "/api/v1/loyalty/cancelOnlineOrder",
+             "/api/v1/loyalty/completeOnlineOrder"}) {
+        m_screen->backend().setReply(
+            "POST", QString::fromLatin1(path), FakeReply::json(Json {{"message", "ok"}}));
+    }
+    m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
+}
+
+void OnlineOrderReceiptTest::cleanup()
+{
+    m_screen.reset();
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    NorvaneConnectionRegistry::instance().closeAll();
+    NamedPeriods::reset();
+    RuntimeSettings::clearLocalValues();
+}
+
+void OnlineOrderReceiptTest::prepare(bool withShift)
+{
+    logIn(*m_screen);
+    load(*m_screen, false, settings());
+    auto &restaurant = m_screen->context().read<RestaurantProvider>();
+    auto section = std::make_shared<TableSection>();
+    section->id = 1;
+    section->ar_name = QStringLiteral("الصالة");
+    section->en_name = QStringLiteral("Hall");
+    restaurant.tableSections = {section};
+    for (int i = 0; i < 4; ++i) {
+        auto table = std::make_shared<Table>();
+        table->id = 100 + i;
+        table->department_id = 1;
+        table->disk_no = i + 1;
+        restaurant.tables.append(table);
+    }
+    if (withShift) {
+        Shift shift;
+        shift.id = 1;
+        shift.uuid = QStringLiteral("shift-1");
+        shift.user_id = 5;
+        shift.start_at = TimeProvider::currentUTCMoment();
+        m_screen->context().read<ShiftProvider>().activeShift = shift;
+    }
+    auto *home = new QWidget;
+    home->setObjectName(QStringLiteral("homePage"));
+    auto *row = new QHBoxLayout(home);
+    row->addStretch(1);
+    auto *panel = new ReceiptMenu;
+    panel->setFixedWidth(443);
+    row->addWidget(panel);
+    AppNavigationHandler::pushPage(home);
+    ScreenFixture::settle();
+}
+
+void OnlineOrderReceiptTest::receive(const Json &orders)
+{
+    m_screen->backend().setReply("GET", "/api/v1/getCashierReceivedOnlineOrders", FakeReply::json(orders));
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    QCOMPARE(TestWait::waitFor(online.getCashierReceivedOnlineOrders(false), 10s), std::optional<QString>());
+}
+
+void OnlineOrderReceiptTest::showNew(qint64 id)
+{
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    for (const auto &order : online.onlineOrders) {
+        if (order->id == id) {
+            m_screen->context().read<RestaurantOperationProvider>().setActiveOnlineOrder(*order);
+        }
+    }
+    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    ScreenFixture::settle();
+}
+
+QStringList OnlineOrderReceiptTest::visibleStatusButtons() const
+{
+    ScreenFixture::settle();
+    QStringList names;
+    for (const char *name : {"onlineOrderCompletedText", "onlineOrderComplete", "onlineOrderAccept",
+             "onlineOrderReject", "onlineOrderClose"}) {
+        if (shown(QString::fromLatin1(name))) {
+            names << QString::fromLatin1(name);
+        }
+    }
+    return names;
+}
+
+void OnlineOrderReceiptTest::click(const QString &name)
+{
+    QVERIFY2(TestWait::waitUntil([&] { return shown(name); }, 5s), qPrintable(name));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(name), Qt::LeftButton);
+    ScreenFixture::settle();
+}
+
+bool OnlineOrderReceiptTest::shown(const QString &name) const
+{
+    auto *widget = m_screen->find<QWidget>(name);
+    return widget && widget->isVisible();
+}
+
+bool OnlineOrderReceiptTest::topIs(const QString &name) const
+{
+    return TestWait::waitUntil(
+        [&] { return m_screen->topPage() && m_screen->topPage()->objectName() == name; }, 5s);
+}
+
+qsizetype OnlineOrderReceiptTest::posts(const QString &path) const
+{
+    return m_screen->backend().requests("POST", QStringLiteral("/api/v1/") + path).size();
+}
+
+void OnlineOrderReceiptTest::statusButtons_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<Json>("overrides");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<bool>("stockWarning");
+
+    const QString completedText = QStringLiteral("onlineOrderCompletedText");
+    const QString complete = QStringLiteral("onlineOrderComplete");
+    const QString accept = QStringLiteral("onlineOrderAccept");
+    const QString reject = QStringLiteral("onlineOrderReject");
+    const QString close = QStringLiteral("onlineOrderClose");
+    QTest::newRow("sent") << "sent" << Json::object() << QStringList {accept, reject, close} << false;
+    QTest::newRow("processing") << "processing" << Json::object()
+                                << QStringList {complete, accept, reject, close} << false;
+    QTest::newRow("completed") << "completed" << Json::object() << QStringList {completedText, reject, close}
+                               << false;
+    QTest::newRow("canceled") << "canceled" << Json::object() << QStringList {close} << false;
+    QTest::newRow("pending") << "pending" << Json::object() << QStringList {close} << false;
+    QTest::newRow("waiting payment") << "pending_not_paid" << Json::object() << QStringList {close} << false;
+    QTest::newRow("unknown status counts as pending")
+        << "later" << Json::object() << QStringList {close} << false;
+    QTest::newRow("sent, an option missing from the catalogue: no Accept")
+        << "sent"
+        << Json {{"online_order_items",
+               Json::array({Json {{"product_id", 10}, {"quantity", 1}, {"full_price", 12},
+                   {"online_order_item_supplements",
+                       Json::array(
+                           {Json {{"supplementary_option_id", 77}, {"product_supplementary_id", 78}}})}}})}}
+        << QStringList {reject, close} << false;
+    QTest::newRow("sent, short stock: no Accept and the warning")
+        << "sent"
+        << Json {{"online_order_items",
+               Json::array({Json {{"product_id", 10}, {"quantity", 9}, {"full_price", 12}}})}}
+        << QStringList {reject, close} << true;
+}
+
+void OnlineOrderReceiptTest::statusButtons()
+{
+    QFETCH(QString, status);
+    QFETCH(Json, overrides);
+    QFETCH(QStringList, buttons);
+    QFETCH(bool, stockWarning);
+
+    prepare();
+    receive(Json::array({onlineOrder(900, status.toUtf8().constData(), overrides)}));
+    showNew(900);
+    QCOMPARE(visibleStatusButtons(), buttons);
+    QCOMPARE(shown(QStringLiteral("onlineOrderStockWarning")), stockWarning);
+    if (stockWarning) {
+        QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderStockWarning"))->text(),
+            QStringLiteral("**بعض كميات المنتجات غير كافية**"));
+    }
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderNumber"))->text(),
+        QStringLiteral("طلب رقم : W-900"));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderClientName"))->text(),
+        QStringLiteral("اسم العميل: Sara Ali"));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderTotalPaid"))->text(), QStringLiteral("مدفوع"));
+    QVERIFY(!shown(QStringLiteral("onlineOrderDeliveryPanel")));
+    // The total bar completes only an order under preparation.
+    click(QStringLiteral("onlineOrderTotalBar"));
+    if (status != QLatin1String("processing")) {
+        QVERIFY(!m_screen->find(QStringLiteral("processAndWait")));
+        QCOMPARE(posts(QStringLiteral("loyalty/completeOnlineOrder")), 0);
+    }
+}
+
+void OnlineOrderReceiptTest::dineInAcceptOnTheChosenTable()
+{
+    prepare();
+    receive(Json::array(
+        {onlineOrder(900, "sent", Json {{"order_type", 1}, {"department_id", 1}, {"disk_id", 102}})}));
+    showNew(900);
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderTable"))->text(), QStringLiteral("3#"));
+    click(QStringLiteral("onlineOrderAccept"));
+    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    auto *picker = m_screen->find<TablesDialog>(QStringLiteral("tablesDialog"));
+    QVERIFY(picker->isForOnlineOrder());
+    QCOMPARE(picker->selectedTable()->id, std::optional<qint64>(102));
+    QVERIFY(m_screen->find<NewTableShape>(QStringLiteral("table_102"))->shape().isSelected);
+    // The cashier seats it at another table.
+    QTest::mouseClick(m_screen->find<NewTableShape>(QStringLiteral("table_101")), Qt::LeftButton, {},
+        m_screen->find<NewTableShape>(QStringLiteral("table_101"))->rect().center());
+    click(QStringLiteral("tablesNext"));
+    QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/acceptOnlineOrder")) == 1; }, 5s));
+    QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/acceptOnlineOrder").first().json()
+        == (Json {{"order_id", "900"}}));
+    auto &tables = m_screen->context().read<TablesProvider>();
+    QVERIFY(TestWait::waitUntil([&] { return !tables.ordersOnTable(101).isEmpty(); }, 10s));
+    const auto local = tables.ordersOnTable(101).first();
+    QCOMPARE(local->onlineOrderId(), std::optional<qint64>(900));
+    QCOMPARE(local->restaurantOrder().table_id, std::optional<qint64>(101));
+    QVERIFY(TestWait::waitUntil([&] { return local->isConfirmed(); }, 5s));
+    QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder);
+    QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("sendOrderData")) >= 1; }, 10s));
+    const QList<RestaurantOrder> rows = TestWait::waitFor(RestaurantOrder().select().toList(), 10s);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().online_order_id, std::optional<qint64>(900));
+}
+
+void OnlineOrderReceiptTest::acceptNeedsAValidClock()
+{
+    prepare();
+    receive(Json::array({onlineOrder(900, "sent")}));
+    showNew(900);
+    m_screen->context().read<TimeProvider>().isLocalTimeValid = false;
+    click(QStringLiteral("onlineOrderAccept"));
+    QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
+    QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 0);
+}
+
+void OnlineOrderReceiptTest::rejectClearsThePanel()
+{
+    prepare();
+    receive(Json::array({onlineOrder(900, "sent")}));
+    showNew(900);
+    click(QStringLiteral("onlineOrderReject"));
+    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("هل أنت متأكد من رفض الطلب؟"));
+    click(QStringLiteral("confirmButton"));
+    QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/cancelOnlineOrder")) == 1; }, 5s));
+    QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/cancelOnlineOrder").first().json()
+        == (Json {{"order_id", "900"}}));
+    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    QVERIFY(TestWait::waitUntil([&] { return !operations.activeOnlineOrder; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    // The flow ends with the reload of the online orders.
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    QCOMPARE(m_screen->backend().requests("GET", "/api/v1/getCashierReceivedOnlineOrders").size(), 2);
+}
+
+void OnlineOrderReceiptTest::cancelPaidAtCashierAsksTheRefund()
+{
+    prepare();
+    receive(Json::array({onlineOrder(900, "processing", Json {{"paid_at_cashier", true}, {"paid", false}})}));
+    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    RestaurantOrder row;
+    row.id = 77;
+    row.online_order_id = 900;
+    row.is_paid = true;
+    row.order_number = QStringLiteral("W-900");
+    const auto local = activate(*m_screen, row);
+    operations.shiftOrders.append(local);
+    operations.notifyListeners();
+    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    QCOMPARE(visibleStatusButtons(),
+        (QStringList {QStringLiteral("onlineOrderComplete"), QStringLiteral("onlineOrderReject"),
+            QStringLiteral("onlineOrderClose")}));
+    QCOMPARE(m_screen->find<QAbstractButton>(QStringLiteral("onlineOrderReject"))->text(),
+        QStringLiteral("إلغاء الطلب"));
+    click(QStringLiteral("onlineOrderReject"));
+    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("هل أنت متأكد من إلغاء الطلب؟"));
+    click(QStringLiteral("confirmButton"));
+    QVERIFY(topIs(QStringLiteral("paymentDialog")));
+    m_screen->screenshotBothLanguages(QStringLiteral("online-order"), QStringLiteral("refund"));
+    // Closed without a method: nothing is cancelled.
+    click(QStringLiteral("paymentDialogClose"));
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    QCOMPARE(posts(QStringLiteral("loyalty/cancelOnlineOrder")), 0);
+    QVERIFY(!local->isCanceled());
+}
+
+void OnlineOrderReceiptTest::completePostsThePaidAmount_data()
+{
+    QTest::addColumn<bool>("paidAtCashier");
+    QTest::newRow("paid online: no amount") << false;
+    QTest::newRow("paid at the cashier: the local order's amount") << true;
+}
+
+void OnlineOrderReceiptTest::completePostsThePaidAmount()
+{
+    QFETCH(bool, paidAtCashier);
+
+    prepare();
+    receive(Json::array({onlineOrder(900, "processing", Json {{"paid_at_cashier", paidAtCashier}})}));
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    QCOMPARE(TestWait::waitFor(
+                 operations.createOrderFormOnlineOrder(*online.onlineOrders.first(), std::nullopt), 10s),
+        std::optional<QString>());
+    auto local = online.onlineOrders.first()->localOrder();
+    QVERIFY(local);
+    if (paidAtCashier) {
+        // Paid at the counter before completing.
+        PaymentMethod cash;
+        cash.id = 1;
+        cash.type = 1;
+        cash.inputtedAmount = 24;
+        cash.remainingAmount = 0;
+        QCOMPARE(TestWait::waitFor(operations.completePayment({cash}, local), 10s), std::optional<QString>());
+    }
+    QVERIFY(local->isPaid());
+    operations.setActiveOrder(local, false, true);
+    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderComplete")); }, 5s));
+    m_screen->backend().clear();
+    click(QStringLiteral("onlineOrderComplete"));
+    QVERIFY(
+        TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/completeOnlineOrder")) == 1; }, 5s));
+    const Json sent
+        = m_screen->backend().requests("POST", "/api/v1/loyalty/completeOnlineOrder").first().json();
+    Json body {{"order_id", "900"}};
+    if (paidAtCashier) {
+        body["paid_amount"] = NumberText::fromDouble(local->calculateReceipt().amountToPay).toStdString();
+    }
+    QVERIFY2(sent == body, sent.dump().c_str());
+    QVERIFY(TestWait::waitUntil([&] { return !operations.openOrders.contains(local); }, 5s));
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+}
+
+void OnlineOrderReceiptTest::completeUnpaidPaysFirst()
+{
+    prepare();
+    receive(Json::array({onlineOrder(900, "processing", Json {{"paid_at_cashier", true}, {"paid", false}})}));
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    QCOMPARE(TestWait::waitFor(
+                 operations.createOrderFormOnlineOrder(*online.onlineOrders.first(), std::nullopt), 10s),
+        std::optional<QString>());
+    auto local = online.onlineOrders.first()->localOrder();
+    QVERIFY(local && !local->isPaid());
+    operations.setActiveOrder(local, false, true);
+    click(QStringLiteral("onlineOrderComplete"));
+    QVERIFY(topIs(QStringLiteral("paymentDialog")));
+    click(QStringLiteral("paymentDialogClose"));
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    QCOMPARE(posts(QStringLiteral("loyalty/completeOnlineOrder")), 0);
+}
+
+void OnlineOrderReceiptTest::acceptedButNotCreatedCanBeRetried()
+{
+    NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 600s);
+    prepare();
+    receive(Json::array({onlineOrder(900, "sent")}));
+    showNew(900);
+    // Without an open shift the local order cannot be made.
+    auto &shifts = m_screen->context().read<ShiftProvider>();
+    const auto shift = shifts.activeShift;
+    shifts.activeShift.reset();
+    m_screen->backend().setReply("GET", "/api/v1/getCashierReceivedOnlineOrders",
+        FakeReply::json(Json::array({onlineOrder(900, "processing")})));
+    click(QStringLiteral("onlineOrderAccept"));
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->find(QStringLiteral("waitError_input")); }, 10s));
+    QCOMPARE(m_screen->find<QPlainTextEdit>(QStringLiteral("waitError_input"))->toPlainText(),
+        QStringLiteral("تم قبول الطلب لكن تعذر فتحه هنا، اقبله مرة أخرى: Failed to create order"));
+    QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 1);
+    AppNavigationHandler::popPage();
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    // Still reachable: under preparation, with Accept for the local order.
+    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderComplete")); }, 10s));
+    QVERIFY(shown(QStringLiteral("onlineOrderAccept")));
+    NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 1ms);
+    shifts.activeShift = shift;
+    click(QStringLiteral("onlineOrderAccept"));
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    QVERIFY(TestWait::waitUntil([&] { return bool(online.onlineOrders.first()->localOrder()); }, 10s));
+    // The back-end is not asked again.
+    QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 1);
+}
+
+void OnlineOrderReceiptTest::closeLeavesThePanel()
+{
+    prepare();
+    receive(Json::array({onlineOrder(900, "sent")}));
+    showNew(900);
+    click(QStringLiteral("onlineOrderClose"));
+    QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder);
+    QVERIFY(m_screen->context().read<RestaurantOnlineOrdersOperationProvider>().onlineOrders.first()->status()
+        == OnlineOrderStatus::sent);
+}
+
+void OnlineOrderReceiptTest::distanceLabels_data()
+{
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("arabic");
+    QTest::newRow("999.6 m") << 999.6 << "1000 m away from you"
+                             << "يبعد عنك 1000 م";
+    QTest::newRow("1000 m") << 1000.0 << "1.00 km away from you"
+                            << "يبعد عنك 1.00 كم";
+    QTest::newRow("850.4 m") << 850.4 << "850 m away from you"
+                             << "يبعد عنك 850 م";
+    QTest::newRow("12345 m") << 12345.0 << "12.35 km away from you"
+                             << "يبعد عنك 12.35 كم";
+}
+
+void OnlineOrderReceiptTest::distanceLabels()
+{
+    QFETCH(double, metres);
+    QFETCH(QString, english);
+    QFETCH(QString, arabic);
+    QCOMPARE(OnlineDeliveryLocationDialog::distanceLabel(false, metres), english);
+    QCOMPARE(OnlineDeliveryLocationDialog::distanceLabel(true, metres), arabic);
+}
+
+void OnlineOrderReceiptTest::haversineUsesItsOwnRadius()
+{
+    // A quarter of the meridian on the 6378137 m sphere.
+    QVERIFY(
+        qAbs(haversineDistance(QGeoCoordinate(0, 0), QGeoCoordinate(90, 0)) - 6378137.0 * M_PI / 2) < 1e-6);
+    const QGeoCoordinate riyadh(24.7136, 46.6753);
+    const QGeoCoordinate jeddah(21.4858, 39.1925);
+    const double ours = haversineDistance(riyadh, jeddah);
+    QVERIFY(qAbs(ours - riyadh.distanceTo(jeddah)) > 100);
+    QVERIFY(qAbs(ours - 846047.461) < 0.01);
+}
+
+void OnlineOrderReceiptTest::locationDialogShowsTheDistance_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("permission");
+    QTest::addColumn<bool>("shareShown");
+    QTest::addColumn<bool>("distanceShown");
+    QTest::newRow("processing") << "processing" << int(LocationPermissionStatus::granted) << true << true;
+    QTest::newRow("completed, limited")
+        << "completed" << int(LocationPermissionStatus::limited) << true << true;
+    QTest::newRow("sent, provisional")
+        << "sent" << int(LocationPermissionStatus::provisional) << false << true;
+    QTest::newRow("processing, denied")
+        << "processing" << int(LocationPermissionStatus::denied) << true << false;
+    QTest::newRow("processing, denied for good")
+        << "processing" << int(LocationPermissionStatus::permanentlyDenied) << true << false;
+}
+
+void OnlineOrderReceiptTest::locationDialogShowsTheDistance()
+{
+    QFETCH(QString, status);
+    QFETCH(int, permission);
+    QFETCH(bool, shareShown);
+    QFETCH(bool, distanceShown);
+
+    m_location.permission = LocationPermissionStatus(permission);
+    // About 999.6 m north of the station.
+    const double north = 999.6 / 6378137.0 * 180.0 / M_PI;
+    prepare();
+    receive(Json::array({onlineOrder(900, status.toUtf8().constData(),
+        Json {{"delivery_location_latitude", 24.7136 + north}, {"delivery_location_longitude", 46.6753}})}));
+    showNew(900);
+    click(QStringLiteral("onlineOrderDeliveryPanel"));
+    QVERIFY(topIs(QStringLiteral("onlineDeliveryLocationDialog")));
+    auto *dialog
+        = m_screen->find<OnlineDeliveryLocationDialog>(QStringLiteral("onlineDeliveryLocationDialog"));
+    QCOMPARE(shown(QStringLiteral("deliveryShareInfo")), shareShown);
+    if (distanceShown) {
+        QVERIFY(TestWait::waitUntil([&] { return dialog->distance().has_value(); }, 5s));
+        QVERIFY(qAbs(*dialog->distance() - 999.6) < 0.01);
+        QCOMPARE(m_screen->find<QLabel>(QStringLiteral("deliveryDistance"))->text(),
+            QStringLiteral("يبعد عنك 1000 م"));
+        QVERIFY(shown(QStringLiteral("deliveryDistance")));
+    } else {
+        TestWait::waitFor(TaskScope::of(dialog).join(), 5s);
+        QVERIFY(!dialog->distance());
+        QVERIFY(!shown(QStringLiteral("deliveryDistance")));
+    }
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("deliveryClientPhone"))->text(),
+        QStringLiteral("رقم العميل: 0551234567"));
+}
+
+void OnlineOrderReceiptTest::shareText()
+{
+    RuntimeSettings::set(QStringLiteral("mapServiceAddress"), QStringLiteral("https://maps.example.test/"));
+    prepare();
+    receive(
+        Json::array({onlineOrder(900, "processing",
+                         Json {{"delivery_location_latitude", 24.5}, {"delivery_location_longitude", 46}}),
+            onlineOrder(901, "processing")}));
+    showNew(900);
+    click(QStringLiteral("onlineOrderDeliveryPanel"));
+    QVERIFY(topIs(QStringLiteral("onlineDeliveryLocationDialog")));
+    click(QStringLiteral("deliveryShareInfo"));
+    QCOMPARE(m_location.sharedTexts,
+        QStringList {
+            QStringLiteral("Order: W-900\nCustomer: Sara Ali\nPhone: 0551234567\n\nView on Google Maps:\n"
+                           "https://maps.example.test/maps/search/?api=1&query=24.5,46.0\n")});
+    auto *button = m_screen->find<QWidget>(QStringLiteral("deliveryShareInfo"));
+    QCOMPARE(
+        m_location.anchors.first(), QRect(button->mapTo(button->window(), QPoint(0, 0)), button->size()));
+    // Without a delivery location there is nothing to share.
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    shareCustomerLocation(*online.onlineOrders.at(1), QRect());
+    QCOMPARE(m_location.sharedTexts.size(), 1);
+    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("failAlert")); }, 5s));
+}
+
+void OnlineOrderReceiptTest::screenshots()
+{
+    prepare();
+    const Json location {{"delivery_location_latitude", 24.72}, {"delivery_location_longitude", 46.68}};
+    receive(Json::array({onlineOrder(900, "sent", location), onlineOrder(901, "processing", location),
+        onlineOrder(902, "completed"), onlineOrder(903, "canceled"),
+        onlineOrder(904, "sent",
+            Json {{"paid", false}, {"paid_at_cashier", true},
+                {"online_order_items",
+                    Json::array({Json {{"product_id", 10}, {"quantity", 9}, {"full_price", 12},
+                        {"notes", "Extra hot"}}})}})}));
+    const QList<std::pair<qint64, QString>> states {{900, QStringLiteral("new")},
+        {901, QStringLiteral("processing")}, {902, QStringLiteral("completed")},
+        {903, QStringLiteral("canceled")}, {904, QStringLiteral("short-stock")}};
+    for (const auto &[id, state] : states) {
+        showNew(id);
+        m_screen->screenshotBothLanguages(QStringLiteral("online-order"), state);
+    }
+    showNew(901);
+    click(QStringLiteral("onlineOrderDeliveryPanel"));
+    QVERIFY(topIs(QStringLiteral("onlineDeliveryLocationDialog")));
+    auto *dialog
+        = m_screen->find<OnlineDeliveryLocationDialog>(QStringLiteral("onlineDeliveryLocationDialog"));
+    QVERIFY(TestWait::waitUntil([&] { return dialog->distance().has_value(); }, 5s));
+    m_screen->screenshotBothLanguages(QStringLiteral("delivery-location"), QStringLiteral("processing"));
+}
+
+QTEST_MAIN(OnlineOrderReceiptTest)
+#include "tst_online_order_receipt.moc"
