@@ -7,6 +7,7 @@
 #include "views/constants/design_units.h"
 #include "views/screens/home/menu/home_mene_button.h"
 #include "views/screens/home/menu/return_code_dialog.h"
+#include "views/screens/home/menu/settings/settings_screen_type.h"
 #include "views/screens/home/menu/toolbar_logic.h"
 
 #include <QKeyEvent>
@@ -54,6 +55,8 @@ private slots:
     void dropDownEntriesFollowTheSettings_data();
     void dropDownEntriesFollowTheSettings();
     void dropDownStandsAboveTheButton();
+    void dropDownFollowsTheSettingsWhileOpen();
+    void settingsAndSyncEntriesRunTheirActions();
     void screenshots();
 
 private:
@@ -374,6 +377,42 @@ void CodeDialogsTest::dropDownStandsAboveTheButton()
     w().click(QStringLiteral("menuEntryReports"));
     QVERIFY(!w().screen->find<QWidget>(QStringLiteral("menuDropDown")));
     QVERIFY(w().topIs(QStringLiteral("reportsScreen")));
+}
+
+void CodeDialogsTest::dropDownFollowsTheSettingsWhileOpen()
+{
+    make();
+    w().pushMenu();
+    w().click(QStringLiteral("menuBottomMenu"));
+    QVERIFY(!w().screen->find<QWidget>(QStringLiteral("menuEntryInsurance")));
+    w().screen->backend().setReply("GET", "/api/v1/generalSettings",
+        FakeReply::json(MenuTestCatalogue::settings(Json {{"insurance", true}})));
+    QVERIFY(!TestWait::waitFor(w().restaurant().loadSettings(), 10s));
+    ScreenFixture::settle();
+    auto *entry = w().screen->find<QWidget>(QStringLiteral("menuEntryInsurance"));
+    QVERIFY(entry && entry->isVisible());
+    w().click(QStringLiteral("menuEntryInsurance"));
+    QVERIFY(w().topIs(QStringLiteral("insuranceMenu")));
+}
+
+void CodeDialogsTest::settingsAndSyncEntriesRunTheirActions()
+{
+    make();
+    w().pushMenu();
+    currentScreenType = SettingsScreenType::forKDS;
+    w().click(QStringLiteral("menuBottomMenu"));
+    w().click(QStringLiteral("menuEntrySettings"));
+    QVERIFY(w().topIs(QStringLiteral("settingsScreen")));
+    QCOMPARE(currentScreenType, SettingsScreenType::forCashier);
+    AppNavigationHandler::popPage();
+    QVERIFY(w().topIs(QStringLiteral("homeMenu")));
+    const qsizetype before = w().screen->backend().requests("GET", "/api/v1/generalSettings").size();
+    w().click(QStringLiteral("menuBottomMenu"));
+    w().click(QStringLiteral("menuEntrySyncData"));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return w().screen->backend().requests("GET", "/api/v1/generalSettings").size() > before; },
+        10s));
+    QVERIFY(TestWait::waitUntil([&] { return w().top() == QStringLiteral("homeMenu"); }, 10s));
 }
 
 void CodeDialogsTest::screenshots()

@@ -2,6 +2,8 @@
 
 #include "data/providers/restaurant/operations/online_orders_alert_provider.h"
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
+#include "logic/app_sound_controller.h"
+#include "support/recording_error_sink.h"
 #include "support/test_clock.h"
 #include "views/navigation/app_navigator.h"
 #include "views/screens/home/menu/menu_online_orders_count_label.h"
@@ -73,6 +75,7 @@ void OnlineOrderAlertTest::init()
     // The jump runs on the animation clock; twelve runs of 50 ms here.
     NamedPeriods::setOverride(QStringLiteral("onlineOrdersBadge.jump"), 50ms);
     alerts().initStreams();
+    TestWait::waitFor(AppSoundController::dispose(), 5s);
 }
 
 void OnlineOrderAlertTest::cleanup()
@@ -98,13 +101,29 @@ void OnlineOrderAlertTest::badgeCountsNewOrdersAndJumps()
 
 void OnlineOrderAlertTest::alertComesAfterAMinuteAndIgnoreBringsItBack()
 {
+    ScopedRecordingSink sink;
     w().pushMenu();
     receive(Json::array({order(1, "sent")}));
     m_clock->advance(59s);
     ScreenFixture::settle();
     QCOMPARE(alertDialogs(), 0);
+    const auto soundTried = [&] {
+        // Played, or reported as unplayable on a machine without audio output.
+        if (AppSoundController::hasPlayer()) {
+            return true;
+        }
+        for (const auto &event : sink->events()) {
+            if (event.type == QStringLiteral("SoundError")
+                && event.message.contains(QStringLiteral("sounds/notification.mp3"))) {
+                return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(!soundTried());
     m_clock->advance(1s);
     QVERIFY(w().topIs(QStringLiteral("onlineOrderAlertDialog")));
+    QVERIFY(TestWait::waitUntil(soundTried, 5s));
     QVERIFY(TestWait::waitUntil([&] { return badge()->isJumping(); }, 5s));
     // No second alert while one is open.
     m_clock->advance(60s);

@@ -213,6 +213,15 @@ HomeMeneButton::HomeMeneButton(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setText(tx(Texts::Menu::menu));
     connect(this, &QAbstractButton::clicked, this, &HomeMeneButton::openDropDown);
+    // An open list follows the settings.
+    if (auto *restaurant = MainApiController::findService<RestaurantProvider>()) {
+        connect(restaurant, &RestaurantProvider::changed, this, [this] {
+            if (m_dropDown) {
+                closeDropDown();
+                openDropDown();
+            }
+        });
+    }
 }
 
 HomeMeneButton::~HomeMeneButton()

@@ -59,6 +59,8 @@ ReturnCodeDialog::ReturnCodeDialog(QWidget *parent)
                              .arg(DesignUnits::ri(12)));
     panel->setFixedWidth(DesignUnits::wi(376));
     auto *inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(
+        DesignUnits::wi(12), DesignUnits::hi(12), DesignUnits::wi(12), DesignUnits::hi(12));
     inner->setSpacing(DesignUnits::hi(8));
     m_title = new QLabel(panel);
     m_title->setObjectName(QStringLiteral("returnCodeTitle"));
@@ -108,7 +110,11 @@ ReturnCodeDialog::ReturnCodeDialog(QWidget *parent)
     keys.onEnter = [this] { onNextButton(); };
     auto *keypad = new NumbersForm(std::move(keys), panel);
     keypad->setObjectName(QStringLiteral("returnCodeKeypad"));
-    inner->addWidget(keypad, 1);
+    // The keypad fills the panel's width (its keys follow the form's width).
+    const auto fitKeypad = [keypad] { keypad->setFixedWidth(DesignUnits::wi(376 - 24)); };
+    fitKeypad();
+    connect(&DesignUnits::instance(), &DesignUnits::changed, keypad, fitKeypad);
+    inner->addWidget(keypad, 1, Qt::AlignHCenter);
     column->addWidget(panel, 1, Qt::AlignHCenter);
 
     m_done = new MenuDialogButton(QStringLiteral("returnCodeDone"), QColor::fromRgba(darkBlue), Qt::white,
