@@ -9,6 +9,7 @@
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/client_side/station_link_environment.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
+#include "data/providers/restaurant/operations/online_orders_alert_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/synchronization/station_server.h"
 #include "logic/detached_task.h"
@@ -27,6 +28,7 @@
 #include <QAbstractButton>
 #include <QHostAddress>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -80,6 +82,7 @@ private slots:
     void menuStyleRestored_data();
     void menuStyleRestored();
     void connectedClientDialogDisconnects();
+    void pageLifetimeHoldsTheAlertStreams();
 
 private:
     HomeScreen *pushHome();
@@ -519,6 +522,19 @@ void HomePageTest::connectedClientDialogDisconnects()
     ScreenFixture::settle();
     QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
     cashier.setLink(nullptr);
+}
+
+void HomePageTest::pageLifetimeHoldsTheAlertStreams()
+{
+    auto &alerts = m_screen->context().read<OnlineOrdersAlertProvider>();
+    QVERIFY(!alerts.streamsAreOpen());
+    QPointer<HomeScreen> home = pushHome();
+    QVERIFY(alerts.streamsAreOpen());
+    // The shell replaces the page (a logout): the streams close with it.
+    AppNavigationHandler::pushPage(new QWidget, true);
+    ScreenFixture::settle();
+    QVERIFY(!home);
+    QVERIFY(!alerts.streamsAreOpen());
 }
 
 QTEST_MAIN(HomePageTest)

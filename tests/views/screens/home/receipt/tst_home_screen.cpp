@@ -72,6 +72,7 @@ private slots:
     void refusedNotesAreShown();
     void refusedPagerIsShown();
     void pagerIgnoresALeadingZero();
+    void pagerTapOutsideAsksAfterAChange();
     void phoneStoredAsTenDigits_data();
     void phoneStoredAsTenDigits();
     void phoneRefusedKeepsTheDialog_data();
@@ -391,6 +392,9 @@ void HomeScreenTest::screenshots()
     pushHome();
     newOrder({13, 10});
     m_screen->screenshotBothLanguages(QStringLiteral("home"), QStringLiteral("one-order"));
+    m_screen->resize(QSize(1024, 768));
+    m_screen->screenshotBothLanguages(QStringLiteral("home"), QStringLiteral("one-order-1024"));
+    m_screen->resize(QSize(1133, 776));
     newOrder({21});
     newOrder({13});
     m_screen->screenshotBothLanguages(QStringLiteral("home"), QStringLiteral("three-orders"));
@@ -797,6 +801,32 @@ void HomeScreenTest::unchangedPartsAreKept()
     QVERIFY(TestWait::waitUntil([&] { return !before.at(1); }, 5s));
     QVERIFY(header && top);
     QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptHeader")), header.data());
+}
+
+void HomeScreenTest::pagerTapOutsideAsksAfterAChange()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    auto tapOutside = [&] {
+        QTest::mouseClick(m_screen->topPage()->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+        ScreenFixture::settle();
+    };
+    // Nothing typed: a tap outside closes at once.
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptPager")), Qt::LeftButton);
+    ScreenFixture::settle();
+    tapOutside();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+    // After a change it asks, as the close button does.
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptPager")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("numberKey_5")), Qt::LeftButton);
+    tapOutside();
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
+        QStringLiteral("لم تحفظ رقم الجهاز, هل تريد الخروج؟"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
 }
 
 QTEST_MAIN(HomeScreenTest)
