@@ -84,6 +84,7 @@ private slots:
     void slidingRevealsTheLineActions();
     void sentLineDoesNotSlide();
     void unchangedPartsAreKept();
+    void newCatalogueRenamesTheLines();
 
 private:
     using Order = std::shared_ptr<RestaurantOrderController>;
@@ -827,6 +828,28 @@ void HomeScreenTest::pagerTapOutsideAsksAfterAChange()
     QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
     ScreenFixture::settle();
     QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+}
+
+void HomeScreenTest::newCatalogueRenamesTheLines()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("receiptItemName"))->text(), QStringLiteral("ماء"));
+    Json list = products(false);
+    for (auto &product : list) {
+        if (product["id"] == 13) {
+            product["ar_name"] = "مياه معدنية";
+        }
+    }
+    m_screen->backend().setReply("GET", "/api/v1/cashier/products", FakeReply::json(list));
+    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadProducts(), 10s));
+    QVERIFY(TestWait::waitUntil(
+        [&] {
+            auto *name = m_screen->find<QLabel>(QStringLiteral("receiptItemName"));
+            return name && name->text() == QStringLiteral("مياه معدنية");
+        },
+        5s));
 }
 
 QTEST_MAIN(HomeScreenTest)

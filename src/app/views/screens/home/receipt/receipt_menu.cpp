@@ -133,7 +133,12 @@ ReceiptMenu::ReceiptMenu(QWidget *parent)
         connect(s, &RestaurantOperationProvider::changed, this, &ReceiptMenu::scheduleRebuild);
     }
     if (auto *s = MainApiController::findService<RestaurantProvider>()) {
-        connect(s, &RestaurantProvider::changed, this, &ReceiptMenu::scheduleRebuild);
+        // A new catalogue may rename products and options: every line is
+        // drawn again.
+        connect(s, &RestaurantProvider::changed, this, [this] {
+            ++m_catalogueGeneration;
+            scheduleRebuild();
+        });
     }
     if (auto *s = MainApiController::findService<TablesProvider>()) {
         connect(s, &TablesProvider::changed, this, &ReceiptMenu::scheduleRebuild);
@@ -517,7 +522,8 @@ void ReceiptMenu::updateOrderReceipt(const std::shared_ptr<RestaurantOrderContro
         if (!controls.drawn) {
             continue;
         }
-        const QString key = receiptLineKey(*line, controls, english);
+        const QString key = QString::number(m_catalogueGeneration) + QLatin1Char('/')
+            + receiptLineKey(*line, controls, english);
         LineRow row = m_rows.take(line.get());
         if (!row.row && made >= linesPerPass) {
             pending = true;
