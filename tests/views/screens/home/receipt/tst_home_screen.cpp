@@ -726,7 +726,7 @@ void HomeScreenTest::slidingRevealsTheLineActions()
         QStringList({QStringLiteral("receiptItemDeleteAction"), QStringLiteral("receiptItemEditAction")}));
     QCOMPARE(row->slideOffset(), double(DesignUnits::wi(2 * 69 + 8)));
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("receiptItemEditAction"))->isVisible());
-    m_screen->screenshot(QStringLiteral("receipt"), QStringLiteral("line-slid-en"));
+    m_screen->screenshot(QStringLiteral("receipt"), QStringLiteral("line-slid"));
     QTest::mouseClick(
         m_screen->find<QAbstractButton>(QStringLiteral("receiptItemDeleteAction")), Qt::LeftButton);
     QVERIFY(TestWait::waitUntil([&] { return order->items.isEmpty(); }, 5s));
@@ -742,7 +742,7 @@ void HomeScreenTest::slidingRevealsTheLineActions()
     row = m_screen->find<SlidableRow>(QStringLiteral("receiptItemRow"));
     dragLine(m_screen->find<QLabel>(QStringLiteral("receiptItemName")), -DesignUnits::wi(200));
     QVERIFY(row->isOpen());
-    m_screen->screenshot(QStringLiteral("receipt"), QStringLiteral("line-slid-ar"));
+    m_screen->screenshot(QStringLiteral("receipt"), QStringLiteral("line-slid"));
     // A small drag back closes it.
     dragLine(m_screen->find<QLabel>(QStringLiteral("receiptItemName")), DesignUnits::wi(200));
     QVERIFY(!row->isOpen());
