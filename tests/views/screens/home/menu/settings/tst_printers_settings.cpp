@@ -612,8 +612,9 @@ private Q_SLOTS:
             R"({"04b8_usb-2":{"name":null,"classification":"kitchen","subCategoryIds":[4],"activated":true,)"
             R"("beepBeforePrint":true,"printKitchenReceiptIfThisIsCashierPrinter":true,)"
             R"("printerUniqueId":"04b8_usb-2"}})");
-        QCOMPARE(world().storedBecomes(QStringLiteral("M-7:usb_printers"), &usb(), expected), expected);
+        // The alert is looked for while it is shown, before the store is read.
         QVERIFY(world().waitForAlert(QStringLiteral("تم حفظ الطابعة")));
+        QCOMPARE(world().storedBecomes(QStringLiteral("M-7:usb_printers"), &usb(), expected), expected);
         world().screen().screenshotBothLanguages(QStringLiteral("settings"), QStringLiteral("usb-kitchen"));
     }
 
