@@ -16,6 +16,4 @@ inline constexpr TextPair reSplit {"Re-split", "إعادة التقسيم"};
 inline constexpr TextPair unlikeOthers {"Unlike other figures", "مختلف عن القيم الأخرى"};
 inline constexpr TextPair notEqual {
     "The amounts divided are not equal to the invoice", "المبالغ المقسمة غير مساوية للفاتورة"};
-inline constexpr TextPair paymentSucceeded {"Payment succeeded", "تم الدفع"};
-inline constexpr TextPair paymentFailed {"Payment failed", "فشل الدفع"};
 } // namespace Texts::SplitReceipt

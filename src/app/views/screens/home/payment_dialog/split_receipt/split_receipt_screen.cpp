@@ -7,6 +7,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/texts/payment_texts.h"
 #include "l10n/texts/split_receipt_texts.h"
 #include "logic/detached_task.h"
 #include "logic/money_format.h"
@@ -389,10 +390,10 @@ QCoro::Task<> SplitReceiptScreen::pay()
     }
     m_paying = false;
     if (!paid) {
-        AppFeedbackHandler::showFailAlert(tx(Texts::SplitReceipt::paymentFailed));
+        AppFeedbackHandler::showFailAlert(tx(Texts::Payment::paymentFailed));
         co_return;
     }
-    AppFeedbackHandler::showSuccessAlert(tx(Texts::SplitReceipt::paymentSucceeded));
+    AppFeedbackHandler::showSuccessAlert(tx(Texts::Payment::paymentSucceeded));
     // This page, then the payment dialog under it.
     AppNavigationHandler::popPage();
     AppNavigationHandler::popPage();
