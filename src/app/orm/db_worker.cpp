@@ -3,25 +3,64 @@
 #include "orm/db_session.h"
 
 #include <chrono>
+#include <set>
 
 namespace {
 // How long the worker looks for new work before it sleeps. A tuning of the
 // hand-over between threads, not a period of the program's behaviour.
 constexpr std::chrono::microseconds lookForWork {250};
+
+std::mutex &liveWorkersMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<DbWorker *> &liveWorkers()
+{
+    static std::set<DbWorker *> workers;
+    return workers;
+}
 } // namespace
 
 DbWorker::DbWorker()
     : m_thread([this] { run(); })
-{ }
+{
+    std::lock_guard lock(liveWorkersMutex());
+    liveWorkers().insert(this);
+}
 
 DbWorker::~DbWorker()
+{
+    {
+        std::lock_guard lock(liveWorkersMutex());
+        liveWorkers().erase(this);
+    }
+    stop();
+}
+
+void DbWorker::stop()
 {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_wake.notify_one();
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
+void DbWorker::stopAll()
+{
+    std::set<DbWorker *> workers;
+    {
+        std::lock_guard lock(liveWorkersMutex());
+        workers = liveWorkers();
+    }
+    for (DbWorker *worker : workers) {
+        worker->stop();
+    }
 }
 
 void DbWorker::post(Job job, bool read)

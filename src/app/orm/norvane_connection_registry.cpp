@@ -3,6 +3,7 @@
 #include "logic/error_tracking.h"
 #include "orm/db_connection.h"
 #include "orm/db_session.h"
+#include "orm/db_worker.h"
 #include "orm/norvane_connection_ffi.h"
 #include "orm/norvane_model_provider.h"
 #include "orm/norvane_provider.h"
@@ -67,6 +68,8 @@ namespace {
 void closeConnectionsAtApplicationEnd()
 {
     NorvaneConnectionRegistry::instance().closeAll();
+    // Connections still held by work that will not resume end here too.
+    DbWorker::stopAll();
 }
 } // namespace
 
