@@ -1,6 +1,7 @@
 #include "toolbar_test_world.h"
 
 #include "data/models/coupon.h"
+#include "data/models/online_order.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_return.h"
 #include "data/models/sales_channel.h"
@@ -90,6 +91,23 @@ void CancelOrderTest::init()
 CancelOrderTest::Order CancelOrderTest::prepared(const QString &kind)
 {
     Order order;
+    if (kind == QStringLiteral("deliveryFees")) {
+        // Delivery fees come with an accepted online order.
+        const OnlineOrder online
+            = OnlineOrder::fromJson(Json {{"id", 91}, {"order_number", "W-91"}, {"status", "accepted"},
+                {"paid", true}, {"payment_id", 3}, {"final_amount", 12.3}, {"delivery_fees", 10},
+                {"online_order_items",
+                    Json::array({Json {{"product_id", 13}, {"quantity", 1}, {"full_price", 2.3}}})}});
+        const auto refused
+            = TestWait::waitFor(w().operations().createOrderFormOnlineOrder(online, std::nullopt), 10s);
+        if (refused) {
+            qWarning() << *refused;
+            return {};
+        }
+        order = w().operations().shiftOrders.last();
+        w().operations().setActiveOrder(order, false, true);
+        return order;
+    }
     if (kind == QStringLiteral("deliveryApp")) {
         const auto refused
             = TestWait::waitFor(w().operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway,
@@ -138,6 +156,7 @@ void CancelOrderTest::partialCardFollowsTheOrder_data()
     QTest::newRow("percentage coupon") << QStringLiteral("percentCoupon") << true;
     QTest::newRow("fixed-value coupon") << QStringLiteral("fixedCoupon") << false;
     QTest::newRow("delivery app") << QStringLiteral("deliveryApp") << false;
+    QTest::newRow("delivery fees") << QStringLiteral("deliveryFees") << false;
 }
 
 void CancelOrderTest::partialCardFollowsTheOrder()
@@ -147,7 +166,13 @@ void CancelOrderTest::partialCardFollowsTheOrder()
     Order order = prepared(kind);
     QVERIFY(order);
     w().pushMenu();
-    returnBill();
+    if (order->isOnlineOrder()) {
+        // The receipt side offers the return of an online order.
+        startDetached(onReturnOrderLogic(order), QStringLiteral("test"));
+        QVERIFY(w().topIs(QStringLiteral("chooseCancelMood")));
+    } else {
+        returnBill();
+    }
     auto *dialog = w().screen->find<ChooseCancelMood>(QStringLiteral("chooseCancelMood"));
     QCOMPARE(dialog->canCancelPartially(), partial);
     w().click(QStringLiteral("cancelPartial"));
