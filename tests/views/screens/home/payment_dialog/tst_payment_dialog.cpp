@@ -11,6 +11,7 @@
 #include "views/screens/home/payment_dialog/payment_dialog.h"
 #include "views/screens/home/payment_dialog/payment_keypad_input.h"
 #include "views/screens/home/payment_dialog/total_amount_label.h"
+#include "views/widgets/riyal_money_amount.h"
 #include "views/widgets/toast/alert_box.h"
 
 #include <QAbstractButton>
@@ -92,6 +93,7 @@ private slots:
     void tapOutsideCloses();
     void keysReachNoBoxOnceTheDialogHasGone();
     void blockedDialogRefusesSelectionAndClosing();
+    void largeAmountFitsItsColumn();
     void screenshots();
 
 private:
@@ -516,6 +518,20 @@ void PaymentDialogTest::blockedDialogRefusesSelectionAndClosing()
     QTest::keyClick(shown, Qt::Key_Escape);
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 0);
+}
+
+void PaymentDialogTest::largeAmountFitsItsColumn()
+{
+    auto collected = std::make_shared<Collected>();
+    open(collected, 1234567.89);
+    click(QStringLiteral("paymentMethodTile_1"));
+    auto *column = m_screen->find<QWidget>(QStringLiteral("paymentTotalAmount"));
+    auto *amount = m_screen->find<RiyalMoneyAmount>(QStringLiteral("paymentTotalAmountValue"));
+    QVERIFY(column && amount);
+    QCOMPARE(amount->text(), RiyalMoneyAmount::amountText(1234567.89, true));
+    QVERIFY2(amount->sizeHint().width() <= column->width(),
+        qPrintable(QStringLiteral("%1 > %2").arg(amount->sizeHint().width()).arg(column->width())));
+    m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("large-amount"));
 }
 
 void PaymentDialogTest::screenshots()

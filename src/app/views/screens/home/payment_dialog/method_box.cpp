@@ -5,7 +5,9 @@
 #include "views/constants/design_units.h"
 
 #include <QPainter>
+
 #include <QPainterPath>
+#include <algorithm>
 
 namespace PaymentDialogParts {
 
@@ -65,8 +67,8 @@ void MethodBox::paintEvent(QPaintEvent *)
     QFont font = AppTextStyle::textStyle15();
     font.setBold(m_isSelected);
     // Shrink the label until it fits on one line.
-    while (font.pointSizeF() > 6 && QFontMetricsF(font).horizontalAdvance(text()) > textBox.width()) {
-        font.setPointSizeF(font.pointSizeF() * 0.9);
+    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(text()) > textBox.width()) {
+        font.setPixelSize(std::max(6, int(font.pixelSize() * 0.9)));
     }
     painter.setFont(font);
     painter.setPen(m_isSelected ? AppColors::brand() : labelGrey);

@@ -219,8 +219,8 @@ PaymentDialog::PaymentDialog(QWidget *parent)
 
     applySizes();
     connect(&DesignUnits::instance(), &DesignUnits::changed, this, [this] {
+        // The amount box stays: what was typed must survive a resize.
         applySizes();
-        shownGeneration_ = -1;
         redraw();
     });
 }

@@ -9,8 +9,10 @@
 #include "views/widgets/riyal_money_label_with_amount.h"
 
 #include <QEvent>
+
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QColor remainingRed = QColor::fromRgba(0xFFF83A3A);
@@ -63,6 +65,31 @@ void TotalAmountLabel::setRemaining(std::optional<double> remaining)
 QString TotalAmountLabel::remainingText() const
 {
     return m_remainingLabel->isHidden() ? QString() : m_remainingLabel->text();
+}
+
+void TotalAmountLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitAmount();
+}
+
+void TotalAmountLabel::fitAmount()
+{
+    // Large figures, made smaller until the amount fits the column.
+    QFont font = AppTextStyle::createTextStyle(34);
+    font.setBold(true);
+    RiyalMoneyAmount::Style style;
+    style.textColor = AppColors::brand();
+    style.iconColor = AppColors::brand();
+    const int room = width() > 0 ? width() : DesignUnits::wi(144);
+    for (;;) {
+        style.textStyle = font;
+        m_amountLabel->setStyle(style);
+        if (m_amountLabel->sizeHint().width() <= room || font.pixelSize() <= 8) {
+            break;
+        }
+        font.setPixelSize(std::max(8, int(font.pixelSize() * 0.9)));
+    }
 }
 
 void TotalAmountLabel::changeEvent(QEvent *event)
