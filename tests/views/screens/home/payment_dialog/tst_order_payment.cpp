@@ -93,6 +93,7 @@ private slots:
     void deliveryAppOrderIsPaidOutside();
     void settledFromTheCustomerDisplayCloses();
     void emptyOrderIsNotPaid();
+    void refusedOrderPaymentKeepsTheDialog();
     void splitOpensItsPageOverTheDialog();
     void receiptScreenshots();
 
@@ -105,10 +106,15 @@ private:
     {
         return m_screen->context().read<RestaurantOperationProvider>();
     }
-    QString alertText(const QString &name) const
+    // The texts of every alert of that kind now shown (the kitchen's own
+    // alerts may stand beside the payment's).
+    QStringList alertTexts(const QString &name) const
     {
-        auto *alert = m_screen->find<AlertBox>(name);
-        return alert ? alert->text() : QString();
+        QStringList texts;
+        for (auto *alert : m_screen->window().findChildren<AlertBox *>(name)) {
+            texts.append(alert->text());
+        }
+        return texts;
     }
 
     std::unique_ptr<ScreenFixture> m_screen;
@@ -345,8 +351,9 @@ void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
     }
     click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
-    QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 20s));
-    QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("تم الدفع"));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return alertTexts(QStringLiteral("successAlert")).contains(QStringLiteral("تم الدفع")); },
+        20s));
     QVERIFY(
         TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 20s));
 
@@ -455,7 +462,8 @@ void OrderPaymentTest::deliveryAppOrderIsPaidOutside()
     }
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
     QVERIFY(TestWait::waitUntil(
-        [&] { return alertText(QStringLiteral("successAlert")) == QStringLiteral("تم الدفع"); }, 20s));
+        [&] { return alertTexts(QStringLiteral("successAlert")).contains(QStringLiteral("تم الدفع")); },
+        20s));
 
     const auto outside = TestWait::waitFor(RestaurantOrderPaymentOutSideSource()
                                                .select()
@@ -489,7 +497,7 @@ void OrderPaymentTest::settledFromTheCustomerDisplayCloses()
     QVERIFY(
         TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 20s));
     QVERIFY(operations().settledCardReferences.isEmpty());
-    QVERIFY(alertText(QStringLiteral("successAlert")).isEmpty());
+    QVERIFY(!alertTexts(QStringLiteral("successAlert")).contains(QStringLiteral("تم الدفع")));
 }
 
 void OrderPaymentTest::emptyOrderIsNotPaid()
@@ -501,6 +509,35 @@ void OrderPaymentTest::emptyOrderIsNotPaid()
     TestWait::waitFor(onPay(order), 20s);
     QCOMPARE(m_screen->navigator().routeCount(), routes);
     QVERIFY(!order->isPaid());
+}
+
+void OrderPaymentTest::refusedOrderPaymentKeepsTheDialog()
+{
+    NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 50ms);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    click(QStringLiteral("receiptBottomButton"));
+    auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
+    QVERIFY(dialog);
+    // Paid meanwhile by other means: the order service refuses a second payment.
+    PaymentMethod card;
+    card.id = 2;
+    card.type = 2;
+    card.inputtedAmount = dialog->amount();
+    card.remainingAmount = 0;
+    QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 20s), std::nullopt);
+    click(QStringLiteral("paymentMethodTile_3"));
+    click(QStringLiteral("paymentPayButton"));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return alertTexts(QStringLiteral("failAlert")).contains(QStringLiteral("فشل الدفع")); }, 20s));
+    QCOMPARE(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")), dialog);
+    QVERIFY(!alertTexts(QStringLiteral("successAlert")).contains(QStringLiteral("تم الدفع")));
+    QCOMPARE(dialog->selectedMethod()->id, std::optional<qint64>(3));
+    const auto payments = TestWait::waitFor(
+        RestaurantOrderPayment().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
+        20s);
+    QCOMPARE(payments.size(), 1);
 }
 
 void OrderPaymentTest::splitOpensItsPageOverTheDialog()
