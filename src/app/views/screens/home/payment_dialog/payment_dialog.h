@@ -34,6 +34,8 @@ class RestaurantOrderController;
 //
 // A custom-usage dialog shows no success alert of its own: its opener runs
 // the real operation after the dialog has closed and reports that result.
+// A callback is kept alive until the task it returned has ended, so a
+// coroutine lambda may keep what it captured.
 //
 // objectNames, for driving it as a user would:
 //   "paymentDialog"                 the dialog
@@ -42,7 +44,8 @@ class RestaurantOrderController;
 //   "paymentMethodTile_<id>"        one tile per payment method (catalogue id;
 //                                   property "methodType" holds its type)
 //   "paymentSplitCashCardTile"      "Split (Cash,Card)"
-//   "paymentSplitMultipleTile"      "Split (Multiple methods)" (orders only)
+//   "paymentSplitMultipleTile"      "Split (Multiple methods)" (orders only):
+//                                   opens the split bill page over the dialog
 //   "numberKey_0" .. "numberKey_9", "numberKey_dot", "numberKey_delete"
 //                                   the keypad (the hardware keyboard's digits,
 //                                   ".", Delete/Backspace and Enter work too)
