@@ -89,6 +89,7 @@ private slots:
     void bottomButtonModes();
     void payingCashStoresOnePaymentPrintsAndUploads();
     void paidOrderButtonDoesNothing();
+    void confirmReturnSendsThePaidOrder();
     void deliveryAppOrderIsPaidOutside_data();
     void deliveryAppOrderIsPaidOutside();
     void settledFromTheCustomerDisplayCloses();
@@ -130,10 +131,6 @@ void OrderPaymentTest::init()
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
     usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
-    // A payment's upload may still be under way when a test ends: once the
-    // fake back-end is gone it gives up within these.
-    NamedPeriods::setOverride(QStringLiteral("sendOrderDataTimeout"), 5s);
-    NamedPeriods::setOverride(QStringLiteral("apiCallTimeout"), 5s);
     homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
     returnItemsActivated().clear();
     openShift(*m_screen, 200);
@@ -316,9 +313,6 @@ void OrderPaymentTest::bottomButtonModes()
         QStringLiteral("confirmReturn"));
     QCOMPARE(
         m_screen->find<QLabel>(QStringLiteral("receiptBottomText"))->text(), QStringLiteral("تأكيد الارجاع"));
-    // A button that shows "Confirm return" never pays.
-    click(QStringLiteral("receiptBottomButton"));
-    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
     returnItemsActivated().clear();
     ScreenFixture::settle();
     QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
@@ -409,6 +403,30 @@ void OrderPaymentTest::paidOrderButtonDoesNothing()
     TestWait::settle();
     QCOMPARE(m_screen->navigator().routeCount(), routes);
     m_screen->screenshotBothLanguages(QStringLiteral("receipt-totals"), QStringLiteral("paid"));
+}
+
+void OrderPaymentTest::confirmReturnSendsThePaidOrder()
+{
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    PaymentMethod card;
+    card.id = 2;
+    card.type = 2;
+    card.inputtedAmount = order->calculateReceipt().amountToPay;
+    card.remainingAmount = 0;
+    QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 20s), std::nullopt);
+    operations().setActiveOrder(order, false);
+    returnItemsActivated().activate(order);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
+        QStringLiteral("confirmReturn"));
+    click(QStringLiteral("receiptBottomButton"));
+    // The menu's send to the kitchen runs for the active order, behind the
+    // wait page; nothing is paid.
+    QVERIFY(TestWait::waitUntil(
+        [&] { return m_screen->topPage()->objectName() == QStringLiteral("processAndWait"); }, 20s));
+    QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
 }
 
 void OrderPaymentTest::deliveryAppOrderIsPaidOutside_data()

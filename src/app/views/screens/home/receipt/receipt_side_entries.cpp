@@ -9,6 +9,7 @@
 #include "logic/detached_task.h"
 #include "logic/task_scope.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/menu/toolbar_logic.h"
 #include "views/screens/home/receipt/online_order_receipt.h"
 #include "views/screens/home/receipt/receipt_bottom_button.h"
 #include "views/screens/home/receipt/receipt_details.h"
@@ -39,10 +40,12 @@ QCoro::Task<> show(QWidget *dialog)
     co_await AppNavigationHandler::pushDialog(dialog, true);
 }
 
-// The return's confirmation is the menu's send to the kitchen, which comes
-// with the toolbar actions.
+// The return's confirmation is the menu's send to the kitchen of the
+// active order.
 void confirmReturn()
-{ }
+{
+    startDetached(onSendToKitchen(), QStringLiteral("confirm return"));
+}
 
 // A table for a takeaway order turning dine-in: one with an order of this
 // station is refused, one another station holds is taken only when
