@@ -1,16 +1,21 @@
 #include "../menu/menu_test_catalogue.h"
 
+#include "../../../../data/providers/synchronization/raw_station_exchange.h"
+#include "data/models/auth.h"
 #include "data/models/online_order.h"
 #include "data/models/restaurant_order_filter_builder.h"
+#include "data/models/restaurant_settings.h"
 #include "data/models/shift.h"
 #include "data/models/table.h"
 #include "data/models/table_section.h"
 #include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/shift/shift_provider.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/detached_task.h"
 #include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
+#include "support/free_port.h"
 #include "support/test_clock.h"
 #include "views/screens/home/receipt/receipt_side_entries.h"
 #include "views/screens/home/tables/division_button.h"
@@ -67,6 +72,7 @@ private slots:
     void closeTheTable();
     void tableHeldByAnotherStation();
     void receiptSwitchToDineIn();
+    void peerPostsItsTables();
     void screenshots();
 
 private:
@@ -661,6 +667,60 @@ void TablesDialogTest::receiptSwitchToDineIn()
         5s));
     QCOMPARE(order->restaurantOrder().table_id, std::optional<qint64>(102));
     QVERIFY(!order->restaurantOrder().is_take_out.value_or(false));
+}
+
+void TablesDialogTest::peerPostsItsTables()
+{
+    // This station's network on a loopback address and a port of its own.
+    const QString ownAddress = QStringLiteral("127.0.76.11");
+    const quint16 port = freeLoopbackPort({QHostAddress(ownAddress)});
+    QVERIFY(port != 0);
+    auto preferences = std::make_shared<QHash<QString, QString>>();
+    preferences->insert(LocalSynchronizationProvider::uniqueAppIdItem(), QStringLiteral("station-a"));
+    LocalSynchronizationEnvironment environment;
+    environment.port = port;
+    environment.wifiIpv4 = [ownAddress]() -> std::optional<QString> { return ownAddress; };
+    environment.loadItem = [preferences](QString name) -> QCoro::Task<std::optional<QString>> {
+        co_return preferences->contains(name) ? std::optional<QString>(preferences->value(name))
+                                              : std::nullopt;
+    };
+    environment.saveItem = [preferences](QString value, QString name) -> QCoro::Task<void> {
+        preferences->insert(name, value);
+        co_return;
+    };
+    environment.deleteItem = [preferences](QString name) -> QCoro::Task<void> {
+        preferences->remove(name);
+        co_return;
+    };
+    environment.deviceIdentifier = []() -> QCoro::Task<std::optional<QString>> { co_return QString(); };
+    environment.session = [] { return std::optional<Auth>(); };
+    environment.currentShift = [] { return std::optional<Shift>(); };
+    environment.restaurantSettings = [] { return std::shared_ptr<const RestaurantSettings>(); };
+    environment.applicationKey = [](QString) -> std::optional<QString> { return std::nullopt; };
+    environment.appInForeground = [] { return false; };
+    m_screen->registry().add<LocalSynchronizationProvider>(
+        [environment] { return std::make_unique<LocalSynchronizationProvider>(environment); });
+    prepare();
+    addSection(1, QStringLiteral("الصالة"), QStringLiteral("Hall"), 3, 100);
+    TestWait::waitFor(m_screen->context().read<LocalSynchronizationProvider>().init(), 10s);
+    openMap();
+    QCOMPARE(int(tile(101)->shape().status), int(TableStatus::free));
+
+    // The peer tells which tables it holds.
+    const QByteArray body = R"({"station-b": [{"appId": "station-b", "tableId": "101",
+        "occupyTime": "2026-01-01T07:55:00.000Z"}]})";
+    const QByteArray request = "POST /tables HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                               "Content-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const auto reply = RawStationExchange::rawExchange(QHostAddress(ownAddress), port, request, {}, 5s);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(TestWait::waitUntil(
+        [&] { return tile(101)->shape().status == TableStatus::occupiedByDifferentUser; }, 5s));
+    QVERIFY(tile(101)->isBookedShown());
+    QCOMPARE(tile(101)->shape().occupiedAt,
+        std::optional<QDateTime>(QDateTime(QDate(2026, 1, 1), QTime(7, 55), Qt::UTC)));
+    QCOMPARE(m_screen->find<DivisionButton>(QStringLiteral("tableSection_1"))->badgeText(),
+        QStringLiteral("غير مزدحم"));
 }
 
 void TablesDialogTest::screenshots()
