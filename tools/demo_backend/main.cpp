@@ -106,8 +106,8 @@ int main(int argc, char *argv[])
     std::printf("certificate: %s\n", qPrintable(DemoCertificate::certificateFile(dataFolder)));
     std::printf("request log: %s\n", qPrintable(QDir(dataFolder).filePath(QStringLiteral("requests.jsonl"))));
     for (const auto &member : restaurant->staff()) {
-        std::printf("%s login: membership number %s, staff number %s, password %s\n",
-            member.value("account_type", "").c_str(), member.value("membership_no", "").c_str(),
+        // What the login screen asks for: its "membership number" is the staff number.
+        std::printf("%s login: membership number %s, password %s\n", member.value("account_type", "").c_str(),
             member.value("staff_no", "").c_str(), member.value("password", "").c_str());
     }
     std::fflush(stdout);

@@ -192,16 +192,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("accountType");
         QTest::addColumn<QString>("firstName");
-        QTest::newRow("first cashier") << "1001"
-                                       << "4826"
+        QTest::newRow("first cashier") << "100101"
+                                       << "482613"
                                        << "cashier"
                                        << "Khalid";
-        QTest::newRow("second cashier") << "1002"
-                                        << "7391"
+        QTest::newRow("second cashier") << "100102"
+                                        << "739125"
                                         << "cashier"
                                         << "Noura";
-        QTest::newRow("kitchen display") << "2001"
-                                         << "5174"
+        QTest::newRow("kitchen display") << "200101"
+                                         << "517436"
                                          << "kds"
                                          << "Kitchen";
     }
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(user.membership_no, std::optional<QString>("DEMO-1001"));
         QCOMPARE(user.branch_id, std::optional<qint64>(2));
         // The password confirmed against the back-end, and refused when wrong.
-        QCOMPARE(await(auth().checkPasswordForLoggedInUser(QStringLiteral("0000"))).has_value(), true);
+        QCOMPARE(await(auth().checkPasswordForLoggedInUser(QStringLiteral("000000"))).has_value(), true);
         QCOMPARE(await(auth().logout()), std::nullopt);
         QVERIFY(!auth().isLoggedIn());
         QCOMPARE(m_logouts, 0);
@@ -228,9 +228,9 @@ private Q_SLOTS:
 
     void unknownStaffAndWrongPasswordAreRefused()
     {
-        QVERIFY(await(auth().checkStaffNumber(QStringLiteral("9999"))).has_value());
-        QCOMPARE(await(auth().checkStaffNumber(QStringLiteral("1001"))), std::nullopt);
-        QVERIFY(await(auth().login(QStringLiteral("1234"))).has_value());
+        QVERIFY(await(auth().checkStaffNumber(QStringLiteral("999999"))).has_value());
+        QCOMPARE(await(auth().checkStaffNumber(QStringLiteral("100101"))), std::nullopt);
+        QVERIFY(await(auth().login(QStringLiteral("123456"))).has_value());
         QVERIFY(!auth().isLoggedIn());
         // The password is never written to the request log.
         const QList<Json> logins = loggedRequests(QStringLiteral("staff/login"));
@@ -250,7 +250,7 @@ private Q_SLOTS:
 
     void theWholeCatalogueArrives()
     {
-        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        login(QStringLiteral("100101"), QStringLiteral("482613"));
         RestaurantProvider &r = restaurant();
         const auto results = await(r.loadAllRestaurantData(true));
         QCOMPARE(results.size(), 16);
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, code);
         QFETCH(bool, valid);
-        login(QStringLiteral("1002"), QStringLiteral("7391"));
+        login(QStringLiteral("100102"), QStringLiteral("739125"));
         RestaurantProvider &r = restaurant();
         if (kind == QStringLiteral("coupon")) {
             const std::optional<Coupon> coupon = await(r.checkCoupon(code));
@@ -371,7 +371,7 @@ private Q_SLOTS:
 
     void aShiftRunsUntilItEnds()
     {
-        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        login(QStringLiteral("100101"), QStringLiteral("482613"));
         QCOMPARE(await(m_registry->read<TimeProvider>().checkConnectivityToServer()), std::nullopt);
         QVERIFY(m_registry->read<TimeProvider>().isConnectedToServer);
 
@@ -412,7 +412,7 @@ private Q_SLOTS:
 
     void anOrderIsRecordedAndItsQrTextBuilt()
     {
-        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        login(QStringLiteral("100101"), QStringLiteral("482613"));
         RestaurantProvider &r = restaurant();
         QCOMPARE(await(r.loadSettings()), std::nullopt);
         const Json order {{"uuid", "order-77"}, {"create_at", "2026-01-01T09:30:00.000Z"},
@@ -438,7 +438,7 @@ private Q_SLOTS:
 
     void aDepositIsFoundAndRefunded()
     {
-        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        login(QStringLiteral("100101"), QStringLiteral("482613"));
         RestaurantProvider &r = restaurant();
         const Json deposit {{"invoice_number", "INS-5"}, {"customer_name", "Fahad"},
             {"customer_phone", "0551112222"}, {"full_price", 50},
@@ -505,7 +505,7 @@ private Q_SLOTS:
         QFETCH(QString, endPoint);
         QFETCH(int, status);
         QFETCH(QString, listed);
-        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        login(QStringLiteral("100101"), QStringLiteral("482613"));
         const ApiResponse response = await(restaurant().callApiEndPoint(endPoint,
             method == QStringLiteral("GET") ? HttpMethod::GET : HttpMethod::POST,
             method == QStringLiteral("GET") ? Json() : Json {{"order_id", "5"}, {"code", "X"}}));
@@ -529,7 +529,7 @@ private Q_SLOTS:
 
     void aPriceChangedAtTheCashierIsServed()
     {
-        login(QStringLiteral("1001"), QStringLiteral("4826"));
+        login(QStringLiteral("100101"), QStringLiteral("482613"));
         RestaurantProvider &r = restaurant();
         QCOMPARE(await(r.loadAllRestaurantData(false)).size(), 6);
         Product tea = *r.productById(102);
