@@ -311,7 +311,8 @@ private Q_SLOTS:
         QCOMPARE(latteOptions, 5);
         const auto kunafa = r.productById(135);
         QVERIFY(kunafa && kunafa->isWeightProduct());
-        QCOMPARE(kunafa->fullPriceWithTax(std::nullopt), 92.0);
+        // Priced by the gram: 80 riyals a kilogram before VAT.
+        QCOMPARE(kunafa->fullPriceWithTax(std::nullopt) * 1000, 92.0);
         const auto shisha = r.productById(138);
         QVERIFY(shisha && shisha->has_tobacco_fees);
         // 30 plus the fixed tobacco fee of 25, then VAT.

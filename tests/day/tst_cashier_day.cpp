@@ -1,0 +1,437 @@
+#include "../data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
+
+#include "app_library.h"
+#include "common_functionality_framework/extra_certificate_authority.h"
+#include "common_functionality_framework/service_registry.h"
+#include "data/models/local_printer.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/printing/esc_pos_encoder.h"
+#include "data/providers/restaurant/printing/restaurant_printing_provider.h"
+#include "data/providers/restaurant/restaurant_provider.h"
+#include "data/providers/shift/shift_provider.h"
+#include "logic/json_text.h"
+#include "logic/money_format.h"
+#include "support/backend_host.h"
+#include "support/screen_fixture.h"
+#include "support/temp_data_folder.h"
+#include "support/wait_for.h"
+#include "views/screens/home/menu/menu_items.h"
+#include "views/screens/home/menu/menu_items_model.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString cashierPrinterAddress = QStringLiteral("127.0.0.41");
+const QString kitchenPrinterAddress = QStringLiteral("127.0.0.42");
+
+// The demo restaurant's first cashier and the products of the first order.
+const QString staffNumber = QStringLiteral("100101");
+const QString password = QStringLiteral("482613");
+constexpr qint64 latte = 105;
+constexpr qint64 latteMedium = 508;
+constexpr qint64 latteOption = 721;
+constexpr qint64 kunafaByWeight = 135;
+constexpr qint64 shisha = 138;
+
+// The dark dots of the raster bands of a print job (ESC * 33 n, 3 bytes per
+// column, a line feed after each band); -1 when the bands do not read.
+int decodedDots(const QByteArray &bytes)
+{
+    const QByteArray band = QByteArray::fromHex("1B2A21");
+    qsizetype at = bytes.indexOf(band);
+    int bands = 0;
+    int dots = 0;
+    while (at >= 0 && bytes.mid(at, 3) == band) {
+        if (bytes.size() < at + 5) {
+            return -1;
+        }
+        const int columns = quint8(bytes[at + 3]) + 256 * quint8(bytes[at + 4]);
+        at += 5;
+        if (columns <= 0 || bytes.size() < at + qsizetype(columns) * 3 + 1) {
+            return -1;
+        }
+        for (qsizetype i = 0; i < qsizetype(columns) * 3; ++i) {
+            dots += qPopulationCount(quint8(bytes[at + i]));
+        }
+        at += qsizetype(columns) * 3;
+        if (bytes.at(at) != '\x0A') {
+            return -1;
+        }
+        ++at;
+        ++bands;
+    }
+    return bands > 0 ? dots : -1;
+}
+
+// The bytes of the printer's connections that hold the part, in order.
+QList<QByteArray> jobsWith(const FakeTcpPrinter &printer, const QByteArray &part)
+{
+    QList<QByteArray> jobs;
+    for (const auto &connection : printer.connections()) {
+        if (connection.closedAtMs && connection.bytes().contains(part)) {
+            jobs.append(connection.bytes());
+        }
+    }
+    return jobs;
+}
+
+double amountOf(const Json &value)
+{
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    if (value.is_string()) {
+        return QString::fromStdString(value.get<std::string>()).toDouble();
+    }
+    return -1;
+}
+} // namespace
+
+// One cashier's day with the program as it starts on a station: its
+// application object and root view here, the demo back-end as a process of
+// its own, the cashier and kitchen printers as fakes on loopback addresses.
+// The steps run in order and carry the day on.
+class CashierDayTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_backendData;
+    std::unique_ptr<QProcess> m_backend;
+    QString m_hostAndPort;
+    std::unique_ptr<TempDataFolder> m_folder;
+    std::unique_ptr<ScopedBackendHost> m_host;
+    std::unique_ptr<QWidget> m_window;
+    QPointer<QWidget> m_root;
+    FakeTcpPrinter m_cashierPrinter;
+    FakeTcpPrinter m_kitchenPrinter;
+    QString m_orderUuid;
+    double m_orderTotal = 0;
+
+    bool startBackend()
+    {
+        m_backend = std::make_unique<QProcess>();
+        m_backend->setProgram(QStringLiteral(DEMO_BACKEND_PROGRAM));
+        m_backend->setArguments(
+            {QStringLiteral("--data"), m_backendData.path(), QStringLiteral("--port"), QStringLiteral("0")});
+        m_backend->setProcessChannelMode(QProcess::SeparateChannels);
+        m_backend->start();
+        // Its first line, the address, says it is serving.
+        if (!TestWait::waitUntil(
+                [&] { return m_backend->canReadLine() || m_backend->state() == QProcess::NotRunning; }, 30s)
+            || !m_backend->canReadLine()) {
+            qWarning() << "demo back-end did not start:" << m_backend->readAllStandardError();
+            return false;
+        }
+        const QString url = QString::fromUtf8(m_backend->readLine()).trimmed();
+        if (!url.startsWith(QStringLiteral("https://127.0.0.1:"))) {
+            return false;
+        }
+        m_hostAndPort = url.mid(QStringLiteral("https://").size());
+        return true;
+    }
+
+    QList<Json> logged(const QString &path) const
+    {
+        QFile file(QDir(m_backendData.path()).filePath(QStringLiteral("requests.jsonl")));
+        QList<Json> out;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return out;
+        }
+        while (!file.atEnd()) {
+            const Json line = JsonText::parse(QString::fromUtf8(file.readLine()));
+            if (line.is_object() && line.value("path", std::string()) == ("/api/v1/" + path).toStdString()) {
+                out.append(line);
+            }
+        }
+        return out;
+    }
+
+    // The orders with the uuid in every upload the back-end received.
+    QList<Json> uploadsOf(const QString &uuid) const
+    {
+        QList<Json> out;
+        for (const Json &request : logged(QStringLiteral("sendOrderData"))) {
+            const Json &orders = request["body"]["orders"];
+            if (!orders.is_array()) {
+                continue;
+            }
+            for (const Json &order : orders) {
+                if (order.value("uuid", std::string()) == uuid.toStdString()) {
+                    out.append(order);
+                }
+            }
+        }
+        return out;
+    }
+
+    ServiceRegistry &registry() const { return *ServiceRegistry::current(); }
+    RestaurantOperationProvider &operations() const { return registry().read<RestaurantOperationProvider>(); }
+
+    // The shown widget of that name that was made last (the top of the stack).
+    template<class T = QWidget> T *find(const QString &name) const
+    {
+        if (!m_root) {
+            return nullptr;
+        }
+        T *found = nullptr;
+        for (T *each : m_root->findChildren<T *>(name)) {
+            if (each->isVisible()) {
+                found = each;
+            }
+        }
+        return found;
+    }
+
+    bool waitFor(const QString &name, std::chrono::milliseconds limit = 20s) const
+    {
+        return TestWait::waitUntil([&] { return find(name) != nullptr; }, limit);
+    }
+
+    void click(const QString &name)
+    {
+        QWidget *widget = find(name);
+        QVERIFY2(widget, qPrintable(name));
+        QTest::mouseClick(widget, Qt::LeftButton);
+        ScreenFixture::settle();
+    }
+
+    void typeKeys(const QString &keys, const QString &keypad = QString())
+    {
+        QWidget *pad = keypad.isEmpty() ? m_root.data() : find(keypad);
+        QVERIFY2(pad, qPrintable(keypad));
+        for (const QChar key : keys) {
+            const QString name = key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
+                                                         : QStringLiteral("numberKey_") + key;
+            QWidget *button = nullptr;
+            for (QWidget *each : pad->findChildren<QWidget *>(name)) {
+                if (each->isVisible()) {
+                    button = each;
+                }
+            }
+            QVERIFY2(button, qPrintable(name));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ScreenFixture::settle();
+    }
+
+    void screenshot(const QString &state)
+    {
+        QDir().mkpath(ScreenFixture::screensFolder());
+        QVERIFY(m_window->grab().save(
+            QDir(ScreenFixture::screensFolder()).filePath(QStringLiteral("day-%1.png").arg(state))));
+    }
+
+    // Taps the menu tile of the category, then of the product.
+    void tapProduct(qint64 productId)
+    {
+        auto *items = find<MenuItems>(QStringLiteral("menuItems"));
+        QVERIFY(items);
+        const auto product = registry().read<RestaurantProvider>().productById(productId);
+        QVERIFY(product);
+        const auto tapRow = [&](auto matches) {
+            for (int row = 0; row < items->model()->rowCount(); ++row) {
+                if (matches(row)) {
+                    QTest::mouseClick(
+                        items->view()->viewport(), Qt::LeftButton, {}, items->tileRect(row).center());
+                    ScreenFixture::settle();
+                    return true;
+                }
+            }
+            return false;
+        };
+        const auto productRow = [&](int row) {
+            const auto shown = items->model()->productAt(row);
+            return shown && shown->id == productId;
+        };
+        if (!items->model()->showsProducts() || !tapRow(productRow)) {
+            // Another category's products or the categories: choose its category first.
+            if (auto *row = find(QStringLiteral("categoryRow_%1").arg(product->category_id.value_or(0)))) {
+                QTest::mouseClick(row, Qt::LeftButton);
+                ScreenFixture::settle();
+            } else {
+                if (items->model()->showsProducts()) {
+                    click(QStringLiteral("menuBackButton"));
+                }
+                QVERIFY(tapRow([&](int row) {
+                    const auto category = items->model()->categoryAt(row);
+                    return category && category->id == product->category_id;
+                }));
+            }
+            QVERIFY2(tapRow(productRow), qPrintable(QString::number(productId)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_backendData.isValid());
+        QVERIFY(startBackend());
+        // Trusted as an installation trusts it: the certificate file of the setting.
+        QCOMPARE(ExtraCertificateAuthority::install(
+                     QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem"))),
+            std::nullopt);
+        m_folder = std::make_unique<TempDataFolder>();
+        m_host = std::make_unique<ScopedBackendHost>(m_hostAndPort);
+        QVERIFY(m_cashierPrinter.listen(QHostAddress(cashierPrinterAddress)));
+        QVERIFY(m_kitchenPrinter.listen(QHostAddress(kitchenPrinterAddress)));
+
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1133, 776);
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_root = tavrixStartView(AppEntry {m_folder->dataFolder(), {}}, m_window.get());
+        QVERIFY(m_root);
+        layout->addWidget(m_root);
+        m_window->show();
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_host.reset();
+        if (m_backend && m_backend->state() != QProcess::NotRunning) {
+            m_backend->terminate();
+            TestWait::waitUntil([&] { return m_backend->state() == QProcess::NotRunning; }, 10s);
+        }
+        m_backend.reset();
+        m_folder.reset();
+    }
+
+    void logInAndStartTheShiftWithAFloat()
+    {
+        QVERIFY(waitFor(QStringLiteral("loginScreen"), 30s));
+        typeKeys(staffNumber, QStringLiteral("loginKeypad"));
+        screenshot(QStringLiteral("login"));
+        click(QStringLiteral("loginNext"));
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                return !logged(QStringLiteral("checkStaffNumber")).isEmpty()
+                    && find(QStringLiteral("loginTogglePassword"));
+            },
+            20s));
+        typeKeys(password, QStringLiteral("loginKeypad"));
+        click(QStringLiteral("loginNext"));
+
+        QVERIFY(waitFor(QStringLiteral("startShiftButton"), 30s));
+        screenshot(QStringLiteral("start-shift"));
+        click(QStringLiteral("startShiftButton"));
+        QVERIFY(waitFor(QStringLiteral("depositKeypad")));
+        typeKeys(QStringLiteral("500"), QStringLiteral("depositKeypad"));
+        click(QStringLiteral("depositConfirm"));
+        QVERIFY(waitFor(QStringLiteral("depositConfirmDialog")));
+        screenshot(QStringLiteral("float-500"));
+        QTest::keyClick(find(QStringLiteral("depositConfirmDialog")), Qt::Key_Return);
+        QVERIFY(waitFor(QStringLiteral("homeMenu"), 30s));
+
+        const QList<Json> shifts = logged(QStringLiteral("createShift"));
+        QCOMPARE(shifts.size(), 1);
+        QCOMPARE(amountOf(shifts.first()["body"]["last_shift_amount"]), 500.0);
+        QVERIFY(registry().read<ShiftProvider>().activeShift);
+        screenshot(QStringLiteral("home"));
+    }
+
+    void aTakeawayOrderWithASizeOptionsAWeightAndTobacco()
+    {
+        // The station's printers: the cashier's and the kitchen's.
+        auto cashier
+            = std::make_shared<LocalPrinter>(cashierPrinterAddress, FakeTcpPrinter::programPortText());
+        cashier->printKitchenReceiptIfThisIsCashierPrinter = false;
+        auto kitchen
+            = std::make_shared<LocalPrinter>(kitchenPrinterAddress, FakeTcpPrinter::programPortText());
+        kitchen->classification = PrinterClassification::kitchen;
+        registry().read<RestaurantPrintingProvider>().addNewLocalPrinter(cashier);
+        registry().read<RestaurantPrintingProvider>().addNewLocalPrinter(kitchen);
+
+        click(QStringLiteral("menuActionNew"));
+        QVERIFY(waitFor(QStringLiteral("diningTypeTakeaway")));
+        click(QStringLiteral("diningTypeTakeaway"));
+        QVERIFY(TestWait::waitUntil([&] { return operations().activeOrder() != nullptr; }, 20s));
+        const auto order = operations().activeOrder();
+
+        // A sized product with an option.
+        tapProduct(latte);
+        QVERIFY(waitFor(QStringLiteral("supplementaryAndSizesDialog")));
+        click(QStringLiteral("sizeRow_%1").arg(latteMedium));
+        click(QStringLiteral("optionRow_%1").arg(latteOption));
+        screenshot(QStringLiteral("sizes-and-options"));
+        click(QStringLiteral("supplementaryDone"));
+        QVERIFY(
+            TestWait::waitUntil([&] { return !find(QStringLiteral("supplementaryAndSizesDialog")); }, 20s));
+        // Half a kilogram by weight.
+        tapProduct(kunafaByWeight);
+        QVERIFY(waitFor(QStringLiteral("supplementaryAndSizesDialog")));
+        typeKeys(QStringLiteral("500"), QStringLiteral("supplementaryAndSizesDialog"));
+        screenshot(QStringLiteral("weight"));
+        click(QStringLiteral("supplementaryDone"));
+        QVERIFY(
+            TestWait::waitUntil([&] { return !find(QStringLiteral("supplementaryAndSizesDialog")); }, 20s));
+        // A tobacco product, added at once.
+        tapProduct(shisha);
+        QVERIFY(TestWait::waitUntil([&] { return order->items.size() == 3; }, 20s));
+        screenshot(QStringLiteral("order"));
+
+        QCOMPARE(moneyRoundedToTowDecimals(order->calculateReceipt().amountToPay), 130.81);
+    }
+
+    // A takeaway is paid before the kitchen has it: the kitchen's button
+    // opens the payment, and the payment sends it.
+    void sendingATakeawayToTheKitchenTakesItsCashPayment()
+    {
+        const auto order = operations().activeOrder();
+        QVERIFY(order);
+        m_orderUuid = order->restaurantOrder().uuid.value_or(QString());
+        QVERIFY(!m_orderUuid.isEmpty());
+        const double due = order->calculateReceipt().amountToPay;
+        QVERIFY(m_kitchenPrinter.connections().isEmpty());
+
+        click(QStringLiteral("menuActionSendToKitchen"));
+        QVERIFY(waitFor(QStringLiteral("paymentDialog")));
+        click(QStringLiteral("paymentMethodTile_1"));
+        const double handed = std::ceil(due) + 50;
+        typeKeys(MoneyFormat::moneyDecimalPlacesHandler(handed, false), QStringLiteral("paymentDialog"));
+        screenshot(QStringLiteral("payment-cash"));
+        click(QStringLiteral("paymentPayButton"));
+        QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
+
+        // The tax invoice and the drawer kick reach the cashier's printer.
+        const QByteArray band = QByteArray::fromHex("1B2A21");
+        QVERIFY(TestWait::waitUntil([&] { return !jobsWith(m_cashierPrinter, band).isEmpty(); }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_cashierPrinter, band).first()) > 0);
+        QVERIFY(TestWait::waitUntil(
+            [&] { return !jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).isEmpty(); }, 20s));
+        // The kitchen's ticket, decodable, on the kitchen's printer alone.
+        QVERIFY(TestWait::waitUntil([&] { return !jobsWith(m_kitchenPrinter, band).isEmpty(); }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_kitchenPrinter, band).first()) > 0);
+
+        // The back-end has the order once, with the totals of the station.
+        QVERIFY(TestWait::waitUntil([&] { return !uploadsOf(m_orderUuid).isEmpty(); }, 30s));
+        const QList<Json> uploads = uploadsOf(m_orderUuid);
+        QCOMPARE(uploads.size(), 1);
+        m_orderTotal = amountOf(uploads.first()["receipt"]["receipt_final_amount"]);
+        QCOMPARE(moneyRoundedToTowDecimals(m_orderTotal), moneyRoundedToTowDecimals(due));
+        screenshot(QStringLiteral("paid"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    auto application = tavrixCreateApplication(argc, argv);
+    CashierDayTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cashier_day.moc"
