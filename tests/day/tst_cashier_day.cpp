@@ -12,6 +12,7 @@
 #include "data/providers/shift/shift_provider.h"
 #include "logic/json_text.h"
 #include "logic/money_format.h"
+#include "logic/named_periods.h"
 #include "support/backend_host.h"
 #include "support/screen_fixture.h"
 #include "support/temp_data_folder.h"
@@ -119,14 +120,17 @@ class CashierDayTest : public QObject
     FakeTcpPrinter m_cashierPrinter;
     FakeTcpPrinter m_kitchenPrinter;
     QString m_orderUuid;
-    double m_orderTotal = 0;
+    // Every paid order of the day (its uuid) and what it came to.
+    QList<QPair<QString, double>> m_paidOrders;
+    quint16 m_backendPort = 0;
 
-    bool startBackend()
+    // On a port the system chooses, or again on the one it had.
+    bool startBackend(quint16 port = 0)
     {
         m_backend = std::make_unique<QProcess>();
         m_backend->setProgram(QStringLiteral(DEMO_BACKEND_PROGRAM));
-        m_backend->setArguments(
-            {QStringLiteral("--data"), m_backendData.path(), QStringLiteral("--port"), QStringLiteral("0")});
+        m_backend->setArguments({QStringLiteral("--data"), m_backendData.path(), QStringLiteral("--port"),
+            QString::number(port)});
         m_backend->setProcessChannelMode(QProcess::SeparateChannels);
         m_backend->start();
         // Its first line, the address, says it is serving.
@@ -141,7 +145,41 @@ class CashierDayTest : public QObject
             return false;
         }
         m_hostAndPort = url.mid(QStringLiteral("https://").size());
+        m_backendPort = quint16(m_hostAndPort.section(QLatin1Char(':'), 1).toUInt());
         return true;
+    }
+
+    void stopBackend()
+    {
+        if (m_backend && m_backend->state() != QProcess::NotRunning) {
+            m_backend->terminate();
+            TestWait::waitUntil([&] { return m_backend->state() == QProcess::NotRunning; }, 10s);
+        }
+        m_backend.reset();
+    }
+
+    // A takeaway of one tobacco product, paid in cash through the kitchen's button.
+    void takeAndPayATakeaway()
+    {
+        click(QStringLiteral("menuActionNew"));
+        QVERIFY(waitFor(QStringLiteral("diningTypeTakeaway")));
+        const auto before = operations().activeOrder();
+        click(QStringLiteral("diningTypeTakeaway"));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return operations().activeOrder() && operations().activeOrder() != before; }, 20s));
+        const auto order = operations().activeOrder();
+        tapProduct(shisha);
+        QVERIFY(TestWait::waitUntil([&] { return order->items.size() == 1; }, 20s));
+        const double due = order->calculateReceipt().amountToPay;
+        click(QStringLiteral("menuActionSendToKitchen"));
+        QVERIFY(waitFor(QStringLiteral("paymentDialog")));
+        click(QStringLiteral("paymentMethodTile_1"));
+        typeKeys(
+            MoneyFormat::moneyDecimalPlacesHandler(std::ceil(due), false), QStringLiteral("paymentDialog"));
+        click(QStringLiteral("paymentPayButton"));
+        QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("paymentDialog")); }, 20s));
+        m_paidOrders.append({order->restaurantOrder().uuid.value_or(QString()), due});
     }
 
     QList<Json> logged(const QString &path) const
@@ -184,11 +222,12 @@ class CashierDayTest : public QObject
     // The shown widget of that name that was made last (the top of the stack).
     template<class T = QWidget> T *find(const QString &name) const
     {
-        if (!m_root) {
+        if (!m_window) {
             return nullptr;
         }
+        // From the host's window: the menu's drop-down opens over the whole window.
         T *found = nullptr;
-        for (T *each : m_root->findChildren<T *>(name)) {
+        for (T *each : m_window->findChildren<T *>(name)) {
             if (each->isVisible()) {
                 found = each;
             }
@@ -211,7 +250,7 @@ class CashierDayTest : public QObject
 
     void typeKeys(const QString &keys, const QString &keypad = QString())
     {
-        QWidget *pad = keypad.isEmpty() ? m_root.data() : find(keypad);
+        QWidget *pad = keypad.isEmpty() ? m_window.get() : find(keypad);
         QVERIFY2(pad, qPrintable(keypad));
         for (const QChar key : keys) {
             const QString name = key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
@@ -289,6 +328,10 @@ private slots:
         QVERIFY(m_cashierPrinter.listen(QHostAddress(cashierPrinterAddress)));
         QVERIFY(m_kitchenPrinter.listen(QHostAddress(kitchenPrinterAddress)));
 
+        // The home screen's upload sweep, every few minutes on a station, runs
+        // every second here so the day does not wait for it.
+        NamedPeriods::setOverride(QStringLiteral("home.uploadSweep"), 1s);
+
         m_window = std::make_unique<QWidget>();
         m_window->resize(1133, 776);
         auto *layout = new QVBoxLayout(m_window.get());
@@ -303,11 +346,7 @@ private slots:
     {
         m_window.reset();
         m_host.reset();
-        if (m_backend && m_backend->state() != QProcess::NotRunning) {
-            m_backend->terminate();
-            TestWait::waitUntil([&] { return m_backend->state() == QProcess::NotRunning; }, 10s);
-        }
-        m_backend.reset();
+        stopBackend();
         m_folder.reset();
     }
 
@@ -421,9 +460,86 @@ private slots:
         QVERIFY(TestWait::waitUntil([&] { return !uploadsOf(m_orderUuid).isEmpty(); }, 30s));
         const QList<Json> uploads = uploadsOf(m_orderUuid);
         QCOMPARE(uploads.size(), 1);
-        m_orderTotal = amountOf(uploads.first()["receipt"]["receipt_final_amount"]);
-        QCOMPARE(moneyRoundedToTowDecimals(m_orderTotal), moneyRoundedToTowDecimals(due));
+        QCOMPARE(moneyRoundedToTowDecimals(amountOf(uploads.first()["receipt"]["receipt_final_amount"])),
+            moneyRoundedToTowDecimals(due));
+        m_paidOrders.append({m_orderUuid, due});
         screenshot(QStringLiteral("paid"));
+    }
+
+    void ordersTakenWhileTheBackendIsDownArriveOnceItIsBack()
+    {
+        stopBackend();
+        const qsizetype before = m_paidOrders.size();
+        for (int i = 0; i < 3; ++i) {
+            takeAndPayATakeaway();
+            if (QTest::currentTestFailed()) {
+                return;
+            }
+        }
+        screenshot(QStringLiteral("backend-down"));
+        QVERIFY(startBackend(m_backendPort));
+        // The upload sweep carries them over once the back-end answers.
+        for (qsizetype i = before; i < m_paidOrders.size(); ++i) {
+            const QString uuid = m_paidOrders.at(i).first;
+            QVERIFY2(TestWait::waitUntil([&] { return !uploadsOf(uuid).isEmpty(); }, 30s), qPrintable(uuid));
+            QCOMPARE(moneyRoundedToTowDecimals(
+                         amountOf(uploadsOf(uuid).first()["receipt"]["receipt_final_amount"])),
+                moneyRoundedToTowDecimals(m_paidOrders.at(i).second));
+        }
+    }
+
+    void endingTheShiftReportsTheSumOfTheDay()
+    {
+        const QByteArray band = QByteArray::fromHex("1B2A21");
+        QVERIFY(TestWait::waitUntil(
+            [&] { return m_cashierPrinter.closedConnections() == m_cashierPrinter.connections().size(); },
+            20s));
+        const qsizetype printedBefore = jobsWith(m_cashierPrinter, band).size();
+        click(QStringLiteral("menuBottomMenu"));
+        QVERIFY(waitFor(QStringLiteral("menuEntryEndShift")));
+        click(QStringLiteral("menuEntryEndShift"));
+        QVERIFY(waitFor(QStringLiteral("confirmShiftExitYes")));
+        screenshot(QStringLiteral("end-shift"));
+        click(QStringLiteral("confirmShiftExitYes"));
+        QVERIFY(waitFor(QStringLiteral("depositKeypad")));
+        double sales = 0;
+        for (const auto &paid : m_paidOrders) {
+            sales += paid.second;
+        }
+        const double inDrawer = moneyRoundedToTowDecimals(500 + sales);
+        typeKeys(MoneyFormat::moneyDecimalPlacesHandler(inDrawer, false), QStringLiteral("depositKeypad"));
+        click(QStringLiteral("depositConfirm"));
+        QVERIFY(waitFor(QStringLiteral("depositConfirmYes")));
+        screenshot(QStringLiteral("closing-amount"));
+        click(QStringLiteral("depositConfirmYes"));
+        QVERIFY(TestWait::waitUntil([&] { return !logged(QStringLiteral("endShift")).isEmpty(); }, 30s));
+        QVERIFY(waitFor(QStringLiteral("loginScreen"), 30s));
+        screenshot(QStringLiteral("logged-out"));
+
+        const QList<Json> ends = logged(QStringLiteral("endShift"));
+        QCOMPARE(ends.size(), 1);
+        const Json &report = ends.first()["body"]["shift_report"];
+        const auto same = [](const Json &value, double expected) {
+            return moneyRoundedToTowDecimals(amountOf(value)) == moneyRoundedToTowDecimals(expected);
+        };
+        QVERIFY2(same(report["start_drawer_amount"], 500), qPrintable(JsonText::dumpText(report)));
+        QVERIFY(same(report["payments"]["orders"], sales));
+        QVERIFY(same(report["payments"]["total"], sales));
+        QVERIFY(same(report["payments"]["details"][0]["amount"], sales));
+        QVERIFY(report["payments"]["details"][0]["payment_id"] == Json("1"));
+        QVERIFY(same(report["shift_summary"]["orders"], sales));
+        QVERIFY(same(report["shift_summary"]["total"], sales));
+        QVERIFY(same(report["estimated_cash"], inDrawer));
+        QVERIFY(same(report["end_drawer_amount"], inDrawer));
+        QVERIFY(same(report["cash_surplus"], 0));
+        // The shift report came out of the cashier's printer, and the cashier was logged out.
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, band).size() > printedBefore; }, 20s));
+        QCOMPARE(logged(QStringLiteral("staff/logout")).size(), 1);
+        // Every order of the day arrived exactly once.
+        for (const auto &paid : m_paidOrders) {
+            QCOMPARE(uploadsOf(paid.first).size(), 1);
+        }
     }
 };
 
