@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/models/restaurant_order.h"
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "data/providers/client_side/client_side_screen_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
@@ -9,9 +10,13 @@
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "l10n/app_localizations.h"
+#include "l10n/texts/later_payment_texts.h"
+#include "l10n/texts/near_pay_texts.h"
 #include "l10n/texts/payment_texts.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/money_format.h"
+#include "logic/named_periods.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
@@ -20,9 +25,13 @@
 #include "views/navigation/app_navigator.h"
 #include "views/screens/home/menu/home_menu.h"
 #include "views/screens/home/payment_dialog/cash_payment_box.h"
+#include "views/screens/home/payment_dialog/delivery_payment_box.h"
+#include "views/screens/home/payment_dialog/later_payment_box.h"
 #include "views/screens/home/payment_dialog/method_box.h"
 #include "views/screens/home/payment_dialog/mix_payment_methods_box.h"
+#include "views/screens/home/payment_dialog/near_pay_buttons.h"
 #include "views/screens/home/payment_dialog/pay_button.h"
+#include "views/screens/home/payment_dialog/payment_dialog_logic.h"
 #include "views/screens/home/payment_dialog/payment_keypad_input.h"
 #include "views/screens/home/payment_dialog/split_receipt/split_receipt_screen.h"
 #include "views/screens/home/payment_dialog/total_amount_label.h"
@@ -30,6 +39,7 @@
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
 #include "views/widgets/numbers_form/numbers_form.h"
 #include "views/widgets/toast/app_feedback_handler.h"
+#include "views/widgets/toast/toast.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -46,6 +56,7 @@
 #include <cmath>
 
 using PaymentDialogParts::MethodBox;
+using PaymentDialogParts::NearPayButtons;
 using PaymentDialogParts::PayButton;
 
 namespace {
@@ -302,6 +313,9 @@ void PaymentDialog::startState()
         connect(&context.read<RestaurantOperationProvider>(), &MainApiController::changed, this, recompute);
         connect(&context.read<LocalSynchronizationProvider>(), &MainApiController::changed, this, recompute);
         connect(&context.read<ClientSideScreenProvider>(), &MainApiController::changed, this, recompute);
+        // Pairing and unpairing the customer display changes what it offers.
+        connect(&context.read<CashierSideForClientScreenProvider>(), &MainApiController::changed, this,
+            recompute);
     }
     computeDependencies();
     redraw();
@@ -376,22 +390,38 @@ bool PaymentDialog::isDeliveryOrder() const
 
 bool PaymentDialog::isNearPayActivatedFromSettings() const
 {
-    if (!AppNavigationHandler::hasBuildContext()) {
+    if (!nearPayMethod_ || isMoneyOut_ || !AppNavigationHandler::hasBuildContext()) {
         return false;
     }
     const auto &settings
         = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
-    return settings && settings->near_pay_overall_status;
+    return !settings || settings->near_pay_overall_status;
+}
+
+bool PaymentDialog::_isClientDeviceHasNearPay() const
+{
+    return AppNavigationHandler::hasBuildContext()
+        && AppNavigationHandler::getBuildContext()
+               .read<CashierSideForClientScreenProvider>()
+               .doesClientDeviceHaveNearPay();
+}
+
+bool PaymentDialog::isThisStationWithNearPay() const
+{
+    return AppNavigationHandler::hasBuildContext()
+        && AppNavigationHandler::getBuildContext()
+               .read<LocalSynchronizationProvider>()
+               .isThisDeviceHasNearPay();
 }
 
 bool PaymentDialog::isNearPayAvailableOnThisDeviceOrClientDevice() const
 {
-    return false;
+    return isNearPayActivatedFromSettings() && (isThisStationWithNearPay() || _isClientDeviceHasNearPay());
 }
 
 bool PaymentDialog::isTherePaymentTerminalsAvailable() const
 {
-    return false;
+    return isNearPayActivatedFromSettings() && !paymentTerminals_.isEmpty();
 }
 
 bool PaymentDialog::canSend() const
@@ -578,10 +608,227 @@ void PaymentDialog::setUseNearPayPaymentForCardInMultipleMethods(bool value)
     rebuildPayArea();
 }
 
+void PaymentDialog::setSelectedDeliveryWorker(std::optional<DeliveryWorker> worker)
+{
+    selectedDeliveryWorker_ = std::move(worker);
+}
+
+void PaymentDialog::onPayWithDelivery()
+{
+    if (!selectedDeliveryWorker_) {
+        toast::showMessageToast(tx(Texts::LaterPayment::mustChooseDriver));
+        return;
+    }
+    startDetached(onPostponePaymentWithDelivery(*selectedDeliveryWorker_, orderController_),
+        QStringLiteral("postponed payment with delivery"));
+}
+
+std::chrono::milliseconds PaymentDialog::nearPayBlockPeriod()
+{
+    return NamedPeriods::get(QStringLiteral("nearPay.dialogBlock"), std::chrono::seconds(10));
+}
+
+bool PaymentDialog::refusedWhileCardOutstanding() const
+{
+    if (!isNearPayPaymentOutstanding(operationUuid_)) {
+        return false;
+    }
+    toast::showMessageToast(tx(Texts::NearPay::stillWaitingForCard));
+    return true;
+}
+
+void PaymentDialog::blockForNearPay()
+{
+    changeBlockingState(true);
+    const int block = ++nearPayBlock_;
+    auto *timer = new ClockTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &ClockTimer::timeout, this, [this, timer, block] {
+        timer->deleteLater();
+        if (block == nearPayBlock_ && isBlocking_) {
+            changeBlockingState(false);
+        }
+    });
+    timer->start(nearPayBlockPeriod());
+}
+
+namespace {
+
+// After the terminal answered: an approved card is handed to the opener's
+// callback even when the dialog has closed meanwhile (without alerts then).
+// When the callback cannot store it the cashier must know that the customer
+// was charged, with the reference to settle it by.
+QCoro::Task<> afterNearPayCharge(QPointer<PaymentDialog> dialog, bool charged,
+    std::function<QCoro::Task<bool>()> record, QString transactionUuid)
+{
+    if (!charged) {
+        if (dialog) {
+            dialog->afterPaymentFailure();
+        }
+        co_return;
+    }
+    bool stored = false;
+    if (record) {
+        QCoro::Task<bool> answer = record();
+        stored = co_await std::move(answer);
+    }
+    if (stored) {
+        if (dialog) {
+            dialog->afterPaymentSuccess();
+        }
+        co_return;
+    }
+    AppFeedbackHandler::showFailAlert(
+        AppLocalizations::of().format(Texts::NearPay::chargedButNotStored, transactionUuid));
+}
+
+bool isZeroAmount(double amount)
+{
+    return halalas(amount) == 0;
+}
+
+} // namespace
+
+QCoro::Task<> PaymentDialog::onPayUsingNearPayThisDeviceOrClientDevice(bool onClient)
+{
+    if (!selectedMethod_ || selectedMethod_->type != 4) {
+        co_return;
+    }
+    if (isZeroAmount(amount_)) {
+        toast::showMessageToast(tx(Texts::NearPay::amountMustBeBiggerThanZero));
+        co_return;
+    }
+    if (refusedWhileCardOutstanding()) {
+        co_return;
+    }
+    blockForNearPay();
+    QPointer<PaymentDialog> self(this);
+    const std::shared_ptr<PaymentMethod> method = selectedMethod_;
+    const OnSinglePayMethod callback = onNearPayPaid_;
+    QCoro::Task<bool> payment = onPayWithNearPay(operationUuid_, method, onClient, amount_);
+    const bool charged = co_await std::move(payment);
+    if (self) {
+        self->changeBlockingState(false);
+    }
+    std::function<QCoro::Task<bool>()> record = [callback, method]() -> QCoro::Task<bool> {
+        if (!callback) {
+            co_return false;
+        }
+        QCoro::Task<bool> answer = callback(*method);
+        co_return co_await std::move(answer);
+    };
+    QCoro::Task<> done = afterNearPayCharge(
+        self, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
+    co_await std::move(done);
+}
+
+QCoro::Task<> PaymentDialog::onPayOnPaymentTerminal(TavrixDevice terminal)
+{
+    if (isZeroAmount(amount_)) {
+        toast::showMessageToast(tx(Texts::NearPay::amountMustBeBiggerThanZero));
+        co_return;
+    }
+    if (!nearPayMethod_ || refusedWhileCardOutstanding()) {
+        co_return;
+    }
+    blockForNearPay();
+    QPointer<PaymentDialog> self(this);
+    auto method = std::make_shared<PaymentMethod>(*nearPayMethod_);
+    method->inputtedAmount = amount_;
+    method->remainingAmount = 0;
+    const OnSinglePayMethod callback = onNearPayPaid_;
+    QCoro::Task<bool> payment
+        = onPayWithNearPayOnPaymentTerminal(operationUuid_, method, std::move(terminal), amount_);
+    const bool charged = co_await std::move(payment);
+    if (self) {
+        self->changeBlockingState(false);
+    }
+    std::function<QCoro::Task<bool>()> record = [callback, method]() -> QCoro::Task<bool> {
+        if (!callback) {
+            co_return false;
+        }
+        QCoro::Task<bool> answer = callback(*method);
+        co_return co_await std::move(answer);
+    };
+    QCoro::Task<> done = afterNearPayCharge(
+        self, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
+    co_await std::move(done);
+}
+
+QCoro::Task<> PaymentDialog::onPayForMultipleMethodsWithNearPay(bool onClient)
+{
+    if (!canSend() || !nearPayMethod_ || !selectedMultipleMethods_) {
+        co_return;
+    }
+    AppNavigationHandler::closeKeyboard();
+    std::shared_ptr<PaymentMethod> cash;
+    std::shared_ptr<PaymentMethod> card;
+    for (const auto &method : *selectedMultipleMethods_) {
+        if (isCash(*method)) {
+            if (!cash) {
+                cash = method;
+            }
+        } else if (!card) {
+            card = method;
+        }
+    }
+    if (!cash || !card || refusedWhileCardOutstanding()) {
+        co_return;
+    }
+    blockForNearPay();
+    QPointer<PaymentDialog> self(this);
+    auto method = std::make_shared<PaymentMethod>(*nearPayMethod_);
+    method->inputtedAmount = card->inputtedAmount;
+    method->remainingAmount = 0;
+    const PaymentMethod cashPart = *cash;
+    const OnMultipleMethods callback = onMultipleMethods_;
+    QCoro::Task<bool> payment
+        = onPayWithNearPay(operationUuid_, method, onClient, card->inputtedAmount.value_or(0));
+    const bool charged = co_await std::move(payment);
+    if (self) {
+        self->changeBlockingState(false);
+    }
+    std::function<QCoro::Task<bool>()> record = [callback, method, cashPart]() -> QCoro::Task<bool> {
+        if (!callback) {
+            co_return false;
+        }
+        QCoro::Task<bool> answer = callback(QList<PaymentMethod> {cashPart, *method});
+        co_return co_await std::move(answer);
+    };
+    QCoro::Task<> done = afterNearPayCharge(
+        self, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
+    co_await std::move(done);
+}
+
+bool PaymentDialog::isLaterOffered() const
+{
+    if (!orderController_ || !AppNavigationHandler::hasBuildContext()) {
+        return false;
+    }
+    const auto &settings
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+    const RestaurantOrder &order = orderController_->restaurantOrder();
+    return (!settings || settings->activate_takeout_late_payment) && isTakeoutOrder()
+        && !order.will_be_paid_later.value_or(false) && !order.is_delivery_order.value_or(false);
+}
+
+bool PaymentDialog::isDeliveryOffered() const
+{
+    if (!orderController_ || !AppNavigationHandler::hasBuildContext()) {
+        return false;
+    }
+    const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
+    const auto &settings = restaurant.restaurantSettings;
+    const RestaurantOrder &order = orderController_->restaurantOrder();
+    return (!settings || settings->activate_takeout_delivery) && isTakeoutOrder()
+        && !order.will_be_paid_later.value_or(false) && !order.is_delivery_order.value_or(false)
+        && !restaurant.deliveryWorkers.isEmpty();
+}
+
 QCoro::Task<> PaymentDialog::onPay()
 {
     const bool hasSelection = selectedMethod_ || selectedMultipleMethods_;
-    if (paying_ || !canSend() || !hasSelection) {
+    if (paying_ || !canSend() || !hasSelection || refusedWhileCardOutstanding()) {
         co_return;
     }
     AppNavigationHandler::closeKeyboard();
@@ -718,8 +965,51 @@ void PaymentDialog::rebuildSections()
         place(methods, tile);
     }
 
-    // The card payments through the terminal service and the later and
-    // delivery payments bring their own sections here.
+    if (isNearPayAvailableOnThisDeviceOrClientDevice() || isTherePaymentTerminalsAvailable()) {
+        column->addWidget(sectionHeader(tx(Texts::Payment::nearPay), content));
+        QGridLayout *nearPay = tileGrid();
+        if (isNearPayAvailableOnThisDeviceOrClientDevice()) {
+            const PaymentMethod method = *nearPayMethod_;
+            auto *tile = new MethodBox(
+                selectedMethod_ && selectedMethod_->type == 4, methodLabel(method),
+                [this, method] { changeSelectedMethod(method); }, AppImages::paymentWifi(), content);
+            tile->setObjectName(QStringLiteral("paymentNearPayTile"));
+            place(nearPay, tile);
+        }
+        if (isTherePaymentTerminalsAvailable()) {
+            for (const TavrixDevice &terminal : paymentTerminals_) {
+                const bool selected
+                    = selectedTerminal_ && selectedTerminal_->appUniqueId == terminal.appUniqueId;
+                auto *tile = new MethodBox(
+                    selected, terminal.cashierName.value_or(QString()),
+                    [this, terminal] { changeSelectedTerminal(terminal); }, AppImages::paymentWifi(),
+                    content);
+                tile->setObjectName(QStringLiteral("paymentTerminalTile_%1").arg(terminal.appUniqueId));
+                place(nearPay, tile);
+            }
+        }
+    }
+
+    const bool laterOffered = isLaterOffered();
+    const bool deliveryOffered = isDeliveryOffered();
+    if (laterOffered || deliveryOffered) {
+        column->addWidget(sectionHeader(tx(Texts::Payment::laterAndDelivery), content));
+        QGridLayout *later = tileGrid();
+        if (laterOffered) {
+            auto *tile = new MethodBox(
+                isLaterSelected_, tx(Texts::Payment::later), [this] { onSelectLaterPayment(); },
+                AppIcons::paymentLater(), content);
+            tile->setObjectName(QStringLiteral("paymentLaterTile"));
+            place(later, tile);
+        }
+        if (deliveryOffered) {
+            auto *tile = new MethodBox(
+                isDeliverySelected_, tx(Texts::Payment::delivery), [this] { onSelectDeliveryPayment(); },
+                AppIcons::paymentDelivery(), content);
+            tile->setObjectName(QStringLiteral("paymentDeliveryTile"));
+            place(later, tile);
+        }
+    }
 
     column->addWidget(sectionHeader(tx(Texts::Payment::split), content));
     QGridLayout *split = tileGrid();
@@ -757,9 +1047,20 @@ void PaymentDialog::rebuildAmountArea()
     shownGeneration_ = selectionGeneration_;
     QWidget *next = nullptr;
     const auto redrawDialog = [this] { afterAmountInputtedChanged(); };
-    if (isLaterSelected_ || isDeliverySelected_) {
-        // The later and delivery boxes come with their own payments.
-        next = new TotalAmountLabel(amount_);
+    if (isLaterSelected_) {
+        next = new LaterPaymentBox(orderController_, amount_);
+    } else if (isDeliverySelected_) {
+        QPointer<PaymentDialog> self(this);
+        next = new DeliveryPaymentBox(
+            [self]() -> std::optional<DeliveryWorker> {
+                return self ? self->selectedDeliveryWorker_ : std::nullopt;
+            },
+            [self](std::optional<DeliveryWorker> worker) {
+                if (self) {
+                    self->setSelectedDeliveryWorker(std::move(worker));
+                }
+            },
+            amount_);
     } else if (selectedMultipleMethods_) {
         MixPaymentMethodsBox::Options options;
         options.multipleMethods = *selectedMultipleMethods_;
@@ -780,8 +1081,61 @@ void PaymentDialog::rebuildAmountArea()
     replaceContent(amountArea_, amountBox_, next);
 }
 
+bool PaymentDialog::rebuildNearPayButtons()
+{
+    NearPayButtons::Options options;
+    QPointer<PaymentDialog> self(this);
+    std::function<void()> enter;
+    const auto start = [](QCoro::Task<> task) {
+        startDetached(std::move(task), QStringLiteral("card payment through the terminal service"));
+    };
+    if (selectedTerminal_) {
+        const TavrixDevice terminal = *selectedTerminal_;
+        options.terminalStation = terminal;
+        options.onPayWithTerminal = [self, terminal]() -> QCoro::Task<> {
+            if (self) {
+                co_await self->onPayOnPaymentTerminal(terminal);
+            }
+        };
+    } else if ((selectedMethod_ && selectedMethod_->type == 4)
+        || (selectedMultipleMethods_ && useNearPayPaymentForCardInMultipleMethods_
+            && isNearPayAvailableOnThisDeviceOrClientDevice())) {
+        const bool single = selectedMethod_ != nullptr;
+        options.showClientScreenButton = _isClientDeviceHasNearPay();
+        options.showThisStationButton = isThisStationWithNearPay();
+        const auto run = [self, single](bool onClient) -> QCoro::Task<> {
+            if (!self) {
+                co_return;
+            }
+            if (single) {
+                co_await self->onPayUsingNearPayThisDeviceOrClientDevice(onClient);
+            } else {
+                co_await self->onPayForMultipleMethodsWithNearPay(onClient);
+            }
+        };
+        options.onPayOnClientDevice = [run] { return run(true); };
+        options.onPayOnThisDevice = [run] { return run(false); };
+        if (options.showClientScreenButton || options.showThisStationButton) {
+            const bool onClient = options.showClientScreenButton;
+            enter = [run, onClient, start] { start(run(onClient)); };
+        }
+    } else {
+        return false;
+    }
+    if (auto *existing = qobject_cast<NearPayButtons *>(payContent_)) {
+        existing->setOptions(std::move(options));
+    } else {
+        replaceContent(payArea_, payContent_, new NearPayButtons(std::move(options), payArea_));
+    }
+    enterAction_ = enter;
+    return true;
+}
+
 void PaymentDialog::rebuildPayArea()
 {
+    if (rebuildNearPayButtons()) {
+        return;
+    }
     auto *content = new QWidget(payArea_);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -790,9 +1144,13 @@ void PaymentDialog::rebuildPayArea()
     // type-4 method, cash with a terminal card part); all else pays here.
     TextPair caption = Texts::Payment::pay;
     std::function<void()> action = [this] { startDetached(onPay(), QStringLiteral("payment")); };
-    if (isLaterSelected_ || isDeliverySelected_) {
+    if (isLaterSelected_) {
         caption = Texts::Payment::postponedPayment;
-        action = nullptr;
+        const std::shared_ptr<RestaurantOrderController> order = orderController_;
+        action = [order] { startDetached(onPostponePayment(order), QStringLiteral("postponed payment")); };
+    } else if (isDeliverySelected_) {
+        caption = Texts::Payment::postponedPayment;
+        action = [this] { onPayWithDelivery(); };
     }
     auto *button = new PayButton(action, tx(caption), canSend() ? AppColors::brand() : payGrey, content);
     button->setObjectName(QStringLiteral("paymentPayButton"));
@@ -864,6 +1222,10 @@ void PaymentDialog::changeEvent(QEvent *event)
 void PaymentDialog::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
+        // No going back while the card payment's countdown runs.
+        if (auto *buttons = qobject_cast<NearPayButtons *>(payContent_); buttons && buttons->isWaiting()) {
+            return;
+        }
         onCloseButton();
         return;
     }

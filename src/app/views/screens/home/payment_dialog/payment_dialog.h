@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -54,6 +55,14 @@ class RestaurantOrderController;
 //                                   grey otherwise; it can always be pressed)
 //   "paymentTotalAmount"            the amount column; its red line
 //                                   "paymentRemaining"
+//   "paymentNearPayTile"            the terminal service's method (type 4)
+//   "paymentTerminalTile_<id>"      one tile per payment-terminal station
+//                                   (its appUniqueId)
+//   "nearPayButtons"                their pay buttons (see NearPayButtons)
+//   "paymentLaterTile", "paymentDeliveryTile"
+//                                   "Later" and "Delivery" (takeaway orders)
+//   "laterPaymentBox", "deliveryPaymentBox"
+//                                   their amount boxes
 //   "cashPaymentBox", "mixPaymentMethodsBox"
 //                                   the amount boxes; their fields
 //                                   "paymentFieldCash" (cash box),
@@ -99,8 +108,9 @@ public:
     bool isDeliveryOrder() const;
     bool canSend() const;
 
-    // The card payments through the terminal service come with their own
-    // section; until then no station offers them here.
+    // Card payments through the terminal service: the paired customer
+    // display or a payment-terminal station charges the card (this station
+    // has no terminal of its own).
     bool isNearPayActivatedFromSettings() const;
     bool isNearPayAvailableOnThisDeviceOrClientDevice() const;
     bool isTherePaymentTerminalsAvailable() const;
@@ -140,6 +150,17 @@ public:
     void onSelectSplitReceipt();
     void onCloseButton();
     void setUseNearPayPaymentForCardInMultipleMethods(bool value);
+    void setSelectedDeliveryWorker(std::optional<DeliveryWorker> worker);
+
+    // "Postponed payment" with "Delivery": refused without a driver.
+    void onPayWithDelivery();
+
+    // The card payments through the terminal service; each blocks the
+    // dialog for at most the block period while it runs.
+    QCoro::Task<> onPayUsingNearPayThisDeviceOrClientDevice(bool onClient);
+    QCoro::Task<> onPayOnPaymentTerminal(TavrixDevice terminal);
+    QCoro::Task<> onPayForMultipleMethodsWithNearPay(bool onClient);
+    static std::chrono::milliseconds nearPayBlockPeriod();
 
     // The pay button: hands the selection to the callbacks when it can be
     // paid; otherwise nothing.
@@ -168,6 +189,14 @@ private:
     void closeDialog();
     void onEnter();
     void watchBarrier();
+    bool isLaterOffered() const;
+    bool isDeliveryOffered() const;
+    bool _isClientDeviceHasNearPay() const;
+    bool isThisStationWithNearPay() const;
+    // Refuses (with a message) while a card request of this payment is out.
+    bool refusedWhileCardOutstanding() const;
+    void blockForNearPay();
+    bool rebuildNearPayButtons();
 
     TextPair title_;
     double amount_ = 0;
@@ -195,6 +224,7 @@ private:
     bool paying_ = false;
     bool closing_ = false;
     bool settledCheckPending_ = false;
+    int nearPayBlock_ = 0;
     // Bumped by every selection: the amount box starts afresh only then.
     int selectionGeneration_ = 0;
     int shownGeneration_ = -1;
