@@ -465,7 +465,8 @@ void PaymentDialog::afterAmountInputtedChanged()
     if (closing_) {
         return;
     }
-    if (auto *button = payContent_ ? payContent_->findChild<PayButton *>() : nullptr) {
+    if (auto *button
+        = payContent_ ? payContent_->findChild<PayButton *>(QStringLiteral("paymentPayButton")) : nullptr) {
         button->setColor(canSend() ? AppColors::brand() : payGrey);
     } else {
         rebuildPayArea();

@@ -13,6 +13,7 @@
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "l10n/texts/near_pay_texts.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/widgets/toast/toast.h"
 
 #include "l10n/app_localizations.h"
@@ -61,7 +62,8 @@ private:
 void printReceiptImage(const QByteArray &png)
 {
     auto &printing = AppNavigationHandler::getBuildContext().read<RestaurantPrintingProvider>();
-    startDetached(printing.printNearPayReceipt(png), QStringLiteral("printing a card receipt"));
+    TaskScope::of(&printing).start(
+        printing.printNearPayReceipt(png), QStringLiteral("printing a card receipt"));
 }
 
 std::optional<QString> tokenFor(const std::optional<QString> &appUniqueId)
