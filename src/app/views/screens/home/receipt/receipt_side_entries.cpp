@@ -9,6 +9,7 @@
 #include "logic/detached_task.h"
 #include "logic/task_scope.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/insurance_dialog/insurance_dialog_logic.h"
 #include "views/screens/home/menu/toolbar_logic.h"
 #include "views/screens/home/receipt/online_order_receipt.h"
 #include "views/screens/home/receipt/receipt_bottom_button.h"
@@ -121,11 +122,9 @@ QWidget *onlineOrderReceipt(QWidget *parent)
     return OnlineOrderReceipt::forAcceptedOnlineOrder(operations.activeOrder(), parent);
 }
 
-void openAddInsuranceDialog(const std::shared_ptr<RestaurantOrderController> &)
+void openAddInsuranceDialog(const std::shared_ptr<RestaurantOrderController> &order)
 {
-    startDetached(
-        show(namedPage(QStringLiteral("addInsuranceDialog"), QStringLiteral("AddInsuranceDialog"), nullptr)),
-        QStringLiteral("deposit dialog"));
+    ::openAddInsuranceDialog(order);
 }
 
 void openTablePicker(const std::shared_ptr<RestaurantOrderController> &order)
