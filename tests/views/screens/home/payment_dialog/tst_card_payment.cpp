@@ -96,6 +96,9 @@ private slots:
     void paymentTerminalSendsNoToken();
     void cashAndCardThroughTheDisplay();
     void approvedCardThatCannotBeStored();
+    void answerAfterTheDialogClosedIsRecorded();
+    void enterPaysOnTheDisplayWithoutCountdown();
+    void refundOffersNoCardSection();
     void noSectionWithoutDisplayOrTerminal_data();
     void noSectionWithoutDisplayOrTerminal();
 
@@ -547,6 +550,71 @@ void CardPaymentTest::approvedCardThatCannotBeStored()
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
     QCOMPARE(paymentRows(order).size(), 1);
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("card-not-stored"));
+}
+
+void CardPaymentTest::answerAfterTheDialogClosedIsRecorded()
+{
+    pairDisplay();
+    Order order = newOrder();
+    TestClock clock;
+    PaymentDialog *dialog = openDialog(order);
+    QVERIFY(dialog);
+    click(QStringLiteral("paymentNearPayTile"));
+    m_display->cardAnswer = ScriptedStation::CardAnswer::held;
+    click(QStringLiteral("nearPayClientScreenButton"));
+    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 5s));
+    // Closing is refused while blocked, allowed once the block has ended.
+    click(QStringLiteral("paymentDialogClose"));
+    QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
+    clock.advance(PaymentDialog::nearPayBlockPeriod());
+    ScreenFixture::settle();
+    click(QStringLiteral("paymentDialogClose"));
+    QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 5s));
+    m_display->release();
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    const QList<RestaurantOrderPayment> rows = paymentRows(order);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().near_pay_transaction_UUID, std::optional<QString>(QStringLiteral("txn-approved")));
+    ScreenFixture::settle();
+    QVERIFY(!alertShown(QStringLiteral("تم الدفع")));
+    QVERIFY(!alertShown(QStringLiteral("فشل الدفع")));
+}
+
+void CardPaymentTest::enterPaysOnTheDisplayWithoutCountdown()
+{
+    pairDisplay();
+    Order order = newOrder();
+    PaymentDialog *dialog = openDialog(order);
+    QVERIFY(dialog);
+    click(QStringLiteral("paymentNearPayTile"));
+    m_display->cardAnswer = ScriptedStation::CardAnswer::held;
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 5s));
+    QVERIFY(dialog->isBlocking());
+    QVERIFY(!m_screen->find(QStringLiteral("nearPayWaitLabel")));
+    m_display->release();
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QCOMPARE(paymentRows(order).size(), 1);
+}
+
+void CardPaymentTest::refundOffersNoCardSection()
+{
+    pairDisplay();
+    addTerminal();
+    const auto keep = [](PaymentMethod) -> QCoro::Task<bool> { co_return true; };
+    PaymentDialog *dialog = PaymentDialog::forCustomUsage(
+        TextPair {"Refund", "استرجاع"}, 20, QStringLiteral("refund-1"),
+        [](QList<PaymentMethod>) -> QCoro::Task<bool> { co_return true; }, keep, keep, true);
+    startDetached(
+        [](PaymentDialog *shown) -> QCoro::Task<> {
+            co_await AppNavigationHandler::pushDialog(shown, false);
+        }(dialog),
+        QStringLiteral("payment dialog"));
+    ScreenFixture::settle();
+    QVERIFY(m_screen->find(QStringLiteral("paymentMethodTile_1")));
+    QVERIFY(!m_screen->find(QStringLiteral("paymentNearPayTile")));
+    QVERIFY(!m_screen->find(QStringLiteral("paymentTerminalTile_terminal-1")));
+    QVERIFY(!dialog->isNearPayActivatedFromSettings());
 }
 
 void CardPaymentTest::noSectionWithoutDisplayOrTerminal_data()

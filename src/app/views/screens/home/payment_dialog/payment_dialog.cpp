@@ -1082,43 +1082,54 @@ void PaymentDialog::rebuildAmountArea()
     replaceContent(amountArea_, amountBox_, next);
 }
 
+namespace {
+
+// Free coroutines: their arguments live in their own frames, however long
+// the payment runs and whatever happens to the lambdas that started them.
+QCoro::Task<> payWithNearPayIfShown(QPointer<PaymentDialog> dialog, bool single, bool onClient)
+{
+    if (!dialog) {
+        co_return;
+    }
+    if (single) {
+        co_await dialog->onPayUsingNearPayThisDeviceOrClientDevice(onClient);
+    } else {
+        co_await dialog->onPayForMultipleMethodsWithNearPay(onClient);
+    }
+}
+
+QCoro::Task<> payOnTerminalIfShown(QPointer<PaymentDialog> dialog, TavrixDevice terminal)
+{
+    if (dialog) {
+        co_await dialog->onPayOnPaymentTerminal(std::move(terminal));
+    }
+}
+
+} // namespace
+
 bool PaymentDialog::rebuildNearPayButtons()
 {
     NearPayButtons::Options options;
     QPointer<PaymentDialog> self(this);
     std::function<void()> enter;
-    const auto start = [](QCoro::Task<> task) {
-        startDetached(std::move(task), QStringLiteral("card payment through the terminal service"));
-    };
     if (selectedTerminal_) {
         const TavrixDevice terminal = *selectedTerminal_;
         options.terminalStation = terminal;
-        options.onPayWithTerminal = [self, terminal]() -> QCoro::Task<> {
-            if (self) {
-                co_await self->onPayOnPaymentTerminal(terminal);
-            }
-        };
+        options.onPayWithTerminal = [self, terminal] { return payOnTerminalIfShown(self, terminal); };
     } else if ((selectedMethod_ && selectedMethod_->type == 4)
         || (selectedMultipleMethods_ && useNearPayPaymentForCardInMultipleMethods_
             && isNearPayAvailableOnThisDeviceOrClientDevice())) {
         const bool single = selectedMethod_ != nullptr;
         options.showClientScreenButton = _isClientDeviceHasNearPay();
         options.showThisStationButton = isThisStationWithNearPay();
-        const auto run = [self, single](bool onClient) -> QCoro::Task<> {
-            if (!self) {
-                co_return;
-            }
-            if (single) {
-                co_await self->onPayUsingNearPayThisDeviceOrClientDevice(onClient);
-            } else {
-                co_await self->onPayForMultipleMethodsWithNearPay(onClient);
-            }
-        };
-        options.onPayOnClientDevice = [run] { return run(true); };
-        options.onPayOnThisDevice = [run] { return run(false); };
+        options.onPayOnClientDevice = [self, single] { return payWithNearPayIfShown(self, single, true); };
+        options.onPayOnThisDevice = [self, single] { return payWithNearPayIfShown(self, single, false); };
         if (options.showClientScreenButton || options.showThisStationButton) {
             const bool onClient = options.showClientScreenButton;
-            enter = [run, onClient, start] { start(run(onClient)); };
+            enter = [self, single, onClient] {
+                startDetached(payWithNearPayIfShown(self, single, onClient),
+                    QStringLiteral("card payment through the terminal service"));
+            };
         }
     } else {
         return false;
