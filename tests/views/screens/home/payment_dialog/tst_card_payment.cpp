@@ -24,6 +24,7 @@
 #include "support/free_port.h"
 #include "support/settle.h"
 #include "support/test_clock.h"
+#include "views/navigation/app_navigator.h"
 #include "views/screens/client_side/timeout_timer_label.h"
 #include "views/screens/home/home_screen.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
@@ -109,6 +110,16 @@ private:
     void pairDisplay(bool android = true);
     void addTerminal();
     void click(const QString &name);
+    // The payment's own work is over once only the home page is left (the
+    // wait page of the completion has gone); nothing said the card was lost.
+    bool paymentFinished() const
+    {
+        return TestWait::waitUntil([&] { return m_screen->navigator().routeCount() == 1; }, 10s)
+            && !alertShown(
+                QStringLiteral("تم خصم المبلغ من البطاقة ولكن تعذر حفظ الدفع. المرجع: txn-approved"))
+            && !alertShown(
+                QStringLiteral("تم خصم المبلغ من البطاقة ولكن تعذر حفظ الدفع. المرجع: txn-terminal"));
+    }
     bool textShown(const QString &objectName, const QString &text) const
     {
         for (auto *label : m_screen->window().findChildren<QLabel *>(objectName)) {
@@ -359,6 +370,7 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
 
     m_display->release();
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(paymentFinished());
     QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("تم الدفع")); }, 10s));
     QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 5s));
     const QList<RestaurantOrderPayment> rows = paymentRows(order);
@@ -475,6 +487,7 @@ void CardPaymentTest::paymentTerminalSendsNoToken()
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("card-terminal"));
     click(QStringLiteral("nearPayTerminalButton"));
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(paymentFinished());
     QCOMPARE(m_terminal->cardRequests().size(), 1);
     const Json body = *m_terminal->cardRequests().first().body;
     QCOMPARE(keysOf(body),
@@ -513,6 +526,7 @@ void CardPaymentTest::cashAndCardThroughTheDisplay()
     QVERIFY(m_screen->find(QStringLiteral("nearPayClientScreenButton")));
     click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(paymentFinished());
     QCOMPARE(m_display->cardRequests().size(), 1);
     QCOMPARE((*m_display->cardRequests().first().body)["amount_in_rial"].get<double>(), card);
     const QList<RestaurantOrderPayment> rows = paymentRows(order);
@@ -572,6 +586,7 @@ void CardPaymentTest::answerAfterTheDialogClosedIsRecorded()
     QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 5s));
     m_display->release();
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(paymentFinished());
     const QList<RestaurantOrderPayment> rows = paymentRows(order);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().near_pay_transaction_UUID, std::optional<QString>(QStringLiteral("txn-approved")));
@@ -594,6 +609,7 @@ void CardPaymentTest::enterPaysOnTheDisplayWithoutCountdown()
     QVERIFY(!m_screen->find(QStringLiteral("nearPayWaitLabel")));
     m_display->release();
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(paymentFinished());
     QCOMPARE(paymentRows(order).size(), 1);
 }
 
