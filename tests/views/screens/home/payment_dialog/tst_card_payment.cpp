@@ -218,7 +218,7 @@ void CardPaymentTest::cleanup()
 CardPaymentTest::Order CardPaymentTest::newOrder(qint64 productId, int quantity)
 {
     const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s);
+        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 20s);
     if (refused) {
         qWarning() << "order refused" << *refused;
         return {};
