@@ -29,16 +29,22 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_SLOPPINESS=include_file_ctime,include_file_mtime,pch_defines,time_macros
 fi
 
+# run_suite <dir> [cmake options...] [-- ctest options...]
 run_suite() {
   local dir=$1; shift
+  local cmake_args=() ctest_args=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = "--" ]; then shift; ctest_args=("$@"); break; fi
+    cmake_args+=("$1"); shift
+  done
   stage "configure ${dir}"
-  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${cmake_args[@]}"
   stage_done
   stage "build ${dir}"
   cmake --build "$dir" --parallel "$jobs"
   stage_done
   stage "test ${dir}"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 150
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 150 "${ctest_args[@]}"
   stage_done
 }
 
@@ -48,6 +54,9 @@ run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWIT
 # The Windows-only host sources and the version resource, with MinGW.
 bash scripts/cross-compile-windows-host.sh build-test
 if [ "${TAVRIX_SKIP_SANITIZE:-0}" != "1" ]; then
-  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g1"
+  # The whole day (label "day") runs in the plain build only: under the
+  # sanitizers each of its processes runs several times slower.
+  run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+    -- --label-exclude day
 fi
 echo "== all stages: $(($(date +%s) - total_start)) s"
