@@ -1,6 +1,7 @@
 #include "../data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
 
 #include "app_library.h"
+#include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/extra_certificate_authority.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/local_printer.h"
@@ -162,7 +163,7 @@ class CashierDayTest : public QObject
     void takeAndPayATakeaway()
     {
         click(QStringLiteral("menuActionNew"));
-        QVERIFY(waitFor(QStringLiteral("diningTypeTakeaway")));
+        QVERIFY(waitForTop(QStringLiteral("diningTypeDialog")));
         const auto before = operations().activeOrder();
         click(QStringLiteral("diningTypeTakeaway"));
         QVERIFY(TestWait::waitUntil(
@@ -172,7 +173,7 @@ class CashierDayTest : public QObject
         QVERIFY(TestWait::waitUntil([&] { return order->items.size() == 1; }, 20s));
         const double due = order->calculateReceipt().amountToPay;
         click(QStringLiteral("menuActionSendToKitchen"));
-        QVERIFY(waitFor(QStringLiteral("paymentDialog")));
+        QVERIFY(waitForTop(QStringLiteral("paymentDialog")));
         click(QStringLiteral("paymentMethodTile_1"));
         typeKeys(
             MoneyFormat::moneyDecimalPlacesHandler(std::ceil(due), false), QStringLiteral("paymentDialog"));
@@ -216,6 +217,51 @@ class CashierDayTest : public QObject
         return out;
     }
 
+    // A station program: its output lines, read as they come.
+    struct StationProcess
+    {
+        QProcess process;
+        QStringList lines;
+        QByteArray pending;
+
+        explicit StationProcess(QObject *owner)
+        {
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QObject::connect(&process, &QProcess::readyReadStandardOutput, owner, [this] {
+                pending += process.readAllStandardOutput();
+                while (pending.contains('\n')) {
+                    const qsizetype end = pending.indexOf('\n');
+                    lines << QString::fromUtf8(pending.left(end));
+                    pending.remove(0, end + 1);
+                }
+            });
+        }
+        ~StationProcess()
+        {
+            if (process.state() != QProcess::NotRunning) {
+                process.kill();
+                process.waitForFinished(10000);
+            }
+        }
+        // The words of the first line that starts with the head (or FAILED).
+        std::optional<QStringList> line(const QString &head) const
+        {
+            for (const QString &text : lines) {
+                const QStringList words = text.split(QLatin1Char(' '));
+                if (words.first() == head || words.first() == QStringLiteral("FAILED")) {
+                    return words;
+                }
+            }
+            return std::nullopt;
+        }
+        bool waitForLine(const QString &head)
+        {
+            return TestWait::waitUntil(
+                       [&] { return line(head).has_value() || process.state() == QProcess::NotRunning; }, 60s)
+                && line(head) && line(head)->first() == head;
+        }
+    };
+
     ServiceRegistry &registry() const { return *ServiceRegistry::current(); }
     RestaurantOperationProvider &operations() const { return registry().read<RestaurantOperationProvider>(); }
 
@@ -238,6 +284,17 @@ class CashierDayTest : public QObject
     bool waitFor(const QString &name, std::chrono::milliseconds limit = 20s) const
     {
         return TestWait::waitUntil([&] { return find(name) != nullptr; }, limit);
+    }
+
+    // The page or dialog is shown and on top: what a cashier answers next.
+    bool waitForTop(const QString &name, std::chrono::milliseconds limit = 20s) const
+    {
+        return TestWait::waitUntil(
+            [&] {
+                QWidget *page = find(name);
+                return page && AppNavigationHandler::isCurrentPage(page);
+            },
+            limit);
     }
 
     void click(const QString &name)
@@ -352,7 +409,7 @@ private slots:
 
     void logInAndStartTheShiftWithAFloat()
     {
-        QVERIFY(waitFor(QStringLiteral("loginScreen"), 30s));
+        QVERIFY(waitForTop(QStringLiteral("loginScreen"), 30s));
         typeKeys(staffNumber, QStringLiteral("loginKeypad"));
         screenshot(QStringLiteral("login"));
         click(QStringLiteral("loginNext"));
@@ -365,15 +422,15 @@ private slots:
         typeKeys(password, QStringLiteral("loginKeypad"));
         click(QStringLiteral("loginNext"));
 
-        QVERIFY(waitFor(QStringLiteral("startShiftButton"), 30s));
+        QVERIFY(waitForTop(QStringLiteral("startEmployeeShiftScreen"), 30s));
         screenshot(QStringLiteral("start-shift"));
         click(QStringLiteral("startShiftButton"));
-        QVERIFY(waitFor(QStringLiteral("depositKeypad")));
+        QVERIFY(waitForTop(QStringLiteral("depositsDialog")));
         typeKeys(QStringLiteral("500"), QStringLiteral("depositKeypad"));
         click(QStringLiteral("depositConfirm"));
-        QVERIFY(waitFor(QStringLiteral("depositConfirmDialog")));
+        QVERIFY(waitForTop(QStringLiteral("depositConfirmDialog")));
         screenshot(QStringLiteral("float-500"));
-        QTest::keyClick(find(QStringLiteral("depositConfirmDialog")), Qt::Key_Return);
+        click(QStringLiteral("depositConfirmYes"));
         QVERIFY(waitFor(QStringLiteral("homeMenu"), 30s));
 
         const QList<Json> shifts = logged(QStringLiteral("createShift"));
@@ -396,14 +453,14 @@ private slots:
         registry().read<RestaurantPrintingProvider>().addNewLocalPrinter(kitchen);
 
         click(QStringLiteral("menuActionNew"));
-        QVERIFY(waitFor(QStringLiteral("diningTypeTakeaway")));
+        QVERIFY(waitForTop(QStringLiteral("diningTypeDialog")));
         click(QStringLiteral("diningTypeTakeaway"));
         QVERIFY(TestWait::waitUntil([&] { return operations().activeOrder() != nullptr; }, 20s));
         const auto order = operations().activeOrder();
 
         // A sized product with an option.
         tapProduct(latte);
-        QVERIFY(waitFor(QStringLiteral("supplementaryAndSizesDialog")));
+        QVERIFY(waitForTop(QStringLiteral("supplementaryAndSizesDialog")));
         click(QStringLiteral("sizeRow_%1").arg(latteMedium));
         click(QStringLiteral("optionRow_%1").arg(latteOption));
         screenshot(QStringLiteral("sizes-and-options"));
@@ -412,7 +469,7 @@ private slots:
             TestWait::waitUntil([&] { return !find(QStringLiteral("supplementaryAndSizesDialog")); }, 20s));
         // Half a kilogram by weight.
         tapProduct(kunafaByWeight);
-        QVERIFY(waitFor(QStringLiteral("supplementaryAndSizesDialog")));
+        QVERIFY(waitForTop(QStringLiteral("supplementaryAndSizesDialog")));
         typeKeys(QStringLiteral("500"), QStringLiteral("supplementaryAndSizesDialog"));
         screenshot(QStringLiteral("weight"));
         click(QStringLiteral("supplementaryDone"));
@@ -438,7 +495,7 @@ private slots:
         QVERIFY(m_kitchenPrinter.connections().isEmpty());
 
         click(QStringLiteral("menuActionSendToKitchen"));
-        QVERIFY(waitFor(QStringLiteral("paymentDialog")));
+        QVERIFY(waitForTop(QStringLiteral("paymentDialog")));
         click(QStringLiteral("paymentMethodTile_1"));
         const double handed = std::ceil(due) + 50;
         typeKeys(MoneyFormat::moneyDecimalPlacesHandler(handed, false), QStringLiteral("paymentDialog"));
@@ -488,6 +545,38 @@ private slots:
         }
     }
 
+    void aKilledStationRestoresItsOpenOrderAndUploadsItOnce()
+    {
+        // A second cashier on a station of its own, killed with an order open and unsent.
+        QTemporaryDir stationRoot;
+        QVERIFY(stationRoot.isValid());
+        const QStringList arguments {stationRoot.path(), m_hostAndPort,
+            QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem"))};
+        QString uuid;
+        {
+            StationProcess first(this);
+            first.process.start(QStringLiteral(CASHIER_STATION_PROGRAM), arguments + QStringList {"open"});
+            QVERIFY(first.waitForLine(QStringLiteral("OPEN")));
+            uuid = first.line(QStringLiteral("OPEN"))->value(1);
+            QVERIFY(!uuid.isEmpty());
+            first.process.kill();
+            QVERIFY(TestWait::waitUntil([&] { return first.process.state() == QProcess::NotRunning; }, 10s));
+            QCOMPARE(first.process.exitStatus(), QProcess::CrashExit);
+        }
+        QVERIFY(uploadsOf(uuid).isEmpty());
+
+        // Started again on its folder: the order is back, and once paid it arrives once.
+        StationProcess second(this);
+        second.process.start(QStringLiteral(CASHIER_STATION_PROGRAM), arguments + QStringList {"restore"});
+        QVERIFY(second.waitForLine(QStringLiteral("RESTORED")));
+        QCOMPARE(*second.line(QStringLiteral("RESTORED")), (QStringList {"RESTORED", uuid, "1"}));
+        QVERIFY(second.waitForLine(QStringLiteral("PAID")));
+        QVERIFY(TestWait::waitUntil([&] { return !uploadsOf(uuid).isEmpty(); }, 30s));
+        QCOMPARE(uploadsOf(uuid).size(), 1);
+        second.process.terminate();
+        QVERIFY(TestWait::waitUntil([&] { return second.process.state() == QProcess::NotRunning; }, 20s));
+    }
+
     void endingTheShiftReportsTheSumOfTheDay()
     {
         const QByteArray band = QByteArray::fromHex("1B2A21");
@@ -498,10 +587,10 @@ private slots:
         click(QStringLiteral("menuBottomMenu"));
         QVERIFY(waitFor(QStringLiteral("menuEntryEndShift")));
         click(QStringLiteral("menuEntryEndShift"));
-        QVERIFY(waitFor(QStringLiteral("confirmShiftExitYes")));
+        QVERIFY(waitForTop(QStringLiteral("confirmShiftExit")));
         screenshot(QStringLiteral("end-shift"));
         click(QStringLiteral("confirmShiftExitYes"));
-        QVERIFY(waitFor(QStringLiteral("depositKeypad")));
+        QVERIFY(waitForTop(QStringLiteral("depositsDialog")));
         double sales = 0;
         for (const auto &paid : m_paidOrders) {
             sales += paid.second;
@@ -509,11 +598,11 @@ private slots:
         const double inDrawer = moneyRoundedToTowDecimals(500 + sales);
         typeKeys(MoneyFormat::moneyDecimalPlacesHandler(inDrawer, false), QStringLiteral("depositKeypad"));
         click(QStringLiteral("depositConfirm"));
-        QVERIFY(waitFor(QStringLiteral("depositConfirmYes")));
+        QVERIFY(waitForTop(QStringLiteral("depositConfirmDialog")));
         screenshot(QStringLiteral("closing-amount"));
         click(QStringLiteral("depositConfirmYes"));
         QVERIFY(TestWait::waitUntil([&] { return !logged(QStringLiteral("endShift")).isEmpty(); }, 30s));
-        QVERIFY(waitFor(QStringLiteral("loginScreen"), 30s));
+        QVERIFY(waitForTop(QStringLiteral("loginScreen"), 30s));
         screenshot(QStringLiteral("logged-out"));
 
         const QList<Json> ends = logged(QStringLiteral("endShift"));
