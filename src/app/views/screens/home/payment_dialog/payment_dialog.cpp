@@ -1,4 +1,5 @@
 #include "views/screens/home/payment_dialog/payment_dialog.h"
+#include "views/screens/home/payment_dialog/payment_method_icon.h"
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/models/restaurant_order.h"
@@ -95,16 +96,8 @@ QString methodLabel(const PaymentMethod &method)
 
 std::optional<AppImageIcon> methodIcon(const PaymentMethod &method)
 {
-    if (method.isMada()) {
-        return AppImages::paymentMada();
-    }
-    if (method.type == 2) {
-        return AppImages::paymentVisa();
-    }
-    if (method.type == 1) {
-        return AppIcons::paymentCashRial();
-    }
-    return std::nullopt;
+    const AppImageIcon *icon = paymentMethodIcon(method);
+    return icon ? std::optional<AppImageIcon>(*icon) : std::nullopt;
 }
 
 // A section header: the title between two thin lines.

@@ -7,8 +7,8 @@
 #include "views/constants/app_image_icon.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
+#include "views/screens/home/payment_dialog/payment_method_icon.h"
 #include "views/screens/home/payment_dialog/split_receipt/payment_method_in_multi_payment.h"
-#include "views/screens/home/payment_dialog/split_receipt/split_receipt_logic.h"
 #include "views/widgets/riyal_money_amount.h"
 
 #include <QHBoxLayout>
@@ -92,7 +92,7 @@ void SplitPersonBox::styleMethodButtons()
         const bool current = m_person->paymentMethod.get() == m_methods[index].get();
         button->setText((arabic ? method.ar_name : method.en_name).value_or(QString()));
         button->setProperty("current", current);
-        if (const AppImageIcon *icon = SplitReceipt::methodIcon(method)) {
+        if (const AppImageIcon *icon = paymentMethodIcon(method)) {
             // The cash sign keeps its colours on the dark ground.
             const std::optional<QColor> tint
                 = current && method.type != 1 ? std::optional<QColor>(AppColors::white()) : std::nullopt;

@@ -4,8 +4,6 @@
 #include "data/models/payment_method.h"
 #include "logic/detached_task.h"
 #include "logic/money_format.h"
-#include "views/constants/app_icons.h"
-#include "views/constants/app_images.h"
 #include "views/screens/home/payment_dialog/split_receipt/payment_method_in_multi_payment.h"
 #include "views/screens/home/payment_dialog/split_receipt/split_receipt_screen.h"
 
@@ -50,20 +48,6 @@ QList<PaymentMethod> paymentsOf(const QList<const PaymentMethodInMultiPayment *>
 bool sameMoney(double a, double b)
 {
     return std::llround(a * 100) == std::llround(b * 100);
-}
-
-const AppImageIcon *methodIcon(const PaymentMethod &method)
-{
-    if (method.isMada()) {
-        return &AppImages::paymentMada();
-    }
-    if (method.type == 2) {
-        return &AppImages::paymentVisa();
-    }
-    if (method.type == 1) {
-        return &AppIcons::paymentCashRial();
-    }
-    return nullptr;
 }
 
 } // namespace SplitReceipt

@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 
-class AppImageIcon;
 class PaymentMethod;
 class PaymentMethodInMultiPayment;
 class RestaurantOrderController;
@@ -28,10 +27,6 @@ QList<PaymentMethod> paymentsOf(const QList<const PaymentMethodInMultiPayment *>
 // payment compare paid against due this way, so an amount given with more
 // than two decimals can still be matched.
 bool sameMoney(double a, double b);
-
-// The picture of a method's button: Mada, card (type 2), cash (type 1) or
-// none.
-const AppImageIcon *methodIcon(const PaymentMethod &method);
 } // namespace SplitReceipt
 
 // Pushes the split page over the payment dialog; it pops itself and the
