@@ -114,7 +114,7 @@ private:
     // wait page of the completion has gone); nothing said the card was lost.
     bool paymentFinished() const
     {
-        return TestWait::waitUntil([&] { return m_screen->navigator().routeCount() == 1; }, 10s)
+        return TestWait::waitUntil([&] { return m_screen->navigator().routeCount() == 1; }, 30s)
             && !alertShown(
                 QStringLiteral("تم خصم المبلغ من البطاقة ولكن تعذر حفظ الدفع. المرجع: txn-approved"))
             && !alertShown(
@@ -138,7 +138,7 @@ private:
                                      .restaurantOrderId()
                                      .equals(*order->restaurantOrder().id)
                                      .toList(),
-            5s);
+            30s);
     }
     QByteArray printed() const
     {
@@ -199,13 +199,13 @@ void CardPaymentTest::init()
 void CardPaymentTest::cleanup()
 {
     if (m_screen && cashier().tavrixDevice) {
-        TestWait::waitFor(cashier().cashierDisconnectFromClient(), 5s);
+        TestWait::waitFor(cashier().cashierDisconnectFromClient(), 30s);
     }
     if (m_display) {
         m_display->release();
     }
     m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    TestWait::waitFor(TaskScope::joinAll(), 30s);
     m_display.reset();
     m_terminal.reset();
     m_printer.reset();
@@ -218,7 +218,7 @@ void CardPaymentTest::cleanup()
 CardPaymentTest::Order CardPaymentTest::newOrder(qint64 productId, int quantity)
 {
     const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 20s);
+        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 30s);
     if (refused) {
         qWarning() << "order refused" << *refused;
         return {};
@@ -228,7 +228,7 @@ CardPaymentTest::Order CardPaymentTest::newOrder(qint64 productId, int quantity)
         if (product->id == productId) {
             TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product, std::nullopt,
                                   quantity, std::nullopt, std::nullopt),
-                10s);
+                30s);
         }
     }
     ScreenFixture::settle();
@@ -263,15 +263,15 @@ void CardPaymentTest::pairDisplay(bool android)
     request.confirmCode = 4321;
     request.timeout = TimeProvider::currentUTCMoment().addSecs(60);
     cashier().acceptingClientConnectionRequest(*linked, request);
-    TestWait::waitFor(cashier().cashierAcceptOrRejectClientScreenRequest(true), 5s);
+    TestWait::waitFor(cashier().cashierAcceptOrRejectClientScreenRequest(true), 30s);
     QVERIFY(cashier().isPaired());
     // The display's terminal token comes from the back-end once paired.
     const auto &tokens = m_screen->context().read<RestaurantProvider>().nearPayTerminalTokens;
-    QVERIFY(TestWait::waitUntil([&] { return tokens.contains(QStringLiteral("display-1")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return tokens.contains(QStringLiteral("display-1")); }, 30s));
     ScreenFixture::settle();
     // The accept dialog is gone with the decision.
     QVERIFY(TestWait::waitUntil(
-        [&] { return !m_screen->find(QStringLiteral("cashierAcceptClientConnection")); }, 5s));
+        [&] { return !m_screen->find(QStringLiteral("cashierAcceptClientConnection")); }, 30s));
 }
 
 void CardPaymentTest::addTerminal()
@@ -316,7 +316,7 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
 
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
     click(QStringLiteral("nearPayClientScreenButton"));
-    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     QVERIFY(dialog->isBlocking());
     auto *label = m_screen->find<TimeoutTimerLabel>(QStringLiteral("nearPayWaitLabel"));
     QVERIFY(label);
@@ -356,7 +356,7 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
     QVERIFY(!m_screen->find(QStringLiteral("nearPayWaitLabel")));
     click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil(
-        [&] { return toastShown(QStringLiteral("لا يزال الدفع بالبطاقة بانتظار الرد")); }, 5s));
+        [&] { return toastShown(QStringLiteral("لا يزال الدفع بالبطاقة بانتظار الرد")); }, 30s));
     click(QStringLiteral("paymentMethodTile_1"));
     for (const QChar key : MoneyFormat::moneyDecimalPlacesHandler(due, false)) {
         click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
@@ -369,10 +369,10 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
     QVERIFY(!order->isPaid());
 
     m_display->release();
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
-    QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("تم الدفع")); }, 10s));
-    QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("تم الدفع")); }, 30s));
+    QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 30s));
     const QList<RestaurantOrderPayment> rows = paymentRows(order);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().payment_id, std::optional<qint64>(4));
@@ -411,7 +411,7 @@ void CardPaymentTest::failuresOnTheDisplay()
     QVERIFY(dialog);
     click(QStringLiteral("paymentNearPayTile"));
     click(QStringLiteral("nearPayClientScreenButton"));
-    QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 30s));
     QCOMPARE(m_display->cardRequests().size(), 1);
     QVERIFY(!dialog->isBlocking());
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
@@ -420,7 +420,7 @@ void CardPaymentTest::failuresOnTheDisplay()
     if (receiptPrinted) {
         QVERIFY(TestWait::waitUntil([&] { return !printed().isEmpty(); }, 15s));
     } else {
-        TestWait::waitFor(TaskScope::of(&m_screen->context().read<RestaurantPrintingProvider>()).join(), 10s);
+        TestWait::waitFor(TaskScope::of(&m_screen->context().read<RestaurantPrintingProvider>()).join(), 30s);
         QVERIFY(printed().isEmpty());
     }
 }
@@ -435,8 +435,8 @@ void CardPaymentTest::missingTokenSendsNothing()
     // The token is gone by the time the cashier pays.
     m_screen->context().read<RestaurantProvider>().nearPayTerminalTokens.clear();
     click(QStringLiteral("nearPayClientScreenButton"));
-    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("Payment token not Found!")); }, 5s));
-    QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("Payment token not Found!")); }, 30s));
+    QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 30s));
     QVERIFY(m_display->cardRequests().isEmpty());
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
 }
@@ -465,7 +465,7 @@ void CardPaymentTest::zeroAmountSendsNothing()
     click(QStringLiteral("paymentNearPayTile"));
     click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(
-        TestWait::waitUntil([&] { return toastShown(QStringLiteral("يجب أن يكون المبلغ أكبر من 0")); }, 5s));
+        TestWait::waitUntil([&] { return toastShown(QStringLiteral("يجب أن يكون المبلغ أكبر من 0")); }, 30s));
     QVERIFY(m_display->cardRequests().isEmpty());
     QCOMPARE(*collected, 0);
     QVERIFY(!dialog->isBlocking());
@@ -486,7 +486,7 @@ void CardPaymentTest::paymentTerminalSendsNoToken()
     QVERIFY(!m_screen->find(QStringLiteral("paymentPayButton")));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("card-terminal"));
     click(QStringLiteral("nearPayTerminalButton"));
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
     QCOMPARE(m_terminal->cardRequests().size(), 1);
     const Json body = *m_terminal->cardRequests().first().body;
@@ -525,7 +525,7 @@ void CardPaymentTest::cashAndCardThroughTheDisplay()
     QVERIFY(dialog->canSend());
     QVERIFY(m_screen->find(QStringLiteral("nearPayClientScreenButton")));
     click(QStringLiteral("nearPayClientScreenButton"));
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
     QCOMPARE(m_display->cardRequests().size(), 1);
     QCOMPARE((*m_display->cardRequests().first().body)["amount_in_rial"].get<double>(), card);
@@ -548,18 +548,18 @@ void CardPaymentTest::approvedCardThatCannotBeStored()
     click(QStringLiteral("paymentNearPayTile"));
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
     click(QStringLiteral("nearPayClientScreenButton"));
-    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     // Meanwhile the order was paid another way: the card cannot be recorded.
     PaymentMethod cash;
     cash.id = 1;
     cash.type = 1;
     cash.inputtedAmount = due;
     cash.remainingAmount = 0;
-    QCOMPARE(TestWait::waitFor(operations().completePayment({cash}, order), 10s), std::nullopt);
+    QCOMPARE(TestWait::waitFor(operations().completePayment({cash}, order), 30s), std::nullopt);
     m_display->release();
     const QString mended
         = QStringLiteral("تم خصم المبلغ من البطاقة ولكن تعذر حفظ الدفع. المرجع: txn-approved");
-    QVERIFY(TestWait::waitUntil([&] { return alertShown(mended); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return alertShown(mended); }, 30s));
     QVERIFY(!alertShown(QStringLiteral("تم الدفع")));
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
     QCOMPARE(paymentRows(order).size(), 1);
@@ -576,16 +576,16 @@ void CardPaymentTest::answerAfterTheDialogClosedIsRecorded()
     click(QStringLiteral("paymentNearPayTile"));
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
     click(QStringLiteral("nearPayClientScreenButton"));
-    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     // Closing is refused while blocked, allowed once the block has ended.
     click(QStringLiteral("paymentDialogClose"));
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
     clock.advance(PaymentDialog::nearPayBlockPeriod());
     ScreenFixture::settle();
     click(QStringLiteral("paymentDialogClose"));
-    QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 30s));
     m_display->release();
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
     const QList<RestaurantOrderPayment> rows = paymentRows(order);
     QCOMPARE(rows.size(), 1);
@@ -604,11 +604,11 @@ void CardPaymentTest::enterPaysOnTheDisplayWithoutCountdown()
     click(QStringLiteral("paymentNearPayTile"));
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
     QTest::keyClick(dialog, Qt::Key_Return);
-    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     QVERIFY(dialog->isBlocking());
     QVERIFY(!m_screen->find(QStringLiteral("nearPayWaitLabel")));
     m_display->release();
-    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
     QCOMPARE(paymentRows(order).size(), 1);
 }

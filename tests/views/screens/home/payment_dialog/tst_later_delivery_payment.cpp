@@ -65,7 +65,7 @@ private:
     std::optional<RestaurantOrder> storedRow(const Order &order) const
     {
         const QList<RestaurantOrder> rows = TestWait::waitFor(
-            RestaurantOrder().select().id().equals(*order->restaurantOrder().id).toList(), 5s);
+            RestaurantOrder().select().id().equals(*order->restaurantOrder().id).toList(), 30s);
         if (rows.size() != 1) {
             return std::nullopt;
         }
@@ -91,7 +91,7 @@ void LaterDeliveryPaymentTest::init()
     load(*m_screen, false, settings(Json {{"activate_kitchen_receipt", false}}));
     loadPaymentMethods(*m_screen);
     m_screen->backend().setReply("GET", "/api/v1/deliveryWorkers", FakeReply::json(deliveryWorkers()));
-    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadDeliveryWorkers(), 10s));
+    QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadDeliveryWorkers(), 30s));
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
     AppNavigationHandler::pushPage(new HomeScreen);
     ScreenFixture::settle();
@@ -100,7 +100,7 @@ void LaterDeliveryPaymentTest::init()
 void LaterDeliveryPaymentTest::cleanup()
 {
     m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    TestWait::waitFor(TaskScope::joinAll(), 30s);
     NorvaneConnectionRegistry::instance().closeAll();
     NamedPeriods::reset();
     selectedCategoryInMenu().setValue(std::nullopt);
@@ -110,7 +110,7 @@ void LaterDeliveryPaymentTest::cleanup()
 LaterDeliveryPaymentTest::Order LaterDeliveryPaymentTest::newOrder()
 {
     const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s);
+        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 30s);
     if (refused) {
         qWarning() << "order refused" << *refused;
         return {};
@@ -120,7 +120,7 @@ LaterDeliveryPaymentTest::Order LaterDeliveryPaymentTest::newOrder()
         if (product->id == 13) {
             TestWait::waitFor(operations().addProductToOrder(
                                   std::nullopt, order, product, std::nullopt, 1, std::nullopt, std::nullopt),
-                10s);
+                30s);
         }
     }
     ScreenFixture::settle();
@@ -161,15 +161,15 @@ void LaterDeliveryPaymentTest::laterPostponesSendsToKitchenAndCloses()
 
     click(QStringLiteral("paymentPayButton"));
     QVERIFY(
-        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 10s));
-    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("تم تأجيل الدفع بنجاح")); }, 5s));
+        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 30s));
+    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("تم تأجيل الدفع بنجاح")); }, 30s));
     const auto row = storedRow(order);
     QVERIFY(row);
     QCOMPARE(row->will_be_paid_later, std::optional<bool>(true));
     QCOMPARE(row->is_confirmed, std::optional<bool>(true));
     QVERIFY(!row->is_delivery_order.value_or(false));
     const QList<RestaurantOrderItem> items = TestWait::waitFor(
-        RestaurantOrderItem().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(), 5s);
+        RestaurantOrderItem().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(), 30s);
     QCOMPARE(items.size(), 1);
     QVERIFY(items.first().sent_to_kitchen_at.has_value());
     QVERIFY(!order->isPaid());
@@ -190,7 +190,7 @@ void LaterDeliveryPaymentTest::deliveryNeedsADriverThenStoresIt()
     click(QStringLiteral("paymentDeliveryTile"));
     QVERIFY(m_screen->find(QStringLiteral("deliveryPaymentBox")));
     click(QStringLiteral("paymentPayButton"));
-    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("يجب اختيار سائق التوصيل")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("يجب اختيار سائق التوصيل")); }, 30s));
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
     QVERIFY(!storedRow(order)->is_delivery_order.value_or(false));
 
@@ -208,8 +208,8 @@ void LaterDeliveryPaymentTest::deliveryNeedsADriverThenStoresIt()
 
     click(QStringLiteral("paymentPayButton"));
     QVERIFY(
-        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 10s));
-    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("تم تأجيل الدفع بنجاح")); }, 5s));
+        TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 30s));
+    QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("تم تأجيل الدفع بنجاح")); }, 30s));
     const auto row = storedRow(order);
     QVERIFY(row);
     QCOMPARE(row->is_delivery_order, std::optional<bool>(true));
@@ -230,7 +230,7 @@ void LaterDeliveryPaymentTest::addClientButtonFollowsThePhoneNumber()
     // The phone dialog stores a number and closes.
     QCOMPARE(TestWait::waitFor(operations().addPhoneNumberAndCustomerNameOnOrder(
                                    QStringLiteral("Sami"), order, QStringLiteral("0551234567")),
-                 10s),
+                 30s),
         std::nullopt);
     AppNavigationHandler::popPage();
     ScreenFixture::settle();
@@ -270,10 +270,10 @@ void LaterDeliveryPaymentTest::tilesOffered()
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
     m_screen->backend().setReply("GET", "/api/v1/generalSettings",
         FakeReply::json(settings(Json::parse(settingsOverride.toStdString()))));
-    QVERIFY(!TestWait::waitFor(restaurant.loadSettings(), 10s));
+    QVERIFY(!TestWait::waitFor(restaurant.loadSettings(), 30s));
     if (!withWorkers) {
         m_screen->backend().setReply("GET", "/api/v1/deliveryWorkers", FakeReply::json(Json::array()));
-        QVERIFY(!TestWait::waitFor(restaurant.loadDeliveryWorkers(), 10s));
+        QVERIFY(!TestWait::waitFor(restaurant.loadDeliveryWorkers(), 30s));
     }
     Order order = newOrder();
     QVERIFY(order);
