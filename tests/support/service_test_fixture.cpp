@@ -57,6 +57,7 @@ void ServiceTestFixture::restartServices()
 {
     TestWait::settle();
     m_registry.reset();
+    NorvaneConnectionRegistry::instance().closeAll();
     TestWait::waitFor(PreferencesFileStore::close());
     makeRegistry();
     TestWait::waitFor(SharedPreferencesController::initializeStorage());

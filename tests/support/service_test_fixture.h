@@ -57,8 +57,8 @@ public:
     int logouts() const { return m_logouts; }
 
     // The program's next start over the same folder: the running work ends,
-    // the preferences store is closed and read again, and a fresh set of
-    // services is made.
+    // the database and the preferences store are closed (both are read again
+    // on their next use), and a fresh set of services is made.
     void restartServices();
 
 private:

@@ -2,7 +2,6 @@
 #include "common_functionality_framework/main_api_controller.h"
 #include "data/providers/api_report/api_report_provider.h"
 #include "data/providers/api_report/memory_api_report_store.h"
-#include "data/providers/app_services.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
@@ -11,12 +10,8 @@
 #include "logic/report_secret_mask.h"
 #include "logic/runtime_settings.h"
 #include "logic/task_queue.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_app_shell.h"
-#include "support/recording_error_sink.h"
+#include "support/service_test_fixture.h"
 #include "support/settle.h"
-#include "support/temp_data_folder.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -108,17 +103,13 @@ class ApiReportTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
-    std::unique_ptr<ServiceRegistry> m_registry;
-    std::shared_ptr<MemoryApiReportStore> m_store;
+    // The report resend's pauses and the sink's delays run on the system's clock.
+    std::optional<ServiceTestFixture> f;
     std::shared_ptr<ControlledSink> m_sink;
     std::shared_ptr<ErrorTrackingSink> m_previousSink;
-    std::unique_ptr<RecordingAppShell> m_shell;
 
-    MainApiController &service() { return m_registry->read<RestaurantProvider>(); }
-    ApiReportProvider &reports() { return m_registry->read<ApiReportProvider>(); }
+    MainApiController &service() { return f->registry().read<RestaurantProvider>(); }
+    ApiReportProvider &reports() { return f->registry().read<ApiReportProvider>(); }
 
     ApiResponse call(const QString &path, HttpMethod method = HttpMethod::GET, const Json &data = Json(),
         std::chrono::milliseconds timeout = 5s)
@@ -130,7 +121,7 @@ private:
     {
         return TestWait::waitUntil(
             [&] {
-                const QList<ApiReportRow> rows = m_store->rows();
+                const QList<ApiReportRow> rows = f->reports().rows();
                 return rows.size() == n && std::all_of(rows.begin(), rows.end(), [&](const ApiReportRow &r) {
                     return r.is_sent_to_server == sent;
                 });
@@ -143,35 +134,23 @@ private Q_SLOTS:
 
     void init()
     {
-        m_folder = std::make_unique<TempDataFolder>();
-        m_backend = std::make_unique<FakeBackend>();
-        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
-        m_store = std::make_shared<MemoryApiReportStore>();
-        auto store = m_store;
-        m_registry->add<ApiReportProvider>([store] { return std::make_unique<ApiReportProvider>(store); });
+        f.emplace(ServiceTestFixture::Options {.clockAt = std::nullopt});
         m_sink = std::make_shared<ControlledSink>();
         m_previousSink = ErrorTracking::sink();
         ErrorTracking::setSink(m_sink);
-        m_shell = std::make_unique<RecordingAppShell>();
     }
 
     void cleanup()
     {
         // Detached saves and sends end before their services go.
         TestWait::settle(5s);
-        m_shell.reset();
-        m_registry.reset();
         ErrorTracking::setSink(m_previousSink);
-        m_host.reset();
-        m_backend.reset();
-        m_folder.reset();
+        f.reset();
     }
 
     void aNotFoundReplyBecomesOneMaskedRowThatIsSent()
     {
-        m_backend->setReply("POST", "/api/v1/orders",
+        f->backend().setReply("POST", "/api/v1/orders",
             FakeReply::json(
                 {{"message", "Not found"}, {"access_token", "leak-1"}, {"Authorization", "Bearer leak-2"}},
                 404));
@@ -181,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(response.statusCode, 404);
         QVERIFY(waitForRows(1, true));
 
-        const ApiReportRow row = m_store->rows().first();
-        QCOMPARE(row.api, m_host->apiAddress(QStringLiteral("orders")));
+        const ApiReportRow row = f->reports().rows().first();
+        QCOMPARE(row.api, f->host().apiAddress(QStringLiteral("orders")));
         QCOMPARE(row.status_code, std::optional<qint64>(404));
         QVERIFY(!row.is_timeout);
         QVERIFY(row.api_response_time_in_milliseconds.has_value());
@@ -192,13 +171,13 @@ private Q_SLOTS:
         QCOMPARE(row.api_response,
             QStringLiteral("{\"message\":\"Not found\",\"access_token\":\"***\",\"Authorization\":\"***\"}"));
         // The back-end itself got the real data.
-        QCOMPARE(m_backend->lastRequest().json().at("token").get<std::string>(), std::string("s3cr3t"));
+        QCOMPARE(f->backend().lastRequest().json().at("token").get<std::string>(), std::string("s3cr3t"));
 
         QCOMPARE(m_sink->delivered.size(), 1);
         const LogRecord &record = m_sink->delivered.first();
         QVERIFY(record.level == ErrorLevel::Error);
         const QString expectedStart = QStringLiteral("{endpoint: ")
-            + m_host->apiAddress(QStringLiteral("orders"))
+            + f->host().apiAddress(QStringLiteral("orders"))
             + QStringLiteral(", status_code: 404, response_time: ");
         QVERIFY2(record.message.startsWith(expectedStart), qPrintable(record.message));
         QVERIFY(record.message.contains(QStringLiteral(", request: ") + *row.api_request
@@ -210,19 +189,19 @@ private Q_SLOTS:
             QVERIFY2(!record.message.contains(secret), qPrintable(secret));
         }
         QCOMPARE(attributeText(record),
-            QStringLiteral("{\"endpoint\":\"%1\"}").arg(m_host->apiAddress(QStringLiteral("orders"))));
+            QStringLiteral("{\"endpoint\":\"%1\"}").arg(f->host().apiAddress(QStringLiteral("orders"))));
     }
 
     void theLoggedInStaffMemberIsNamedInTheRecord()
     {
-        AuthorizationProvider &authorization = m_registry->read<AuthorizationProvider>();
+        AuthorizationProvider &authorization = f->registry().read<AuthorizationProvider>();
         Auth session;
         session.token = QStringLiteral("tok-9");
         session.user = staffMember();
         authorization.auth = session;
-        m_backend->setReply("GET", "/api/v1/shifts", FakeReply::json({{"message", "boom"}}, 500));
+        f->backend().setReply("GET", "/api/v1/shifts", FakeReply::json({{"message", "boom"}}, 500));
         call(QStringLiteral("shifts"));
-        QCOMPARE(m_backend->lastRequest().header("Authorization"), QByteArray("Bearer tok-9"));
+        QCOMPARE(f->backend().lastRequest().header("Authorization"), QByteArray("Bearer tok-9"));
         QVERIFY(waitForRows(1, true));
         const LogRecord &record = m_sink->delivered.first();
         QVERIFY(
@@ -230,17 +209,17 @@ private Q_SLOTS:
         QCOMPARE(attributeText(record),
             QStringLiteral(
                 "{\"endpoint\":\"%1\",\"membership_no\":\"M-100\",\"branch_id\":\"7\",\"staff_no\":\"42\"}")
-                .arg(m_host->apiAddress(QStringLiteral("shifts"))));
+                .arg(f->host().apiAddress(QStringLiteral("shifts"))));
     }
 
     void aTimeOutBecomesATimeoutRow()
     {
-        m_backend->setReply("GET", "/api/v1/slow", FakeReply::silence());
+        f->backend().setReply("GET", "/api/v1/slow", FakeReply::silence());
         const ApiResponse response = call(QStringLiteral("slow"), HttpMethod::GET, Json(), 1s);
         QVERIFY(response.isTimeout);
         QCOMPARE(response.statusCode, 0);
         QVERIFY(waitForRows(1, true));
-        const ApiReportRow row = m_store->rows().first();
+        const ApiReportRow row = f->reports().rows().first();
         QVERIFY(row.is_timeout);
         QVERIFY(!row.status_code);
         QVERIFY(!row.api_response);
@@ -250,7 +229,7 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral(
                      ", status_code: timeout, response_time: null, request: {}, response: null, datetime: ")),
             qPrintable(message));
-        QCOMPARE(m_shell->notices().size(), 0);
+        QCOMPARE(f->shell().notices().size(), 0);
     }
 
     void successfulAndCleanCallsStoreNothing_data()
@@ -264,10 +243,10 @@ private Q_SLOTS:
     void successfulAndCleanCallsStoreNothing()
     {
         QFETCH(FakeReply, reply);
-        m_backend->setReply("GET", "/api/v1/ok", reply);
+        f->backend().setReply("GET", "/api/v1/ok", reply);
         call(QStringLiteral("ok"));
         TestWait::settle(5s);
-        QVERIFY(m_store->rows().isEmpty());
+        QVERIFY(f->reports().rows().isEmpty());
         QVERIFY(m_sink->delivered.isEmpty());
     }
 
@@ -283,50 +262,49 @@ private Q_SLOTS:
     {
         QFETCH(bool, english);
         QFETCH(QString, text);
-        AppSettingsProvider &settings = m_registry->read<AppSettingsProvider>();
+        AppSettingsProvider &settings = f->registry().read<AppSettingsProvider>();
         if (english) {
             TestWait::waitFor(settings.toggleLanguage());
         }
-        TimeProvider &time = m_registry->read<TimeProvider>();
+        TimeProvider &time = f->registry().read<TimeProvider>();
         QSignalSpy timeChanged(&time, &TimeProvider::changed);
-        m_host.reset();
-        m_host = std::make_unique<ScopedBackendHost>(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+        f->pointAt(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
 
         const ApiResponse response = call(QStringLiteral("items"));
         QVERIFY(response.isNetworkError);
-        QVERIFY(TestWait::waitUntil([&] { return !m_shell->notices().isEmpty(); }, 2s));
-        QCOMPARE(m_shell->notices().size(), 1);
-        QCOMPARE(m_shell->notices().first().text, text);
-        QCOMPARE(m_shell->notices().first().duration, 3000ms);
-        QCOMPARE(m_shell->notices().first().textSize, 14);
-        QCOMPARE(m_shell->notices().first().fontWeight, 600);
-        QCOMPARE(m_shell->notices().first().iconName, QStringLiteral("wifi_off"));
+        QVERIFY(TestWait::waitUntil([&] { return !f->shell().notices().isEmpty(); }, 2s));
+        QCOMPARE(f->shell().notices().size(), 1);
+        QCOMPARE(f->shell().notices().first().text, text);
+        QCOMPARE(f->shell().notices().first().duration, 3000ms);
+        QCOMPARE(f->shell().notices().first().textSize, 14);
+        QCOMPARE(f->shell().notices().first().fontWeight, 600);
+        QCOMPARE(f->shell().notices().first().iconName, QStringLiteral("wifi_off"));
         QVERIFY(!time.isConnectedToServer);
         QCOMPARE(timeChanged.size(), 1);
         // The error goes to the error-tracking service as an event; no row is made.
         QCOMPARE(m_sink->events.size(), 1);
         QVERIFY(m_sink->events.first().message.startsWith(QStringLiteral("SocketException: ")));
         TestWait::settle(5s);
-        QVERIFY(m_store->rows().isEmpty());
+        QVERIFY(f->reports().rows().isEmpty());
     }
 
     void anUnauthenticatedReplyRunsTheShellsLogout()
     {
-        m_backend->setReply("GET", "/api/v1/me", FakeReply::json({{"message", "Unauthenticated."}}, 401));
+        f->backend().setReply("GET", "/api/v1/me", FakeReply::json({{"message", "Unauthenticated."}}, 401));
         call(QStringLiteral("me"));
-        QCOMPARE(m_shell->logouts(), 1);
+        QCOMPARE(f->shell().logouts(), 1);
         QVERIFY(waitForRows(1, true));
     }
 
     void aRecordTheServiceRefusesStaysUnsentForTheNextResend()
     {
         m_sink->accept = false;
-        m_backend->setReply("GET", "/api/v1/broken", FakeReply::json({{"message", "no"}}, 503));
+        f->backend().setReply("GET", "/api/v1/broken", FakeReply::json({{"message", "no"}}, 503));
         call(QStringLiteral("broken"));
         QVERIFY(TestWait::waitUntil([&] { return m_sink->delivered.size() == 1; }, 5s));
         TestWait::settle(5s);
-        QCOMPARE(m_store->rows().size(), 1);
-        QVERIFY(!m_store->rows().first().is_sent_to_server);
+        QCOMPARE(f->reports().rows().size(), 1);
+        QVERIFY(!f->reports().rows().first().is_sent_to_server);
 
         m_sink->accept = true;
         TestWait::waitFor(reports().sendApiReportsToServer());
@@ -337,34 +315,32 @@ private Q_SLOTS:
     void theRealClientMarksSentOnlyWhatTheServiceAccepted()
     {
         RuntimeSettings::set(QStringLiteral("errorTrackingDsn"),
-            QStringLiteral("https://pubkey@127.0.0.1:%1/42").arg(m_backend->port()));
+            QStringLiteral("https://pubkey@127.0.0.1:%1/42").arg(f->backend().port()));
         const std::shared_ptr<ErrorTrackingClient> client = ErrorTrackingClient::install();
         RuntimeSettings::remove(QStringLiteral("errorTrackingDsn"));
 
-        m_backend->setReply("POST", "/api/42/envelope/", FakeReply::json({{"detail", "down"}}, 500));
-        m_backend->setReply("GET", "/api/v1/missing", FakeReply::json({{"message", "missing"}}, 404));
+        f->backend().setReply("POST", "/api/42/envelope/", FakeReply::json({{"detail", "down"}}, 500));
+        f->backend().setReply("GET", "/api/v1/missing", FakeReply::json({{"message", "missing"}}, 404));
         call(QStringLiteral("missing"));
         QVERIFY(TestWait::waitUntil(
-            [&] { return m_backend->requests("POST", "/api/42/envelope/").size() == 1; }, 5s));
+            [&] { return f->backend().requests("POST", "/api/42/envelope/").size() == 1; }, 5s));
         TestWait::settle(5s);
-        QCOMPARE(m_store->rows().size(), 1);
-        QVERIFY(!m_store->rows().first().is_sent_to_server);
+        QCOMPARE(f->reports().rows().size(), 1);
+        QVERIFY(!f->reports().rows().first().is_sent_to_server);
 
-        m_backend->setReply("POST", "/api/42/envelope/", FakeReply::json({{"id", "abc"}}, 200));
+        f->backend().setReply("POST", "/api/42/envelope/", FakeReply::json({{"id", "abc"}}, 200));
         TestWait::waitFor(reports().sendApiReportsToServer());
         QVERIFY(waitForRows(1, true));
-        QCOMPARE(m_backend->requests("POST", "/api/42/envelope/").size(), 2);
+        QCOMPARE(f->backend().requests("POST", "/api/42/envelope/").size(), 2);
         ErrorTracking::setSink(m_sink);
     }
 
     void aRowThatCannotBeSavedIsNotSent()
     {
         auto failing = std::make_shared<FailingStore>();
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
-        m_registry->add<ApiReportProvider>(
+        f->registry().add<ApiReportProvider>(
             [failing] { return std::make_unique<ApiReportProvider>(failing); });
-        m_backend->setReply("GET", "/api/v1/x", FakeReply::json({{"message", "no"}}, 500));
+        f->backend().setReply("GET", "/api/v1/x", FakeReply::json({{"message", "no"}}, 500));
         call(QStringLiteral("x"));
         TestWait::settle(5s);
         QVERIFY(m_sink->delivered.isEmpty());
@@ -375,7 +351,7 @@ private Q_SLOTS:
         ShortPeriods shorter(1.0);
         shorter.set(QStringLiteral("apiReportResendPause"), 300ms);
         for (int i = 0; i < 5; ++i) {
-            TestWait::waitFor(m_store->save(unsentRow(i)));
+            TestWait::waitFor(f->reports().save(unsentRow(i)));
         }
         m_sink->delay = 100ms;
         TestWait::waitFor(reports().sendApiReportsToServer());
@@ -399,7 +375,7 @@ private Q_SLOTS:
         ShortPeriods shorter(1.0);
         shorter.set(QStringLiteral("apiReportResendPause"), 300ms);
         for (int i = 0; i < 5; ++i) {
-            TestWait::waitFor(m_store->save(unsentRow(i)));
+            TestWait::waitFor(f->reports().save(unsentRow(i)));
         }
         m_sink->delay = 100ms;
         TestWait::waitFor(reports().sendApiReportsToServer());
@@ -421,16 +397,16 @@ private Q_SLOTS:
         ShortPeriods shorter(1.0);
         shorter.set(QStringLiteral("apiReportResendPause"), 100ms);
         for (int i = 0; i < 3; ++i) {
-            TestWait::waitFor(m_store->save(unsentRow(i)));
+            TestWait::waitFor(f->reports().save(unsentRow(i)));
         }
         m_sink->delay = 150ms;
         TestWait::waitFor(reports().sendApiReportsToServer());
         TaskQueue *running = reports().reportQueue();
         QVERIFY(running);
         // Everything counts as sent already (another pass handed it over).
-        for (ApiReportRow row : m_store->rows()) {
+        for (ApiReportRow row : f->reports().rows()) {
             row.is_sent_to_server = true;
-            TestWait::waitFor(m_store->save(row));
+            TestWait::waitFor(f->reports().save(row));
         }
         TestWait::waitFor(reports().sendApiReportsToServer());
         QCOMPARE(reports().reportQueue(), running);
@@ -502,7 +478,7 @@ private Q_SLOTS:
         if (!arMessage.isNull()) {
             response.arErrorMessage = arMessage;
         }
-        AppSettingsProvider &settings = m_registry->read<AppSettingsProvider>();
+        AppSettingsProvider &settings = f->registry().read<AppSettingsProvider>();
         QVERIFY(settings.isCurrentLocalArabic());
         QCOMPARE(MainApiController::handlingErrorFromApiResponse(response), arabic);
         TestWait::waitFor(settings.toggleLanguage());

@@ -1,22 +1,12 @@
 #include "common_functionality_framework/pusher/pusher_client_options.h"
-#include "common_functionality_framework/service_registry.h"
-#include "data/providers/api_report/api_report_provider.h"
-#include "data/providers/api_report/memory_api_report_store.h"
-#include "data/providers/app_services.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_provider.h"
 #include "data/providers/restaurant/operations/restaurant_online_orders_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "data/providers/storage/preferences_file_store.h"
-#include "data/providers/storage/shared_preferences_controller.h"
 #include "fake_push_server.h"
 #include "logic/app_sound_controller.h"
 #include "logic/task_scope.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_app_shell.h"
-#include "support/recording_error_sink.h"
-#include "support/temp_data_folder.h"
+#include "support/service_test_fixture.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
 
@@ -48,15 +38,11 @@ class ServiceLinksTest : public QObject
     Q_OBJECT
 
     std::optional<ShortPeriods> m_periods;
-    std::unique_ptr<TempDataFolder> m_folder;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
+    // The push client's periods run on the system's clock, shortened.
+    std::optional<ServiceTestFixture> f;
     std::unique_ptr<FakePushServer> m_push;
-    std::unique_ptr<ServiceRegistry> m_registry;
-    std::unique_ptr<RecordingAppShell> m_shell;
 
-    template<class T> T &service() { return m_registry->read<T>(); }
+    template<class T> T &service() { return f->read<T>(); }
     template<class T> T await(QCoro::Task<T> task) { return TestWait::waitFor(std::move(task), 10s); }
 
     int subscriptions() const
@@ -75,19 +61,12 @@ private Q_SLOTS:
     {
         m_periods.emplace(0.01);
         m_periods->set(QStringLiteral("pusher.connectTimeout"), 3s);
-        m_folder = std::make_unique<TempDataFolder>();
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
-        m_backend = std::make_unique<FakeBackend>();
-        m_host = std::make_unique<ScopedBackendHost>(*m_backend);
+        f.emplace(ServiceTestFixture::Options {.clockAt = std::nullopt});
         m_push = std::make_unique<FakePushServer>();
-        m_shell = std::make_unique<RecordingAppShell>();
 
-        m_registry = std::make_unique<ServiceRegistry>();
-        registerAppServices(*m_registry);
         // The push service of this machine: a plain loopback server.
         const quint16 port = m_push->port();
-        m_registry->add<PusherProvider>([port] {
+        f->registry().add<PusherProvider>([port] {
             PusherProvider::Setup setup;
             setup.clientOptions = [port] {
                 PusherClientOptions options = PusherClientOptions::fromSettings();
@@ -98,8 +77,6 @@ private Q_SLOTS:
             };
             return std::make_unique<PusherProvider>(setup);
         });
-        m_registry->add<ApiReportProvider>(
-            [] { return std::make_unique<ApiReportProvider>(std::make_shared<MemoryApiReportStore>()); });
 
         Auth session;
         session.token = QStringLiteral("token-1");
@@ -114,18 +91,12 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        if (m_registry && m_registry->isCreated<PusherProvider>()) {
+        if (f && f->registry().isCreated<PusherProvider>()) {
             await(service<PusherProvider>().stopPusher(true));
         }
         settle();
-        m_registry.reset();
-        m_shell.reset();
+        f.reset();
         m_push.reset();
-        m_host.reset();
-        m_backend.reset();
-        TestWait::waitFor(PreferencesFileStore::close(), 5s);
-        m_sink.reset();
-        m_folder.reset();
         m_periods.reset();
     }
 
@@ -143,7 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, settings);
         QFETCH(bool, connects);
-        m_backend->setReply(
+        f->backend().setReply(
             "GET", api("generalSettings"), FakeReply::json(JsonText::parse(QByteArrayView(settings))));
         // As the splash screen does, before any settings are known.
         await(service<PusherProvider>().initializePusher());
@@ -170,14 +141,14 @@ private Q_SLOTS:
 
     void pushEventsReachTheCatalogueAndTheOnlineOrders()
     {
-        m_backend->setReply("GET", api("generalSettings"), FakeReply::json(parse(R"({"vat_rate": 15})")));
-        m_backend->setReply("GET", api("cashier/products"),
+        f->backend().setReply("GET", api("generalSettings"), FakeReply::json(parse(R"({"vat_rate": 15})")));
+        f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse(R"([{"id": 17, "en_name": "Water", "product_type": "inventory_based",
                 "quantity": 4}, {"id": 18, "en_name": "Tea"}])")));
-        m_backend->setReply("GET", api("cashier/products/17"),
+        f->backend().setReply("GET", api("cashier/products/17"),
             FakeReply::json(parse(R"({"id": 17, "en_name": "Water", "product_type": "inventory_based",
                 "quantity": 9})")));
-        m_backend->setReply("GET", api("getCashierReceivedOnlineOrders"),
+        f->backend().setReply("GET", api("getCashierReceivedOnlineOrders"),
             FakeReply::json(parse(R"([{"id": 61, "status": "sent", "order_number": 12}])")));
 
         RestaurantProvider &catalogue = service<RestaurantProvider>();
@@ -188,32 +159,32 @@ private Q_SLOTS:
         QCOMPARE(catalogue.productUsedQuantity.value(17), 2);
         QCOMPARE(await(catalogue.loadSettings()), std::nullopt);
         QVERIFY(TestWait::waitUntil([&] { return subscriptions() == 2; }, 5s));
-        m_backend->clear();
+        f->backend().clear();
 
         // Stock changed at the back-end: that one product is read again.
         m_push->sendEvent(QStringLiteral("product.quantity.updated"), productChannel,
             QStringLiteral(R"({"productId": "17"})"));
-        QVERIFY(m_backend->waitForRequests(1, 5s));
-        QCOMPARE(m_backend->lastRequest().path, api("cashier/products/17"));
+        QVERIFY(f->backend().waitForRequests(1, 5s));
+        QCOMPARE(f->backend().lastRequest().path, api("cashier/products/17"));
         QVERIFY(TestWait::waitUntil([&] { return water->backend_quantity == 9; }, 2s));
         QVERIFY(!catalogue.productUsedQuantity.contains(17));
         QCOMPARE(catalogue.productById(17), water);
 
         // A new online order: the sound, then the list fetched once.
-        m_backend->clear();
-        (*m_sink)->clear();
+        f->backend().clear();
+        f->sink().clear();
         m_push->sendEvent(QStringLiteral("new.order.arrive"), orderChannel, QStringLiteral("{}"));
-        QVERIFY(m_backend->waitForRequests(1, 5s));
-        QCOMPARE(m_backend->lastRequest().path, api("getCashierReceivedOnlineOrders"));
+        QVERIFY(f->backend().waitForRequests(1, 5s));
+        QCOMPARE(f->backend().lastRequest().path, api("getCashierReceivedOnlineOrders"));
         auto &online = service<RestaurantOnlineOrdersOperationProvider>();
         QVERIFY(TestWait::waitUntil([&] { return online.onlineOrders.size() == 1; }, 2s));
         settle();
-        QCOMPARE(m_backend->requests("GET", api("getCashierReceivedOnlineOrders")).size(), 1);
+        QCOMPARE(f->backend().requests("GET", api("getCashierReceivedOnlineOrders")).size(), 1);
         if (AppSoundController::hasAudioOutput()) {
             QVERIFY(AppSoundController::hasPlayer());
         } else {
             // No device to play on: the attempt to play it was reported.
-            const auto events = (*m_sink)->events();
+            const auto events = f->sink().events();
             QCOMPARE(events.size(), 1);
             QVERIFY(events.first().message.contains(AppSoundController::notificationSound()));
             QVERIFY(events.first().message.contains(QStringLiteral("no audio output device")));

@@ -56,24 +56,15 @@ class InsuranceProviderTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<SyncFixture> f;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
 
     QList<OrderInsuranceRefund> storedRefunds() { return await(OrderInsuranceRefund::allStored()); }
 
 private Q_SLOTS:
     void initTestCase() { FakeBackend::trustTestCertificateInThisProcess(); }
 
-    void init()
-    {
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        f = std::make_unique<SyncFixture>();
-    }
+    void init() { f = std::make_unique<SyncFixture>(); }
 
-    void cleanup()
-    {
-        f.reset();
-        m_sink.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void standaloneDepositIsSavedPaidAndUploadedWithItsPots()
     {

@@ -1,7 +1,6 @@
 #include "order_fixture.h"
 
 #include "data/models/restaurant_order.h"
-#include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "orm/norvane_connection_registry.h"
 #include "orm/norvane_provider.h"
@@ -42,13 +41,11 @@ const char *catalogueText = R"({
 } // namespace
 
 OrderFixture::OrderFixture()
-    : m_folder(std::make_unique<TempDataFolder>())
-    , m_clock(std::make_unique<TestClock>(QDateTime(QDate(2026, 1, 9), QTime(0, 0, 5), Qt::UTC)))
-    , m_registry(std::make_unique<ServiceRegistry>())
-    , m_random(std::make_unique<QRandomGenerator>(20260109))
+    : m_random(std::make_unique<QRandomGenerator>(20260109))
+    , m_services(std::make_unique<ServiceTestFixture>(
+          ServiceTestFixture::Options {.clockAt = QDateTime(QDate(2026, 1, 9), QTime(0, 0, 5), Qt::UTC)}))
 {
-    registerAppServices(*m_registry);
-    m_registry->use<OrderContext>(m_orderContext);
+    m_services->registry().use<OrderContext>(m_orderContext);
     OrderIdentifiers::setRandomSource(
         [random = m_random.get()](int bound) { return int(random->bounded(bound)); });
 
@@ -84,7 +81,7 @@ OrderFixture::OrderFixture()
     m_shift.membership_number = QStringLiteral("M-100");
     m_shift.user_id = 7;
     m_shift.status_index = 0;
-    m_shift.start_at = m_clock->now();
+    m_shift.start_at = clock().now();
     if (!await(m_shift.save())) {
         throw std::runtime_error("the test shift could not be saved");
     }
@@ -94,13 +91,38 @@ OrderFixture::OrderFixture()
 OrderFixture::~OrderFixture()
 {
     OrderIdentifiers::resetRandomSource();
-    NorvaneConnectionRegistry::instance().closeAll();
-    m_registry.reset();
+    m_services.reset();
 }
 
 RestaurantProvider &OrderFixture::restaurant()
 {
-    return m_registry->read<RestaurantProvider>();
+    return m_services->read<RestaurantProvider>();
+}
+
+void OrderFixture::restartServices()
+{
+    // The catalogue is what the program would load again; the services of
+    // the next start take a copy of it as it stands.
+    const RestaurantProvider &filled = restaurant();
+    const auto products = filled.products;
+    const auto supplementaryOptions = filled.supplementaryOptions;
+    const auto salesChannels = filled.salesChannels;
+    const auto tables = filled.tables;
+    const auto paymentMethods = filled.paymentMethods;
+    const auto settings = filled.restaurantSettings;
+    m_services->restartServices();
+    ServiceRegistry &registry = m_services->registry();
+    registry.use<OrderContext>(m_orderContext);
+    registry.add<RestaurantProvider>([=] {
+        auto copy = std::make_unique<RestaurantProvider>();
+        copy->products = products;
+        copy->supplementaryOptions = supplementaryOptions;
+        copy->salesChannels = salesChannels;
+        copy->tables = tables;
+        copy->paymentMethods = paymentMethods;
+        copy->restaurantSettings = settings;
+        return copy;
+    });
 }
 
 void OrderFixture::setSettings(const Json &document)

@@ -8,8 +8,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "support/temp_data_folder.h"
-#include "support/test_clock.h"
+#include "support/service_test_fixture.h"
 #include "support/test_order_context.h"
 #include "support/wait_for.h"
 
@@ -144,9 +143,11 @@ private:
     }
 };
 
-// A station ready to take orders: a temporary database, a catalogue held in
-// memory, a logged-in staff member (id 7) with an open shift, a clock
-// standing at 2026-01-09 00:00:05 UTC and a seeded random source.
+// A station ready to take orders, in a service test's world (folder,
+// preferences, recording sink, clock, fake back-end, services, recording
+// shell): a catalogue held in memory, a logged-in staff member (id 7) with
+// an open shift, a clock standing at 2026-01-09 00:00:05 UTC and a seeded
+// random source.
 class OrderFixture
 {
 public:
@@ -155,8 +156,11 @@ public:
     OrderFixture(const OrderFixture &) = delete;
     OrderFixture &operator=(const OrderFixture &) = delete;
 
+    ServiceTestFixture &services() { return *m_services; }
+    FakeBackend &backend() { return m_services->backend(); }
+    RecordingErrorSink &sink() { return m_services->sink(); }
     RestaurantProvider &restaurant();
-    TestClock &clock() { return *m_clock; }
+    TestClock &clock() { return m_services->clock(); }
     const Shift &shift() const { return m_shift; }
     // Who the orders see as logged in and which shift as open (the
     // fixture's staff member and shift), and their numbers.
@@ -183,13 +187,16 @@ public:
     // Runs an SQL statement on the database (to make saves fail in tests).
     void execSql(const QString &sql);
 
+    // The program's next start over the same folder: the services are made
+    // again (keeping the catalogue as it stands now), the database is opened
+    // again, nothing else is held in memory.
+    void restartServices();
+
     template<typename T> static T await(QCoro::Task<T> task) { return TestWait::waitFor(std::move(task)); }
 
 private:
-    std::unique_ptr<TempDataFolder> m_folder;
     TestOrderContext m_orderContext;
-    std::unique_ptr<TestClock> m_clock;
-    std::unique_ptr<ServiceRegistry> m_registry;
     std::unique_ptr<QRandomGenerator> m_random;
+    std::unique_ptr<ServiceTestFixture> m_services;
     Shift m_shift;
 };

@@ -164,8 +164,6 @@ QStringList NeighbourCalls::matching(const QString &prefix) const
 
 ServiceFixture::ServiceFixture(ProgramNeighbours kept)
     : m_calls(std::make_shared<NeighbourCalls>())
-    , m_backend(std::make_unique<FakeBackend>())
-    , m_host(std::make_unique<ScopedBackendHost>(*m_backend))
 {
     ServiceRegistry &registry = *ServiceRegistry::current();
     const auto calls = m_calls;

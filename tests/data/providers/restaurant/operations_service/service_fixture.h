@@ -13,8 +13,6 @@
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
 
 #include <QStringList>
 
@@ -48,7 +46,7 @@ struct ProgramNeighbours
 // A station with the order service and every neighbour replaced by a
 // recording double (unless kept), a fake back-end, the real session and
 // shift services (staff member 7 logged in, the fixture's shift open) and a
-// clock.
+// clock (the order fixture's).
 class ServiceFixture : public OrderFixture
 {
 public:
@@ -62,7 +60,6 @@ public:
     ShiftProvider &shifts();
     LocalSynchronizationProvider &network();
 
-    FakeBackend &backend() { return *m_backend; }
     NeighbourCalls &calls() { return *m_calls; }
 
     using Order = RestaurantOperationProvider::Order;
@@ -87,6 +84,4 @@ public:
 
 private:
     std::shared_ptr<NeighbourCalls> m_calls;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
 };

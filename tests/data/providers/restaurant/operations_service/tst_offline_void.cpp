@@ -59,7 +59,6 @@ class OfflineVoidTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ShortPeriods> m_periods;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
     std::unique_ptr<ServiceFixture> f;
     std::unique_ptr<FakeTcpPrinter> m_kitchenPrinter;
     std::unique_ptr<LinkStation> m_cashier;
@@ -80,7 +79,6 @@ private Q_SLOTS:
     void init()
     {
         m_periods = std::make_unique<ShortPeriods>();
-        m_sink = std::make_unique<ScopedRecordingSink>();
         f = std::make_unique<ServiceFixture>(ProgramNeighbours {.uploads = true, .printing = true});
 
         // The kitchen printer takes the lines of category 3 (products 7 and 8).
@@ -110,7 +108,6 @@ private Q_SLOTS:
         m_cashier.reset();
         f.reset();
         m_kitchenPrinter.reset();
-        m_sink.reset();
         m_periods.reset();
     }
 
@@ -205,7 +202,7 @@ private Q_SLOTS:
         const QString report
             = QStringLiteral("A cancelled order was uploaded without the use of its gift codes confirmed");
         int reports = 0;
-        for (const auto &record : (*m_sink)->logs(ErrorLevel::Error)) {
+        for (const auto &record : f->sink().logs(ErrorLevel::Error)) {
             reports += record.message == report ? 1 : 0;
         }
         QCOMPARE(reports, acceptsGiftUse ? 0 : 1);

@@ -104,7 +104,6 @@ class CustomerReceiptsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ShiftFixture> f;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
 
     // A paid platter (115.00 with VAT) with its first-stage QR string.
     std::shared_ptr<RestaurantOrderController> paidPlatter()
@@ -129,7 +128,6 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_sink = std::make_unique<ScopedRecordingSink>();
         f = std::make_unique<ShiftFixture>();
         RestaurantLogoLoader::clearCache();
     }
@@ -138,7 +136,6 @@ private Q_SLOTS:
         TestWait::settle(5s);
         NamedPeriods::reset();
         f.reset();
-        m_sink.reset();
     }
 
     void aTaxInvoiceCarriesTheVatLineAndADecodableQr()

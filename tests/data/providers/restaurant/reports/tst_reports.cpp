@@ -62,7 +62,6 @@ class ReportsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ShiftFixture> f;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
 
     void login(qint64 id)
     {
@@ -82,7 +81,6 @@ private Q_SLOTS:
     }
     void init()
     {
-        m_sink = std::make_unique<ScopedRecordingSink>();
         f = std::make_unique<ShiftFixture>();
         auto category = std::make_shared<Category>();
         category->id = 3;
@@ -95,7 +93,6 @@ private Q_SLOTS:
     {
         TestWait::settle(5s);
         f.reset();
-        m_sink.reset();
     }
 
     void soldReturnedAndNetRowsPerProduct()

@@ -11,10 +11,7 @@
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/shift/shift_provider.h"
-#include "data/providers/storage/preferences_file_store.h"
-#include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/iso_date_time.h"
-#include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/recording_error_sink.h"
 #include "support/settle.h"
@@ -59,7 +56,6 @@ class ShiftReportTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ShiftFixture> f;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
 
     // Ends the fixture's shift in memory as the shift service does.
     Shift endedShift()
@@ -78,16 +74,11 @@ private Q_SLOTS:
         tzset();
         FakeBackend::trustTestCertificateInThisProcess();
     }
-    void init()
-    {
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        f = std::make_unique<ShiftFixture>();
-    }
+    void init() { f = std::make_unique<ShiftFixture>(); }
     void cleanup()
     {
         TestWait::settle(5s);
         f.reset();
-        m_sink.reset();
     }
 
     void everyFigureOfTheShift()
@@ -226,10 +217,8 @@ private Q_SLOTS:
     void endingTheShiftSendsTheFiguresAndPrintsTheReport()
     {
         QFETCH(bool, confirmed);
-        TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
         ScopedPrintingContext printingContext(QStringLiteral("M-100"));
-        FakeBackend backend;
-        ScopedBackendHost host(backend);
+        FakeBackend &backend = f->backend();
         backend.setReply("POST", QStringLiteral("/api/v1/endShift"),
             confirmed ? FakeReply::json({{"message", "ok"}}) : FakeReply::json({{"message", "closed"}}, 422));
 
@@ -310,7 +299,6 @@ private Q_SLOTS:
             TestWait::settle(5s);
             QCOMPARE(facility->jobs.size(), 0);
         }
-        TestWait::waitFor(PreferencesFileStore::close(), 5s);
     }
 };
 

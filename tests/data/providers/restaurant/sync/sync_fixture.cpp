@@ -2,15 +2,9 @@
 
 #include "data/models/order_insurance.h"
 #include "data/models/restaurant_order.h"
-#include "data/providers/api_report/api_report_provider.h"
-#include "data/providers/app_services.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
-#include "data/providers/storage/preferences_file_store.h"
-#include "data/providers/storage/shared_preferences_controller.h"
-#include "orm/norvane_connection_registry.h"
 #include "support/settle.h"
 
-#include <QNetworkAccessManager>
 #include <QTest>
 
 #include <stdexcept>
@@ -25,9 +19,6 @@ SyncFixture::SyncFixture()
     m_periods->set(QStringLiteral("sendOrderDataTimeout"), 2s);
     m_periods->set(QStringLiteral("apiCallTimeout"), 2s);
     m_orders = std::make_unique<OrderFixture>();
-    TestWait::waitFor(SharedPreferencesController::initializeStorage(), 5s);
-    m_backend = std::make_unique<FakeBackend>();
-    m_host = std::make_unique<ScopedBackendHost>(*m_backend);
     makeServices();
 }
 
@@ -36,13 +27,6 @@ SyncFixture::~SyncFixture()
     // Detached saves end before their services go.
     TestWait::settle(5s);
     held.clear();
-    m_registry.reset();
-    // Kept-alive TLS connections to this fake back-end end with it.
-    DataNotifierParent::networkAccess().clearConnectionCache();
-    TestWait::settle(5s);
-    m_host.reset();
-    m_backend.reset();
-    TestWait::waitFor(PreferencesFileStore::close(), 5s);
     m_orders.reset();
     m_periods.reset();
 }
@@ -68,36 +52,19 @@ private:
 
 void SyncFixture::makeServices()
 {
-    // Over the order fixture's registry: the catalogue it filled stays
-    // reachable through it, the services under test come from this one.
-    m_registry = std::make_unique<ServiceRegistry>();
-    registerAppServices(*m_registry);
-    m_registry->use<OrderContext>(m_orders->orderContext());
-    m_registry->add<ApiReportProvider>(
-        [] { return std::make_unique<ApiReportProvider>(std::make_shared<MemoryApiReportStore>()); });
-    m_registry->add<RestaurantProvider>([this] {
-        auto copy = std::make_unique<RestaurantProvider>();
-        const RestaurantProvider &filled = m_orders->restaurant();
-        copy->products = filled.products;
-        copy->supplementaryOptions = filled.supplementaryOptions;
-        copy->salesChannels = filled.salesChannels;
-        copy->tables = filled.tables;
-        copy->restaurantSettings = filled.restaurantSettings;
-        return copy;
-    });
-    m_registry->add<RestaurantPrintingProvider>(
+    m_orders->services().registry().add<RestaurantPrintingProvider>(
         [printed = printedDeposits] { return std::make_unique<DepositReceiptRecorder>(printed); });
     sync().setShiftOrdersSource([this] { return held; });
 }
 
 RestaurantSyncProvider &SyncFixture::sync()
 {
-    return m_registry->read<RestaurantSyncProvider>();
+    return m_orders->services().read<RestaurantSyncProvider>();
 }
 
 InsuranceProvider &SyncFixture::insurance()
 {
-    return m_registry->read<InsuranceProvider>();
+    return m_orders->services().read<InsuranceProvider>();
 }
 
 void SyncFixture::restart()
@@ -105,8 +72,7 @@ void SyncFixture::restart()
     waitIdle();
     TestWait::settle(5s);
     held.clear();
-    m_registry.reset();
-    NorvaneConnectionRegistry::instance().closeAll();
+    m_orders->restartServices();
     makeServices();
 }
 

@@ -3,21 +3,18 @@
 #include "../operations/order_fixture.h"
 
 #include "data/models/payment_method.h"
-#include "data/providers/api_report/memory_api_report_store.h"
 #include "data/providers/restaurant/insurance/insurance_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
-#include "support/backend_host.h"
-#include "support/fake_backend.h"
-#include "support/recording_error_sink.h"
 #include "sync_test_access.h"
 
 #include <QList>
 
 #include <memory>
 
-// An order station with a fake back-end: the back-end's routes are
-// "/api/v1/<endpoint>"; the open shift's in-memory orders are `held`.
-// Queue pauses are short and named, so tests can set them.
+// An order station (the order fixture) whose uploads go to its fake
+// back-end: the back-end's routes are "/api/v1/<endpoint>"; the open shift's
+// in-memory orders are `held`. Queue pauses are short and named, so tests
+// can set them.
 class SyncFixture
 {
 public:
@@ -27,7 +24,8 @@ public:
     ~SyncFixture();
 
     OrderFixture &orders() { return *m_orders; }
-    FakeBackend &backend() { return *m_backend; }
+    FakeBackend &backend() { return m_orders->backend(); }
+    RecordingErrorSink &sink() { return m_orders->sink(); }
     RestaurantSyncProvider &sync();
     InsuranceProvider &insurance();
     static QString api(const QString &endpoint) { return QStringLiteral("/api/v1/") + endpoint; }
@@ -56,7 +54,4 @@ private:
 
     std::unique_ptr<ShortPeriods> m_periods;
     std::unique_ptr<OrderFixture> m_orders;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<ScopedBackendHost> m_host;
-    std::unique_ptr<ServiceRegistry> m_registry;
 };

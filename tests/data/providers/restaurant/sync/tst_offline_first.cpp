@@ -28,7 +28,6 @@ class OfflineFirstTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<SyncFixture> f;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
 
     qsizetype unsentCount(const QString &table, const QString &flag)
     {
@@ -40,17 +39,9 @@ class OfflineFirstTest : public QObject
 private Q_SLOTS:
     void initTestCase() { FakeBackend::trustTestCertificateInThisProcess(); }
 
-    void init()
-    {
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        f = std::make_unique<SyncFixture>();
-    }
+    void init() { f = std::make_unique<SyncFixture>(); }
 
-    void cleanup()
-    {
-        f.reset();
-        m_sink.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void everythingRecordedOfflineArrivesOnce()
     {

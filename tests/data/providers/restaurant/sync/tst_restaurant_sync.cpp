@@ -44,7 +44,6 @@ class RestaurantSyncTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<SyncFixture> f;
-    std::unique_ptr<ScopedRecordingSink> m_sink;
 
     void replyOk(const QString &endpoint, std::chrono::milliseconds delay = 0ms,
         FakeBackend::Match match = FakeBackend::Match::Exact)
@@ -62,17 +61,9 @@ class RestaurantSyncTest : public QObject
 private Q_SLOTS:
     void initTestCase() { FakeBackend::trustTestCertificateInThisProcess(); }
 
-    void init()
-    {
-        m_sink = std::make_unique<ScopedRecordingSink>();
-        f = std::make_unique<SyncFixture>();
-    }
+    void init() { f = std::make_unique<SyncFixture>(); }
 
-    void cleanup()
-    {
-        f.reset();
-        m_sink.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void oneSweepSendsEachConfirmedUnsentOrderOnce()
     {

@@ -16,8 +16,6 @@
 #include "data/providers/restaurant/printing/templates/receipts_templates.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/shift/shift_provider.h"
-#include "data/providers/storage/preferences_file_store.h"
-#include "data/providers/storage/shared_preferences_controller.h"
 #include "support/settle.h"
 
 #include <QTest>
@@ -78,7 +76,6 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<OrderFixture>();
-        await(SharedPreferencesController::initializeStorage());
         m_facility = std::make_shared<FakeUsbPrinterFacility>();
         auto facility = m_facility;
         ServiceRegistry::current()->add<USBPrintersProvider>(
@@ -101,7 +98,6 @@ private Q_SLOTS:
         TestWait::settle(5s);
         PrintingContext::setCurrent(nullptr);
         f.reset();
-        await(PreferencesFileStore::close());
         m_facility.reset();
     }
 

@@ -15,8 +15,6 @@
 #include "data/providers/restaurant/printing/templates/helpers/helpers.h"
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
 #include "data/providers/restaurant/printing/templates/receipts_templates.h"
-#include "data/providers/storage/preferences_file_store.h"
-#include "data/providers/storage/shared_preferences_controller.h"
 #include "support/settle.h"
 
 #include <QDir>
@@ -137,7 +135,6 @@ private Q_SLOTS:
     void init()
     {
         f = std::make_unique<OrderFixture>();
-        await(SharedPreferencesController::initializeStorage());
         logIn(QStringLiteral("Sara"), QStringLiteral("Ali"));
         RestaurantProvider &catalogue = f->restaurant();
         catalogue.products.append(std::make_shared<Product>(
@@ -155,7 +152,6 @@ private Q_SLOTS:
     {
         TestWait::settle(std::chrono::seconds(5));
         f.reset();
-        await(PreferencesFileStore::close());
     }
 
     void productNamesFollowTheMode_data()
