@@ -7,14 +7,8 @@
 #include "l10n/texts/later_payment_texts.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
-#include "views/constants/design_units.h"
-#include "views/screens/home/payment_dialog/total_amount_label.h"
 
-#include <QEvent>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -47,35 +41,11 @@ QWidget *whiteArrow(bool open)
 
 DeliveryPaymentBox::DeliveryPaymentBox(
     Selected selectedDeliveryWorker, Choose chooseDeliveryWorker, double amount, QWidget *parent)
-    : QWidget(parent)
+    : PostponedPaymentBox(
+        QStringLiteral("deliveryPaymentBox"), QStringLiteral("deliveryPaymentText"), amount, parent)
     , m_selected(std::move(selectedDeliveryWorker))
     , m_choose(std::move(chooseDeliveryWorker))
-    , m_amount(amount)
 {
-    setObjectName(QStringLiteral("deliveryPaymentBox"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(DesignUnits::wi(16), 0, DesignUnits::wi(16), 0);
-    row->setSpacing(DesignUnits::wi(12));
-
-    auto *left = new QWidget(this);
-    m_left = new QVBoxLayout(left);
-    m_left->setContentsMargins(0, 0, 0, 0);
-    m_left->setSpacing(DesignUnits::hi(16));
-    m_left->addStretch(1);
-    m_text = new QLabel(left);
-    m_text->setObjectName(QStringLiteral("deliveryPaymentText"));
-    m_text->setWordWrap(true);
-    m_text->setFont(AppTextStyle::textStyle15());
-    m_left->addWidget(m_text);
-    m_left->addStretch(1);
-    row->addWidget(left, 1);
-
-    auto *divider = new QFrame(this);
-    divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: #D6D6D6;"));
-    row->addWidget(divider);
-    row->addWidget(new TotalAmountLabel(amount, std::nullopt, this), 1);
-
     if (AppNavigationHandler::hasBuildContext()) {
         connect(&AppNavigationHandler::getBuildContext().read<RestaurantProvider>(),
             &MainApiController::changed, this, [this] { rebuild(); });
@@ -85,7 +55,7 @@ DeliveryPaymentBox::DeliveryPaymentBox(
 
 void DeliveryPaymentBox::rebuild()
 {
-    m_text->setText(tx(Texts::LaterPayment::assignedToDriver));
+    text()->setText(tx(Texts::LaterPayment::assignedToDriver));
     if (m_field) {
         // The list may be open on the field being replaced.
         m_field->close();
@@ -145,16 +115,8 @@ void DeliveryPaymentBox::rebuild()
             m_choose(workers[index]);
         }
     };
-    m_field = new AppDropDownField(std::move(options), m_text->parentWidget());
+    m_field = new AppDropDownField(std::move(options), textColumn());
     m_field->setObjectName(QStringLiteral("deliveryDriverField"));
-    m_left->insertWidget(m_left->indexOf(m_text) + 1, m_field, 0, Qt::AlignLeading);
+    placeUnderText(m_field);
     m_field->show();
-}
-
-void DeliveryPaymentBox::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        rebuild();
-    }
-    QWidget::changeEvent(event);
 }

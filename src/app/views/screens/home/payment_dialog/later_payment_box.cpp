@@ -12,16 +12,12 @@
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/payment_dialog/payment_dialog_logic.h"
-#include "views/screens/home/payment_dialog/total_amount_label.h"
 #include "views/widgets/app_asset_image_box.h"
 
-#include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -38,34 +34,10 @@ bool hasPhoneNumber(const std::shared_ptr<RestaurantOrderController> &order)
 
 LaterPaymentBox::LaterPaymentBox(
     std::shared_ptr<RestaurantOrderController> orderController, double amount, QWidget *parent)
-    : QWidget(parent)
+    : PostponedPaymentBox(
+        QStringLiteral("laterPaymentBox"), QStringLiteral("laterPaymentText"), amount, parent)
     , m_orderController(std::move(orderController))
-    , m_amount(amount)
 {
-    setObjectName(QStringLiteral("laterPaymentBox"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(DesignUnits::wi(16), 0, DesignUnits::wi(16), 0);
-    row->setSpacing(DesignUnits::wi(12));
-
-    auto *left = new QWidget(this);
-    m_left = new QVBoxLayout(left);
-    m_left->setContentsMargins(0, 0, 0, 0);
-    m_left->setSpacing(DesignUnits::hi(16));
-    m_left->addStretch(1);
-    m_text = new QLabel(left);
-    m_text->setObjectName(QStringLiteral("laterPaymentText"));
-    m_text->setWordWrap(true);
-    m_text->setFont(AppTextStyle::textStyle15());
-    m_left->addWidget(m_text);
-    m_left->addStretch(1);
-    row->addWidget(left, 1);
-
-    auto *divider = new QFrame(this);
-    divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral("background: #D6D6D6;"));
-    row->addWidget(divider);
-    row->addWidget(new TotalAmountLabel(amount, std::nullopt, this), 1);
-
     if (AppNavigationHandler::hasBuildContext()) {
         connect(&AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>(),
             &MainApiController::changed, this, [this] { rebuild(); });
@@ -75,10 +47,10 @@ LaterPaymentBox::LaterPaymentBox(
 
 void LaterPaymentBox::rebuild()
 {
-    m_text->setText(tx(Texts::LaterPayment::willBePostponed));
+    text()->setText(tx(Texts::LaterPayment::willBePostponed));
     const bool offer = !hasPhoneNumber(m_orderController);
     if (offer && !m_addClient) {
-        m_addClient = new QPushButton(m_text->parentWidget());
+        m_addClient = new QPushButton(textColumn());
         m_addClient->setObjectName(QStringLiteral("laterAddClientButton"));
         m_addClient->setFixedSize(DesignUnits::wi(269), DesignUnits::hi(44));
         m_addClient->setCursor(Qt::PointingHandCursor);
@@ -106,7 +78,7 @@ void LaterPaymentBox::rebuild()
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         content->addWidget(caption);
         content->addStretch(1);
-        m_left->insertWidget(m_left->indexOf(m_text) + 1, m_addClient, 0, Qt::AlignLeading);
+        placeUnderText(m_addClient);
         QPointer<LaterPaymentBox> self(this);
         connect(m_addClient, &QPushButton::clicked, this,
             [self] { startDetached(self->onAddPhone(), QStringLiteral("customer phone dialog")); });
@@ -131,12 +103,4 @@ QCoro::Task<> LaterPaymentBox::onAddPhone()
     if (self) {
         self->rebuild();
     }
-}
-
-void LaterPaymentBox::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        rebuild();
-    }
-    QWidget::changeEvent(event);
 }

@@ -1,20 +1,19 @@
 #pragma once
 
+#include "views/screens/home/payment_dialog/postponed_payment_box.h"
+
 #include <QCoro/QCoroTask>
-#include <QWidget>
 
 #include <memory>
 
 class QPushButton;
-class QLabel;
-class QVBoxLayout;
 class RestaurantOrderController;
 
 // The payment dialog's amount area while "Later" is chosen: the order's
 // payment is postponed; an order without a customer's phone number offers
 // the phone dialog first ("laterAddClientButton"), and loses that button as
 // soon as a number is stored. Redrawn whenever the order operations change.
-class LaterPaymentBox : public QWidget
+class LaterPaymentBox : public PostponedPaymentBox
 {
     Q_OBJECT
 
@@ -25,14 +24,9 @@ public:
     QCoro::Task<> onAddPhone();
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void rebuild() override;
 
 private:
-    void rebuild();
-
     std::shared_ptr<RestaurantOrderController> m_orderController;
-    double m_amount;
-    QLabel *m_text = nullptr;
-    QVBoxLayout *m_left = nullptr;
     QPushButton *m_addClient = nullptr;
 };
