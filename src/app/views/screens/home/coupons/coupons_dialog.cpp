@@ -35,19 +35,6 @@ namespace {
 
 const QColor darkBlue = QColor::fromRgba(0xFF1F2A5C);
 
-QLabel *label(const QString &text, double size, QWidget *parent, QFont::Weight weight = QFont::Normal,
-    const QColor &colour = Qt::black)
-{
-    auto *shown = new QLabel(text, parent);
-    QFont font = AppTextStyle::createTextStyle(size);
-    font.setWeight(weight);
-    shown->setFont(font);
-    QPalette look = shown->palette();
-    look.setColor(QPalette::WindowText, colour);
-    shown->setPalette(look);
-    return shown;
-}
-
 QLabel *iconLabel(const AppImageIcon &icon, double side, const QColor &colour, QWidget *parent)
 {
     auto *shown = new QLabel(parent);
@@ -82,48 +69,30 @@ protected:
 } // namespace
 
 CouponsDialog::CouponsDialog(QWidget *parent)
-    : QWidget(parent)
+    : RebuiltDialog(QStringLiteral("couponsDialog"), parent)
 {
-    setObjectName(QStringLiteral("couponsDialog"));
     setAttribute(Qt::WA_StyledBackground);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
     connect(&AppNavigationHandler::getBuildContext().read<RestaurantProvider>(), &RestaurantProvider::changed,
         this, [this] {
             if (m_showPredefinedCoupons) {
                 build();
             }
         });
-    connect(&DesignUnits::instance(), &DesignUnits::changed, this, &CouponsDialog::build);
     build();
 }
 
 CouponsDialog::~CouponsDialog() = default;
 
-void CouponsDialog::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        build();
-    }
-    QWidget::changeEvent(event);
-}
-
 void CouponsDialog::build()
 {
-    setFixedSize(DesignUnits::wi(587), DesignUnits::hi(390));
     setStyleSheet(QStringLiteral("#couponsDialog { background: white; border-radius: %1px; }")
                       .arg(DesignUnits::ri(16)));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
+    freshContent(587, 390);
+    auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, DesignUnits::hi(10));
     column->setSpacing(DesignUnits::hi(10));
 
-    auto *bar = new QWidget(m_content);
+    auto *bar = new QWidget(content());
     bar->setObjectName(QStringLiteral("couponsBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#couponsBar { background: %1; border-top-left-radius: %2px; "
@@ -144,7 +113,7 @@ void CouponsDialog::build()
     tabs->setSpacing(DesignUnits::wi(10));
     tabs->addStretch();
     auto choiceButton = [this](bool selected, bool predefined, const TextPair &text, double width) {
-        auto *button = new QPushButton(tx(text), m_content);
+        auto *button = new QPushButton(tx(text), content());
         button->setObjectName(
             predefined ? QStringLiteral("couponsPredefinedTab") : QStringLiteral("couponsInputtedTab"));
         button->setProperty("selected", selected);
@@ -164,7 +133,7 @@ void CouponsDialog::build()
     tabs->addWidget(choiceButton(!m_showPredefinedCoupons, false, Texts::Coupons::enteredCode, 155));
     tabs->addStretch();
     column->addLayout(tabs);
-    m_tab = m_showPredefinedCoupons ? buildPredefined(m_content) : buildInputted(m_content);
+    m_tab = m_showPredefinedCoupons ? buildPredefined(content()) : buildInputted(content());
     column->addWidget(m_tab, 1);
 }
 
@@ -328,7 +297,5 @@ QCoro::Task<> CouponsDialog::apply(std::optional<QString> code, std::optional<Co
 
 void CouponsDialog::_pop()
 {
-    if (AppNavigationHandler::isCurrentPage(this)) {
-        AppNavigationHandler::popPage();
-    }
+    popIfOnTop();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "views/widgets/rebuilt_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -12,7 +12,7 @@ class QStackedLayout;
 
 // Applies one coupon to the active order: a predefined one from a row of
 // coupon cards, or a typed code.
-class CouponsDialog : public QWidget
+class CouponsDialog : public RebuiltDialog
 {
     Q_OBJECT
 
@@ -25,11 +25,8 @@ public:
     void onCoupon(const Coupon &coupon);
     void onApply();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void build();
+    void build() override;
     QWidget *buildPredefined(QWidget *parent);
     QWidget *buildInputted(QWidget *parent);
     void _pop();
@@ -37,7 +34,6 @@ private:
 
     bool m_showPredefinedCoupons = true;
     QString m_typedCouponCode;
-    QWidget *m_content = nullptr;
     QWidget *m_tab = nullptr;
     bool m_busy = false;
 };

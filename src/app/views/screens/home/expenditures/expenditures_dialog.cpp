@@ -63,22 +63,18 @@ AppTextInputField::Options fieldOptions(const QString &name, const QVariantMap &
 } // namespace
 
 ExpendituresDialog::ExpendituresDialog(QWidget *parent)
-    : QWidget(parent)
+    : RebuiltDialog(QStringLiteral("expendituresDialog"), parent)
 {
-    setObjectName(QStringLiteral("expendituresDialog"));
     setAutoFillBackground(true);
     QPalette look = palette();
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
     readCatalogue();
     connect(&AppNavigationHandler::getBuildContext().read<RestaurantProvider>(), &RestaurantProvider::changed,
         this, [this] {
             readCatalogue();
             build();
         });
-    connect(&DesignUnits::instance(), &DesignUnits::changed, this, &ExpendituresDialog::build);
     build();
     startDetached(loadCashInDrawer(), QStringLiteral("reading the drawer cash"));
 }
@@ -103,14 +99,6 @@ void ExpendituresDialog::readCatalogue()
     m_taxGroups = restaurant.taxGroups;
 }
 
-void ExpendituresDialog::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        build();
-    }
-    QWidget::changeEvent(event);
-}
-
 QWidget *ExpendituresDialog::_titleWithInput(QWidget *field, const QString &title, QWidget *parent)
 {
     auto *cell = new QWidget(parent);
@@ -128,32 +116,26 @@ QWidget *ExpendituresDialog::_titleWithInput(QWidget *field, const QString &titl
 
 void ExpendituresDialog::build()
 {
-    setFixedSize(DesignUnits::wi(760), DesignUnits::hi(560));
     if (m_expenditureForm) {
         m_values = m_expenditureForm->fieldsValues();
     }
     const bool afterSubmit = m_expenditureForm && m_expenditureForm->isAfterSubmit();
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto *outer = new QVBoxLayout(m_content);
+    freshContent(760, 560);
+    auto *outer = new QVBoxLayout(content());
     outer->setContentsMargins(0, 0, 0, 0);
     auto *top = new QHBoxLayout;
     top->setContentsMargins(DesignUnits::wi(24), 0, DesignUnits::wi(24), 0);
-    auto *title = new QLabel(tx(Texts::Expenditures::registerWithdrawal), m_content);
+    auto *title = new QLabel(tx(Texts::Expenditures::registerWithdrawal), content());
     QFont titleFont = AppTextStyle::textStyle20();
     titleFont.setBold(true);
     title->setFont(titleFont);
     top->addWidget(title, 1);
-    auto *closeButton = new ClosePageButton([this] { onClose(); }, m_content);
+    auto *closeButton = new ClosePageButton([this] { onClose(); }, content());
     closeButton->setObjectName(QStringLiteral("expendituresClose"));
     top->addWidget(closeButton, 0, Qt::AlignTop);
     outer->addLayout(top);
 
-    auto *scroll = new QScrollArea(m_content);
+    auto *scroll = new QScrollArea(content());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *body = new QWidget;
@@ -290,9 +272,7 @@ void ExpendituresDialog::build()
 
 void ExpendituresDialog::onClose()
 {
-    if (AppNavigationHandler::isCurrentPage(this)) {
-        AppNavigationHandler::popPage();
-    }
+    popIfOnTop();
 }
 
 void ExpendituresDialog::onSend()

@@ -2,11 +2,11 @@
 
 #include "data/models/expenditure.h"
 #include "data/models/tax_group.h"
+#include "views/widgets/rebuilt_dialog.h"
 
 #include <QList>
 #include <QPointer>
 #include <QVariantMap>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +17,7 @@ class AppForm;
 
 // Records a withdrawal of cash from the drawer for an expense: its kind,
 // reason, notes, amount and tax group.
-class ExpendituresDialog : public QWidget
+class ExpendituresDialog : public RebuiltDialog
 {
     Q_OBJECT
 
@@ -30,12 +30,9 @@ public:
     void onSend();
     void onClose();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
     void readCatalogue();
-    void build();
+    void build() override;
     QWidget *_titleWithInput(QWidget *field, const QString &title, QWidget *parent);
     QCoro::Task<> loadCashInDrawer();
     QCoro::Task<> send();
@@ -46,7 +43,6 @@ private:
     std::optional<TaxGroup> m_selectedTaxGroup;
     // What the fields hold, kept across a redraw.
     QVariantMap m_values;
-    QWidget *m_content = nullptr;
     QPointer<AppForm> m_expenditureForm;
     bool m_busy = false;
 };

@@ -28,25 +28,13 @@ const QColor darkBlue = QColor::fromRgba(0xFF1F2A5C);
 } // namespace
 
 GiftCodeScreen::GiftCodeScreen(QWidget *parent)
-    : QWidget(parent)
+    : RebuiltDialog(QStringLiteral("giftCodeScreen"), parent)
 {
-    setObjectName(QStringLiteral("giftCodeScreen"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    connect(&DesignUnits::instance(), &DesignUnits::changed, this, &GiftCodeScreen::build);
     build();
 }
 
 GiftCodeScreen::~GiftCodeScreen() = default;
-
-void GiftCodeScreen::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        build();
-    }
-    QWidget::changeEvent(event);
-}
 
 QString GiftCodeScreen::code() const
 {
@@ -59,24 +47,18 @@ QString GiftCodeScreen::code() const
 
 void GiftCodeScreen::build()
 {
-    setFixedSize(DesignUnits::wi(765), DesignUnits::hi(647));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
+    freshContent(765, 647);
+    auto *column = new QVBoxLayout(content());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(DesignUnits::hi(10));
     auto *top = new QHBoxLayout;
     top->addStretch();
-    auto *closeButton = new ClosePageButton([this] { _pop(); }, m_content);
+    auto *closeButton = new ClosePageButton([this] { _pop(); }, content());
     closeButton->setObjectName(QStringLiteral("giftClose"));
     top->addWidget(closeButton);
     column->addLayout(top);
 
-    auto *panel = new QWidget(m_content);
+    auto *panel = new QWidget(content());
     panel->setObjectName(QStringLiteral("giftPanel"));
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#giftPanel { background: white; border-top-left-radius: %1px; "
@@ -124,7 +106,7 @@ void GiftCodeScreen::build()
     inner->addWidget(keypad, 1);
     column->addWidget(panel, 1, Qt::AlignHCenter);
 
-    auto *done = new QPushButton(tx(Texts::Gift::done), m_content);
+    auto *done = new QPushButton(tx(Texts::Gift::done), content());
     done->setObjectName(QStringLiteral("giftDone"));
     done->setFont(AppTextStyle::textStyle18());
     done->setFixedSize(DesignUnits::wi(375), DesignUnits::hi(64));
@@ -199,7 +181,5 @@ QCoro::Task<> GiftCodeScreen::send()
 
 void GiftCodeScreen::_pop()
 {
-    if (AppNavigationHandler::isCurrentPage(this)) {
-        AppNavigationHandler::popPage();
-    }
+    popIfOnTop();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "views/widgets/rebuilt_dialog.h"
+
 #include <QList>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -11,7 +12,7 @@ class QLabel;
 
 // The keypad dialog of a loyalty gift or redemption code: at most ten
 // digits, sent to be checked online and added to the active order.
-class GiftCodeScreen : public QWidget
+class GiftCodeScreen : public RebuiltDialog
 {
     Q_OBJECT
 
@@ -28,18 +29,14 @@ public:
     void onDelete();
     void onSend();
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void build();
+    void build() override;
     void redraw();
     void _pop();
     QCoro::Task<> send();
 
     QList<int> m_giftCodeDigits;
     std::optional<QString> m_giftCodeError;
-    QWidget *m_content = nullptr;
     QLabel *m_codeBox = nullptr;
     QWidget *m_errorRow = nullptr;
     QLabel *m_errorText = nullptr;

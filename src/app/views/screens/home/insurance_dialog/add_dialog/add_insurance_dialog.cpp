@@ -46,31 +46,6 @@ QString byLanguage(const TextPair &pair)
     return QString::fromUtf8(english() ? pair.en : pair.ar);
 }
 
-QLabel *label(const QString &text, double size, QWidget *parent, QFont::Weight weight = QFont::Normal)
-{
-    auto *shown = new QLabel(text, parent);
-    QFont font = AppTextStyle::createTextStyle(size);
-    font.setWeight(weight);
-    shown->setFont(font);
-    return shown;
-}
-
-QPushButton *colouredButton(
-    const QString &objectName, const QString &text, const QColor &colour, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setFont(AppTextStyle::textStyle16());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                         "border-radius: %2px; padding: 0 %3px; }")
-                              .arg(colour.name())
-                              .arg(DesignUnits::ri(8))
-                              .arg(DesignUnits::wi(12)));
-    button->setMinimumHeight(DesignUnits::hi(44));
-    return button;
-}
-
 // A number as a person writes it: 12 rather than 12.0, else its shortest form.
 QString amountText(double value)
 {
@@ -124,11 +99,10 @@ std::optional<QString> nameCheck(const QString &text)
 
 AddInsuranceDialog::AddInsuranceDialog(std::shared_ptr<RestaurantOrderController> order,
     std::shared_ptr<RestaurantInsuranceController> oldInsurance, QWidget *parent)
-    : QWidget(parent)
+    : RebuiltDialog(QStringLiteral("addInsuranceDialog"), parent)
     , m_order(std::move(order))
     , m_oldInsurance(std::move(oldInsurance))
 {
-    setObjectName(QStringLiteral("addInsuranceDialog"));
     setAutoFillBackground(true);
     QPalette look = palette();
     look.setColor(QPalette::Window, Qt::white);
@@ -153,8 +127,6 @@ AddInsuranceDialog::AddInsuranceDialog(std::shared_ptr<RestaurantOrderController
             }
         }
     }
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
     build();
     connect(&AppNavigationHandler::getBuildContext().read<RestaurantProvider>(), &RestaurantProvider::changed,
         this, [this] {
@@ -166,7 +138,6 @@ AddInsuranceDialog::AddInsuranceDialog(std::shared_ptr<RestaurantOrderController
                 m_lineFormHolder = replacement;
             }
         });
-    connect(&DesignUnits::instance(), &DesignUnits::changed, this, &AddInsuranceDialog::build);
 }
 
 AddInsuranceDialog::~AddInsuranceDialog() = default;
@@ -181,24 +152,10 @@ QString AddInsuranceDialog::potName(const InsurancePot &pot) const
     return (english() ? pot.en_name : pot.ar_name).value_or(QString());
 }
 
-void AddInsuranceDialog::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        build();
-    }
-    QWidget::changeEvent(event);
-}
-
 void AddInsuranceDialog::build()
 {
-    setFixedSize(DesignUnits::wi(820), DesignUnits::hi(700));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
+    freshContent(820, 700);
+    auto *column = new QVBoxLayout(content());
     column->setContentsMargins(
         DesignUnits::wi(20), DesignUnits::hi(10), DesignUnits::wi(20), DesignUnits::hi(16));
     column->setSpacing(DesignUnits::hi(8));
@@ -207,31 +164,31 @@ void AddInsuranceDialog::build()
     auto *titles = new QVBoxLayout;
     auto *title
         = label(tx(m_oldInsurance ? Texts::Insurance::updateInsurance : Texts::Insurance::addInsurance), 20,
-            m_content, QFont::Bold);
+            content(), QFont::Bold);
     title->setObjectName(QStringLiteral("addInsuranceTitle"));
     titles->addWidget(title);
-    titles->addWidget(label(QStringLiteral("* ") + tx(Texts::Insurance::addItemsHint), 12, m_content));
+    titles->addWidget(label(QStringLiteral("* ") + tx(Texts::Insurance::addItemsHint), 12, content()));
     if (m_order) {
         auto *number = label(tx(Texts::Insurance::ordersNumber) + QStringLiteral(": ")
                 + m_order->restaurantOrder().order_number.value_or(QString()),
-            14, m_content, QFont::Medium);
+            14, content(), QFont::Medium);
         number->setObjectName(QStringLiteral("addInsuranceOrderNumber"));
         titles->addWidget(number);
     }
     top->addLayout(titles, 1);
     if (m_oldInsurance) {
         auto *remove = colouredButton(QStringLiteral("addInsuranceDelete"),
-            tx(Texts::Insurance::deleteInsurance), AppColors::red(), m_content);
+            tx(Texts::Insurance::deleteInsurance), AppColors::red(), 12, content());
         connect(remove, &QPushButton::clicked, this, &AddInsuranceDialog::onDeleteOldInsurance);
         top->addWidget(remove, 0, Qt::AlignTop);
     }
-    auto *closeButton = new ClosePageButton([this] { onCancel(); }, m_content);
+    auto *closeButton = new ClosePageButton([this] { onCancel(); }, content());
     closeButton->setObjectName(QStringLiteral("addInsuranceClose"));
     top->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(top);
 
     // Customer and amount: one form, checked from the first Confirm on.
-    m_form = new AppForm(AppFormAutoValidateMode::afterSubmit, m_content);
+    m_form = new AppForm(AppFormAutoValidateMode::afterSubmit, content());
     m_form->setObjectName(QStringLiteral("addInsuranceForm"));
     auto *formBody = new QWidget;
     auto *sides = new QHBoxLayout(formBody);
@@ -285,7 +242,7 @@ void AddInsuranceDialog::build()
     column->addWidget(m_form);
 
     // The item lines with their own small form.
-    auto *items = new QWidget(m_content);
+    auto *items = new QWidget(content());
     items->setObjectName(QStringLiteral("insuranceItemsSection"));
     auto *itemsColumn = new QVBoxLayout(items);
     itemsColumn->setContentsMargins(0, 0, 0, 0);
@@ -322,10 +279,10 @@ void AddInsuranceDialog::build()
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(DesignUnits::wi(20));
-    auto *confirm = colouredButton(
-        QStringLiteral("addInsuranceConfirm"), tx(Texts::Insurance::confirm), AppColors::green(), m_content);
+    auto *confirm = colouredButton(QStringLiteral("addInsuranceConfirm"), tx(Texts::Insurance::confirm),
+        AppColors::green(), 12, content());
     auto *cancelButton = colouredButton(
-        QStringLiteral("addInsuranceCancel"), tx(Texts::Insurance::cancel), AppColors::red(), m_content);
+        QStringLiteral("addInsuranceCancel"), tx(Texts::Insurance::cancel), AppColors::red(), 12, content());
     confirm->setMinimumHeight(DesignUnits::hi(52));
     cancelButton->setMinimumHeight(DesignUnits::hi(52));
     connect(confirm, &QPushButton::clicked, this, &AddInsuranceDialog::onSave);
@@ -374,8 +331,8 @@ QWidget *AddInsuranceDialog::buildLineForm(QWidget *parent)
     quantity.textStyle = AppTextStyle::textStyle16();
     auto *count = new AppTextInputField(std::move(quantity), body);
     row->addWidget(count, 2);
-    auto *add
-        = colouredButton(QStringLiteral("insuranceLineAdd"), QStringLiteral("+"), AppColors::green(), body);
+    auto *add = colouredButton(
+        QStringLiteral("insuranceLineAdd"), QStringLiteral("+"), AppColors::green(), 12, body);
     add->setFixedSize(DesignUnits::wi(52), DesignUnits::hi(48));
     connect(add, &QPushButton::clicked, this, &AddInsuranceDialog::onAdd);
     row->addWidget(add, 0, Qt::AlignTop);
@@ -413,7 +370,7 @@ void AddInsuranceDialog::rebuildLines()
         row->addWidget(quantity, 1);
         row->addWidget(name, 3);
         auto *remove = colouredButton(
-            QStringLiteral("insuranceLineDelete_%1").arg(i), QStringLiteral("✕"), AppColors::red(), line);
+            QStringLiteral("insuranceLineDelete_%1").arg(i), QStringLiteral("✕"), AppColors::red(), 12, line);
         remove->setFixedSize(DesignUnits::wi(36), DesignUnits::hi(32));
         connect(remove, &QPushButton::clicked, this, [this, i] { onDeleteItem(i); });
         row->addWidget(remove);
@@ -453,9 +410,7 @@ void AddInsuranceDialog::onDeleteItem(int index)
 
 void AddInsuranceDialog::close()
 {
-    if (AppNavigationHandler::isCurrentPage(this)) {
-        AppNavigationHandler::popPage();
-    }
+    popIfOnTop();
 }
 
 void AddInsuranceDialog::onSave()

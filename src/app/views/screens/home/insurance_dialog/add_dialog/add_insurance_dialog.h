@@ -2,10 +2,10 @@
 
 #include "data/models/insurance_pot.h"
 #include "data/providers/restaurant/insurance/new_insurance_data.h"
+#include "views/widgets/rebuilt_dialog.h"
 
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -22,7 +22,7 @@ class RestaurantOrderController;
 // lines. Without an order the deposit is paid at once; with one it is kept
 // unpaid on the order. Given the order's unpaid deposit, it edits or deletes
 // that one.
-class AddInsuranceDialog : public QWidget
+class AddInsuranceDialog : public RebuiltDialog
 {
     Q_OBJECT
 
@@ -39,11 +39,8 @@ public:
     void onAdd();
     void onDeleteItem(int index);
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void build();
+    void build() override;
     QWidget *buildLineForm(QWidget *parent);
     void rebuildLines();
     void readPots();
@@ -57,7 +54,6 @@ private:
     std::shared_ptr<RestaurantInsuranceController> m_oldInsurance;
     NewInsuranceData m_data;
     QList<std::shared_ptr<InsurancePot>> m_pots;
-    QWidget *m_content = nullptr;
     QPointer<AppForm> m_form;
     QPointer<AppForm> m_lineForm;
     QPointer<AppDropDownField> m_item;

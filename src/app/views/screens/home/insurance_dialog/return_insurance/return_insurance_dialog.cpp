@@ -50,35 +50,6 @@ InsuranceProvider &provider()
     return AppNavigationHandler::getBuildContext().read<InsuranceProvider>();
 }
 
-QLabel *label(const QString &text, double size, QWidget *parent, QFont::Weight weight = QFont::Normal,
-    const QColor &colour = Qt::black)
-{
-    auto *shown = new QLabel(text, parent);
-    QFont font = AppTextStyle::createTextStyle(size);
-    font.setWeight(weight);
-    shown->setFont(font);
-    QPalette look = shown->palette();
-    look.setColor(QPalette::WindowText, colour);
-    shown->setPalette(look);
-    return shown;
-}
-
-QPushButton *colouredButton(
-    const QString &objectName, const QString &text, const QColor &colour, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setFont(AppTextStyle::textStyle16());
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; "
-                                         "border-radius: %2px; padding: 0 %3px; }")
-                              .arg(colour.name())
-                              .arg(DesignUnits::ri(8))
-                              .arg(DesignUnits::wi(16)));
-    button->setMinimumHeight(DesignUnits::hi(44));
-    return button;
-}
-
 // A heading between two horizontal rules.
 QWidget *titleWithLine(const QString &text, QWidget *parent)
 {
@@ -92,7 +63,7 @@ QWidget *titleWithLine(const QString &text, QWidget *parent)
         return drawn;
     };
     row->addWidget(rule(), 1);
-    row->addWidget(label(text, 15, line, QFont::Bold));
+    row->addWidget(RebuiltDialog::label(text, 15, line, QFont::Bold));
     row->addWidget(rule(), 1);
     return line;
 }
@@ -177,66 +148,48 @@ bool sameDeposit(const Insurance &a, const Insurance &b)
 } // namespace
 
 ReturnInsuranceDialog::ReturnInsuranceDialog(QWidget *parent)
-    : QWidget(parent)
+    : RebuiltDialog(QStringLiteral("returnInsuranceDialog"), parent)
 {
-    setObjectName(QStringLiteral("returnInsuranceDialog"));
     setAutoFillBackground(true);
     QPalette look = palette();
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
-    auto *fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
     provider().searchedInsurances.clear();
     startDetached(loadLocalRefunds(), QStringLiteral("loading deposit refunds"));
     connect(&afterRefundNotifier(), &AfterRefundNotifier::changed, this, &ReturnInsuranceDialog::afterRefund);
     connect(&provider(), &InsuranceProvider::changed, this, &ReturnInsuranceDialog::rebuildResults);
     connect(&AppNavigationHandler::getBuildContext().read<RestaurantProvider>(), &RestaurantProvider::changed,
         this, &ReturnInsuranceDialog::rebuildResults);
-    connect(&DesignUnits::instance(), &DesignUnits::changed, this, &ReturnInsuranceDialog::build);
     build();
 }
 
 ReturnInsuranceDialog::~ReturnInsuranceDialog() = default;
 
-void ReturnInsuranceDialog::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        build();
-    }
-    QWidget::changeEvent(event);
-}
-
 void ReturnInsuranceDialog::build()
 {
-    setFixedSize(DesignUnits::wi(1000), DesignUnits::hi(720));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(this);
-    layout()->addWidget(m_content);
-    auto *column = new QVBoxLayout(m_content);
+    freshContent(1000, 720);
+    auto *column = new QVBoxLayout(content());
     column->setContentsMargins(
         DesignUnits::wi(20), DesignUnits::hi(10), DesignUnits::wi(20), DesignUnits::hi(16));
     column->setSpacing(DesignUnits::hi(8));
 
     auto *top = new QHBoxLayout;
-    auto *title = label(tx(Texts::Insurance::refundInsurance), 20, m_content, QFont::Bold);
+    auto *title = label(tx(Texts::Insurance::refundInsurance), 20, content(), QFont::Bold);
     title->setObjectName(QStringLiteral("returnInsuranceTitle"));
     top->addWidget(title, 1);
-    auto *closeButton = new ClosePageButton([this] { onBack(); }, m_content);
+    auto *closeButton = new ClosePageButton([this] { onBack(); }, content());
     closeButton->setObjectName(QStringLiteral("returnInsuranceClose"));
     top->addWidget(closeButton, 0, Qt::AlignTop);
     column->addLayout(top);
-    column->addWidget(titleWithLine(tx(Texts::Insurance::search), m_content));
-    auto *hint = label(tx(Texts::Insurance::searchHint), 12, m_content);
+    column->addWidget(titleWithLine(tx(Texts::Insurance::search), content()));
+    auto *hint = label(tx(Texts::Insurance::searchHint), 12, content());
     QFont italic = hint->font();
     italic.setItalic(true);
     hint->setFont(italic);
     column->addWidget(hint);
 
     // The search form: no field checks of its own.
-    auto *search = new AppForm(AppFormAutoValidateMode::disabled, m_content);
+    auto *search = new AppForm(AppFormAutoValidateMode::disabled, content());
     search->setObjectName(QStringLiteral("insuranceSearchForm"));
     auto *searchBody = new QWidget;
     auto *searchRow = new QHBoxLayout(searchBody);
@@ -262,14 +215,14 @@ void ReturnInsuranceDialog::build()
             QStringLiteral("insurance_number"), m_number, Qt::ImhDigitsOnly, Qt::AlignLeft, nullptr,
             [this](const QString &text) { m_number = text; }, searchBody));
     auto *searchButton = colouredButton(QStringLiteral("insuranceSearch"), tx(Texts::Insurance::searchButton),
-        AppColors::green(), searchBody);
+        AppColors::green(), 16, searchBody);
     connect(searchButton, &QPushButton::clicked, this, [this] { onSearch(); });
     searchRow->addWidget(searchButton, 0, Qt::AlignBottom);
     search->setChild(searchBody);
     column->addWidget(search);
 
-    column->addWidget(titleWithLine(tx(Texts::Insurance::results), m_content));
-    m_results = new QWidget(m_content);
+    column->addWidget(titleWithLine(tx(Texts::Insurance::results), content()));
+    m_results = new QWidget(content());
     m_results->setObjectName(QStringLiteral("insuranceResults"));
     auto *resultsRow = new QHBoxLayout(m_results);
     resultsRow->setContentsMargins(0, 0, 0, 0);
@@ -445,7 +398,7 @@ QWidget *ReturnInsuranceDialog::buildDetails(const Insurance &insurance, QWidget
         inputField(QStringLiteral("notes"), QString(), Qt::ImhNone, Qt::AlignLeft, nullptr, nullptr, body));
     row->addLayout(fields, 1);
     auto *refundButton = colouredButton(
-        QStringLiteral("insuranceRefund"), tx(Texts::Insurance::refund), AppColors::green(), body);
+        QStringLiteral("insuranceRefund"), tx(Texts::Insurance::refund), AppColors::green(), 16, body);
     connect(refundButton, &QPushButton::clicked, this, &ReturnInsuranceDialog::onRefund);
     row->addWidget(refundButton, 0, Qt::AlignBottom);
     m_refundForm->setChild(body);
@@ -455,9 +408,7 @@ QWidget *ReturnInsuranceDialog::buildDetails(const Insurance &insurance, QWidget
 
 void ReturnInsuranceDialog::onBack()
 {
-    if (AppNavigationHandler::isCurrentPage(this)) {
-        AppNavigationHandler::popPage();
-    }
+    popIfOnTop();
 }
 
 void ReturnInsuranceDialog::onSearch(bool showError)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/models/insurance.h"
+#include "views/widgets/rebuilt_dialog.h"
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +16,7 @@ class QLabel;
 
 // Finds a deposit on the back-end by phone, name or number and pays it back,
 // in full or in part.
-class ReturnInsuranceDialog : public QWidget
+class ReturnInsuranceDialog : public RebuiltDialog
 {
     Q_OBJECT
 
@@ -31,11 +31,8 @@ public:
 
     const std::optional<Insurance> &selectedInsurance() const { return m_selected; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void build();
+    void build() override;
     void rebuildResults();
     QWidget *buildDetails(const Insurance &insurance, QWidget *parent);
     void afterRefund();
@@ -45,7 +42,6 @@ private:
     QString m_name;
     QString m_number;
     std::optional<Insurance> m_selected;
-    QWidget *m_content = nullptr;
     QWidget *m_results = nullptr;
     QPointer<AppForm> m_refundForm;
     bool m_busy = false;
