@@ -17,13 +17,10 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,10 +58,8 @@ void CashierAcceptClientConnection::open()
 }
 
 CashierAcceptClientConnection::CashierAcceptClientConnection(QWidget *parent)
-    : QWidget(parent)
+    : PairingDialog(QStringLiteral("cashierAcceptClientConnection"), parent)
 {
-    setObjectName(QStringLiteral("cashierAcceptClientConnection"));
-    setFocusPolicy(Qt::StrongFocus);
     m_deviceConnectingTo = provider().deviceConnectingTo;
     setFixedSize(DesignUnits::wi(500), int(DesignUnits::fh(0.5)));
 
@@ -108,16 +103,12 @@ CashierAcceptClientConnection::CashierAcceptClientConnection(QWidget *parent)
     m_reject = new QPushButton;
     m_reject->setObjectName(QStringLiteral("rejectClientConnection"));
     styleDecision(m_reject, AppColors::red());
-    auto *rejectLayout = new QVBoxLayout(m_reject);
-    rejectLayout->setContentsMargins(0, 0, 0, 0);
     std::optional<QDateTime> deadline;
     if (m_deviceConnectingTo) {
         deadline = m_deviceConnectingTo->timeout;
     }
-    m_rejectCaption = new TimeoutTimerLabel(
-        tx(Texts::ClientSide::reject), deadline, std::nullopt, [this] { _onReject(); });
-    m_rejectCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
-    rejectLayout->addWidget(m_rejectCaption);
+    m_rejectCaption = countdownIn(
+        m_reject, tx(Texts::ClientSide::reject), deadline, std::nullopt, [this] { _onReject(); });
     connect(m_reject, &QPushButton::clicked, this, [this] { _onReject(); });
     m_accept = new QPushButton;
     m_accept->setObjectName(QStringLiteral("acceptClientConnection"));
@@ -157,20 +148,9 @@ void CashierAcceptClientConnection::changeEvent(QEvent *event)
 void CashierAcceptClientConnection::onProviderChanged()
 {
     m_deviceConnectingTo = provider().deviceConnectingTo;
-    if (m_deviceConnectingTo || m_closing) {
-        return;
+    if (!m_deviceConnectingTo) {
+        closeLater();
     }
-    m_closing = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!AppNavigationHandler::hasBuildContext()) {
-            return;
-        }
-        if (AppNavigationHandler::isCurrentPage(this)) {
-            AppNavigationHandler::popPage();
-        } else if (auto *navigator = AppNavigator::current()) {
-            navigator->removeRoute(this);
-        }
-    });
 }
 
 void CashierAcceptClientConnection::_onAccept()
@@ -193,7 +173,7 @@ void CashierAcceptClientConnection::_onReject()
 
 QCoro::Task<void> CashierAcceptClientConnection::askToReject()
 {
-    if (m_asking || m_closing) {
+    if (m_asking || isClosing()) {
         co_return;
     }
     QPointer<CashierAcceptClientConnection> self(this);
@@ -211,11 +191,10 @@ QCoro::Task<void> CashierAcceptClientConnection::askToReject()
 
 void CashierAcceptClientConnection::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    PairingDialog::showEvent(event);
     if (parentWidget()) {
         parentWidget()->installEventFilter(this);
     }
-    setFocus();
 }
 
 bool CashierAcceptClientConnection::eventFilter(QObject *watched, QEvent *event)
@@ -223,28 +202,18 @@ bool CashierAcceptClientConnection::eventFilter(QObject *watched, QEvent *event)
     if (watched == parentWidget() && event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if (!geometry().contains(press->position().toPoint())) {
-            startDetached(askToReject(), QStringLiteral("asking to reject a customer display"));
+            dismissAsked();
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CashierAcceptClientConnection::keyPressEvent(QKeyEvent *event)
+void CashierAcceptClientConnection::dismissAsked()
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        startDetached(askToReject(), QStringLiteral("asking to reject a customer display"));
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    startDetached(askToReject(), QStringLiteral("asking to reject a customer display"));
 }
 
-void CashierAcceptClientConnection::paintEvent(QPaintEvent *)
+double CashierAcceptClientConnection::cornerRadius() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const double radius = DesignUnits::r(16);
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    return DesignUnits::r(16);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "data/providers/client_side/models/device_connecting_to.h"
-
-#include <QWidget>
+#include "views/screens/client_side/pairing_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +15,7 @@ class TimeoutTimerLabel;
 // code the display shows, "Accept", and "Reject" counting down to the
 // request's deadline (whose end rejects). It closes once the request is
 // decided; a tap outside or Escape asks to confirm the rejection instead.
-class CashierAcceptClientConnection : public QWidget
+class CashierAcceptClientConnection : public PairingDialog
 {
     Q_OBJECT
 
@@ -28,8 +27,8 @@ public:
     static void open();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    double cornerRadius() const override;
+    void dismissAsked() override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -42,7 +41,6 @@ private:
     void retranslate();
 
     std::optional<DeviceConnectingTo> m_deviceConnectingTo;
-    bool m_closing = false;
     bool m_asking = false;
     bool m_deciding = false;
     QLabel *m_title = nullptr;

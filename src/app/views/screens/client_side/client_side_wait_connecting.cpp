@@ -5,34 +5,21 @@
 #include "l10n/texts/client_side_texts.h"
 #include "logic/detached_task.h"
 #include "views/constants/app_colors.h"
-#include "views/navigation/app_navigator.h"
 #include "views/screens/client_side/client_side_logic.h"
 #include "views/screens/client_side/client_side_theme.h"
 #include "views/screens/client_side/timeout_timer_label.h"
 #include "views/widgets/asset_animated_icon.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
 
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-QString arabic(const TextPair &pair)
-{
-    return QString::fromUtf8(pair.ar);
-}
-} // namespace
-
 ClientSideWaitConnecting::ClientSideWaitConnecting(QWidget *parent)
-    : QWidget(parent)
+    : PairingDialog(QStringLiteral("clientSideWaitConnecting"), parent)
 {
-    setObjectName(QStringLiteral("clientSideWaitConnecting"));
     setLayoutDirection(Qt::RightToLeft);
-    setFocusPolicy(Qt::StrongFocus);
     auto &provider = AppNavigationHandler::getBuildContext().read<ClientSideScreenProvider>();
     m_deviceConnectingTo = provider.deviceConnectingTo;
 
@@ -43,7 +30,7 @@ ClientSideWaitConnecting::ClientSideWaitConnecting(QWidget *parent)
     column->setSpacing(ClientSideTheme::hi(10));
     column->addWidget(new AssetAnimatedIcon, 0, Qt::AlignHCenter);
 
-    auto *message = new QLabel(arabic(Texts::ClientSide::connectingConfirmFromCashier));
+    auto *message = new QLabel(ClientSideTheme::arabic(Texts::ClientSide::connectingConfirmFromCashier));
     message->setObjectName(QStringLiteral("waitConnectingMessage"));
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
@@ -61,17 +48,13 @@ ClientSideWaitConnecting::ClientSideWaitConnecting(QWidget *parent)
     m_cancelButton->setObjectName(QStringLiteral("waitConnectingCancel"));
     m_cancelButton->setFixedSize(ClientSideTheme::wi(300), ClientSideTheme::hi(50));
     ClientSideTheme::styleButton(m_cancelButton, AppColors::red());
-    auto *buttonRow = new QVBoxLayout(m_cancelButton);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
     std::optional<QDateTime> deadline;
     if (m_deviceConnectingTo) {
         deadline = m_deviceConnectingTo->timeout;
     }
-    m_countdown = new TimeoutTimerLabel(arabic(Texts::ClientSide::cancelConnection), deadline,
-        ClientSideTheme::font(16, QFont::Medium), [this] { _onTimeout(); });
+    m_countdown = countdownIn(m_cancelButton, ClientSideTheme::arabic(Texts::ClientSide::cancelConnection),
+        deadline, ClientSideTheme::font(16, QFont::Medium), [this] { _onTimeout(); });
     m_countdown->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_countdown->setAttribute(Qt::WA_TransparentForMouseEvents);
-    buttonRow->addWidget(m_countdown);
     connect(m_cancelButton, &QPushButton::clicked, this,
         [this] { startDetached(_confirmCancel(), QStringLiteral("asking to cancel the pairing")); });
     column->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
@@ -96,13 +79,14 @@ void ClientSideWaitConnecting::onProviderChanged()
 
 QCoro::Task<void> ClientSideWaitConnecting::_confirmCancel()
 {
-    if (m_asking || m_isClosing) {
+    if (m_asking || isClosing()) {
         co_return;
     }
     QPointer<ClientSideWaitConnecting> self(this);
     m_asking = true;
-    const bool confirmed = co_await showConfirmAlertDialog(
-        arabic(Texts::ClientSide::confirmCancelTitle), arabic(Texts::ClientSide::confirmCancelMessage));
+    const bool confirmed
+        = co_await showConfirmAlertDialog(ClientSideTheme::arabic(Texts::ClientSide::confirmCancelTitle),
+            ClientSideTheme::arabic(Texts::ClientSide::confirmCancelMessage));
     if (!self) {
         co_return;
     }
@@ -114,7 +98,7 @@ QCoro::Task<void> ClientSideWaitConnecting::_confirmCancel()
 
 void ClientSideWaitConnecting::_onTimeout()
 {
-    if (m_isClosing) {
+    if (isClosing()) {
         return;
     }
     disconnectFromDevice();
@@ -123,46 +107,15 @@ void ClientSideWaitConnecting::_onTimeout()
 
 void ClientSideWaitConnecting::_cancel()
 {
-    if (m_isClosing) {
-        return;
-    }
-    m_isClosing = true;
-    QTimer::singleShot(0, this, [this] {
-        if (!AppNavigationHandler::hasBuildContext()) {
-            return;
-        }
-        if (AppNavigationHandler::isCurrentPage(this)) {
-            AppNavigationHandler::popPage();
-        } else if (auto *navigator = AppNavigator::current()) {
-            // Under the confirmation: it goes with this dialog.
-            navigator->removeRoute(this);
-        }
-    });
+    closeLater();
 }
 
-void ClientSideWaitConnecting::showEvent(QShowEvent *event)
+void ClientSideWaitConnecting::dismissAsked()
 {
-    QWidget::showEvent(event);
-    // Escape reaches the dialog, not the page under it.
-    setFocus();
+    startDetached(_confirmCancel(), QStringLiteral("asking to cancel the pairing"));
 }
 
-void ClientSideWaitConnecting::keyPressEvent(QKeyEvent *event)
+double ClientSideWaitConnecting::cornerRadius() const
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        startDetached(_confirmCancel(), QStringLiteral("asking to cancel the pairing"));
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void ClientSideWaitConnecting::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    const double radius = ClientSideTheme::w(16);
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    return ClientSideTheme::w(16);
 }

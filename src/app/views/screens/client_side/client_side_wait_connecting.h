@@ -1,8 +1,7 @@
 #pragma once
 
 #include "data/providers/client_side/models/device_connecting_to.h"
-
-#include <QWidget>
+#include "views/screens/client_side/pairing_dialog.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +16,7 @@ class TimeoutTimerLabel;
 // request's deadline. It closes by itself once the request is settled
 // (accepted, rejected, cancelled or expired); it cannot be dismissed
 // otherwise: Escape asks whether to cancel.
-class ClientSideWaitConnecting : public QWidget
+class ClientSideWaitConnecting : public PairingDialog
 {
     Q_OBJECT
 
@@ -25,12 +24,9 @@ public:
     explicit ClientSideWaitConnecting(QWidget *parent = nullptr);
     ~ClientSideWaitConnecting() override;
 
-    bool isClosing() const { return m_isClosing; }
-
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    double cornerRadius() const override;
+    void dismissAsked() override;
 
 private:
     void onProviderChanged();
@@ -39,7 +35,6 @@ private:
     void _cancel();
 
     std::optional<DeviceConnectingTo> m_deviceConnectingTo;
-    bool m_isClosing = false;
     bool m_asking = false;
     QLabel *m_code = nullptr;
     QPushButton *m_cancelButton = nullptr;
