@@ -42,11 +42,6 @@
 namespace {
 using Theme = ClientSideTheme;
 
-QString arabic(const TextPair &pair)
-{
-    return QString::fromUtf8(pair.ar);
-}
-
 template<class T> T &service()
 {
     return AppNavigationHandler::getBuildContext().read<T>();
@@ -113,7 +108,8 @@ public:
         setObjectName(QStringLiteral("autoSearchBox"));
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(Theme::wi(10), Theme::hi(10), Theme::wi(10), Theme::hi(10));
-        column->addWidget(label(arabic(Texts::ClientSide::autoSearch), Theme::font(14)), 0, Qt::AlignHCenter);
+        column->addWidget(
+            label(Theme::arabic(Texts::ClientSide::autoSearch), Theme::font(14)), 0, Qt::AlignHCenter);
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
@@ -129,7 +125,8 @@ public:
         m_spinner->setObjectName(QStringLiteral("autoSearchSpinner"));
         m_spinner->setFixedSize(Theme::wi(28), Theme::wi(28));
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-        m_search = connectButton(QStringLiteral("autoSearchButton"), arabic(Texts::ClientSide::search));
+        m_search
+            = connectButton(QStringLiteral("autoSearchButton"), Theme::arabic(Texts::ClientSide::search));
         connect(m_search, &QPushButton::clicked, this, [] { onAutoSearch(); });
         column->addWidget(m_search, 0, Qt::AlignHCenter);
         auto &network = service<LocalSynchronizationProvider>();
@@ -230,7 +227,7 @@ public:
         column->setContentsMargins(Theme::wi(10), Theme::hi(10), Theme::wi(10), Theme::hi(10));
         column->setSpacing(Theme::hi(8));
         column->addWidget(
-            label(arabic(Texts::ClientSide::manualConnection), Theme::font(14)), 0, Qt::AlignHCenter);
+            label(Theme::arabic(Texts::ClientSide::manualConnection), Theme::font(14)), 0, Qt::AlignHCenter);
         auto *caption
             = label(QString::fromUtf8(Texts::ClientSide::ipAddress.en), Theme::font(12, QFont::Medium));
         caption->setLayoutDirection(Qt::LeftToRight);
@@ -267,7 +264,7 @@ public:
         column->addWidget(m_form, 0, Qt::AlignHCenter);
         column->addStretch(1);
         auto *button
-            = connectButton(QStringLiteral("manualConnectButton"), arabic(Texts::ClientSide::connect));
+            = connectButton(QStringLiteral("manualConnectButton"), Theme::arabic(Texts::ClientSide::connect));
         connect(button, &QPushButton::clicked, this, [this] { onConnect(); });
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
@@ -297,7 +294,8 @@ QWidget *connectionPanel()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(Theme::wi(16), 0, Theme::wi(16), Theme::hi(12));
     column->setSpacing(Theme::hi(8));
-    auto *tab = label(arabic(Texts::ClientSide::notConnected), Theme::font(14, QFont::Bold), Qt::white);
+    auto *tab
+        = label(Theme::arabic(Texts::ClientSide::notConnected), Theme::font(14, QFont::Bold), Qt::white);
     tab->setObjectName(QStringLiteral("notConnectedTab"));
     tab->setAlignment(Qt::AlignCenter);
     tab->setContentsMargins(Theme::wi(16), Theme::hi(6), Theme::wi(16), Theme::hi(6));
@@ -308,7 +306,8 @@ QWidget *connectionPanel()
     column->addWidget(tab, 0, Qt::AlignHCenter);
 
     auto *row = new QHBoxLayout;
-    auto *notice = label(arabic(Texts::ClientSide::mustConnectToCashier), Theme::font(13), AppColors::red());
+    auto *notice
+        = label(Theme::arabic(Texts::ClientSide::mustConnectToCashier), Theme::font(13), AppColors::red());
     notice->setObjectName(QStringLiteral("mustConnectNotice"));
     row->addWidget(notice, 1);
     auto *switchRow = new QWidget;
@@ -368,9 +367,9 @@ QWidget *welcomePanel(const LinkedStation &cashier)
     image->setObjectName(QStringLiteral("companyLogo"));
     image->setFixedSize(Theme::wi(200), Theme::wi(200));
     column->addWidget(image, 0, Qt::AlignHCenter);
-    QString greeting = arabic(Texts::ClientSide::welcome);
+    QString greeting = Theme::arabic(Texts::ClientSide::welcome);
     if (const auto company = recordText(cashier, "companyName")) {
-        greeting += arabic(Texts::ClientSide::welcomeIn) + *company;
+        greeting += Theme::arabic(Texts::ClientSide::welcomeIn) + *company;
     }
     // White on the page's dark picture.
     auto *text = label(greeting, Theme::font(40, QFont::Bold), Qt::white);
@@ -441,7 +440,8 @@ ClientSideFirstScreen::ClientSideFirstScreen(QWidget *parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(scaffold);
 
-    m_back = new QPushButton(arabic(Texts::ClientSide::backToTavrix) + QStringLiteral("  \u2190"), this);
+    m_back
+        = new QPushButton(Theme::arabic(Texts::ClientSide::backToTavrix) + QStringLiteral("  \u2190"), this);
     m_back->setObjectName(QStringLiteral("backToTavrixButton"));
     Theme::styleButton(m_back);
     connect(m_back, &QPushButton::clicked, this,

@@ -2,6 +2,7 @@
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/app_settings/app_settings_provider.h"
+#include "l10n/text_pair.h"
 #include "views/constants/app_fonts_families.h"
 #include "views/constants/design_units.h"
 #include "views/root/app_main.h"
@@ -88,4 +89,9 @@ void ClientSideTheme::setTextColor(QWidget *widget, const QColor &color)
     pal.setColor(QPalette::ButtonText, color);
     pal.setColor(QPalette::Text, color);
     widget->setPalette(pal);
+}
+
+QString ClientSideTheme::arabic(const TextPair &pair)
+{
+    return QString::fromUtf8(pair.ar);
 }

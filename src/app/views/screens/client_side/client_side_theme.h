@@ -5,6 +5,7 @@
 
 class QPushButton;
 class QWidget;
+struct TextPair;
 
 // The customer display's look: one accent colour for its buttons and panels,
 // Vazirmatn for every text, and sizes read from the tablet design
@@ -32,4 +33,6 @@ public:
     // The raised button: flat, accent colour, white semi-bold 13-point text.
     static void styleButton(QPushButton *button, QColor background = accent(), double radius = 8);
     static void setTextColor(QWidget *widget, const QColor &color);
+    // The display speaks Arabic whatever the cashier's language.
+    static QString arabic(const TextPair &pair);
 };

@@ -8,6 +8,7 @@
 #include "views/constants/app_images.h"
 #include "views/screens/client_side/client_side_logic.h"
 #include "views/screens/client_side/client_side_theme.h"
+#include "views/screens/client_side/mirrored_record.h"
 #include "views/widgets/app_asset_image_box.h"
 #include "views/widgets/numbers_form/input_number_widget.h"
 #include "views/widgets/qr_code_view.h"
@@ -26,26 +27,9 @@
 namespace {
 using Theme = ClientSideTheme;
 
-QString arabic(const TextPair &pair)
-{
-    return QString::fromUtf8(pair.ar);
-}
-
 ClientSideScreenProvider &display()
 {
     return AppNavigationHandler::getBuildContext().read<ClientSideScreenProvider>();
-}
-
-std::optional<double> numberAt(const Json &object, const char *key)
-{
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) {
-        return std::nullopt;
-    }
-    return it->get<double>();
 }
 
 std::optional<double> finalAmount()
@@ -54,7 +38,7 @@ std::optional<double> finalAmount()
     if (!paid || !paid->order.is_object() || !paid->order.contains("receipt")) {
         return std::nullopt;
     }
-    return numberAt(paid->order["receipt"], "receipt_final_amount");
+    return MirroredRecord::number(paid->order["receipt"], "receipt_final_amount");
 }
 
 const Json &cashierRecord()
@@ -110,7 +94,7 @@ AfterPaymentTap::AfterPaymentTap(QWidget *parent)
 {
     setObjectName(QStringLiteral("afterPaymentTap"));
     setLayoutDirection(Qt::RightToLeft);
-    const auto timer = numberAt(cashierRecord(), "customerScreenTimer");
+    const auto timer = MirroredRecord::number(cashierRecord(), "customerScreenTimer");
     if (timer && *timer > 0) {
         m_timerDuration = std::chrono::seconds(qint64(*timer));
     }
@@ -146,7 +130,7 @@ AfterPaymentTap::AfterPaymentTap(QWidget *parent)
     loyalty.width = Theme::w(220);
     loyalty.height = Theme::h(60);
     panelColumn->addWidget(new AppAssetImageBox(AppImages::pelmoraLogoWhite(), loyalty), 0, Qt::AlignHCenter);
-    auto *invite = new QLabel(arabic(Texts::ClientSide::enterPhone));
+    auto *invite = new QLabel(Theme::arabic(Texts::ClientSide::enterPhone));
     invite->setFont(Theme::font(18, QFont::Bold));
     invite->setAlignment(Qt::AlignCenter);
     Theme::setTextColor(invite, Qt::white);
@@ -192,7 +176,7 @@ AfterPaymentTap::AfterPaymentTap(QWidget *parent)
         m_receipt->setObjectName(QStringLiteral("receiptValue"));
         m_points->setObjectName(QStringLiteral("pointsValue"));
         column->addWidget(amounts, 0, Qt::AlignHCenter);
-        auto *text = new QLabel(arabic(Texts::ClientSide::invitation));
+        auto *text = new QLabel(Theme::arabic(Texts::ClientSide::invitation));
         text->setObjectName(QStringLiteral("afterPaymentInvitation"));
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
@@ -203,7 +187,7 @@ AfterPaymentTap::AfterPaymentTap(QWidget *parent)
         m_qr->setFixedSize(Theme::wi(303), Theme::wi(303));
         column->addWidget(m_qr, 0, Qt::AlignHCenter);
         column->addLayout(m_timerHolder);
-        auto *back = new QPushButton(QStringLiteral("\u2715  ") + arabic(Texts::ClientSide::back));
+        auto *back = new QPushButton(QStringLiteral("\u2715  ") + Theme::arabic(Texts::ClientSide::back));
         back->setObjectName(QStringLiteral("afterPaymentBack"));
         back->setFixedSize(Theme::wi(340), Theme::hi(50));
         Theme::styleButton(back);
@@ -244,7 +228,7 @@ void AfterPaymentTap::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_alerted) {
         m_alerted = true;
-        AppFeedbackHandler::showSuccessAlert(arabic(Texts::ClientSide::orderReceived), true);
+        AppFeedbackHandler::showSuccessAlert(Theme::arabic(Texts::ClientSide::orderReceived), true);
     }
 }
 
@@ -253,7 +237,8 @@ void AfterPaymentTap::redraw()
     const auto amount = finalAmount();
     if (m_receipt) {
         m_receipt->setText(receiptText(amount));
-        m_points->setText(pointsText(amount, numberAt(cashierRecord(), "receiptAmountToPointsRatio")));
+        m_points->setText(
+            pointsText(amount, MirroredRecord::number(cashierRecord(), "receiptAmountToPointsRatio")));
     }
     if (m_qr) {
         const auto it = cashierRecord().find("quovaAppLink");

@@ -21,10 +21,6 @@ using Theme = ClientSideTheme;
 constexpr int maxCodeLength = 10;
 constexpr int minCodeLength = 3;
 
-QString arabic(const TextPair &pair)
-{
-    return QString::fromUtf8(pair.ar);
-}
 } // namespace
 
 ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> onClose,
@@ -67,12 +63,12 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
     top->addSpacing(close->width());
     column->addLayout(top);
 
-    auto *title = new QLabel(arabic(Texts::ClientSide::enterCoupon));
+    auto *title = new QLabel(Theme::arabic(Texts::ClientSide::enterCoupon));
     title->setAlignment(Qt::AlignCenter);
     title->setFont(Theme::font(16, QFont::Bold));
     Theme::setTextColor(title, Qt::white);
     column->addWidget(title);
-    auto *note = new QLabel(arabic(Texts::ClientSide::couponFromPelmora));
+    auto *note = new QLabel(Theme::arabic(Texts::ClientSide::couponFromPelmora));
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
     note->setFont(Theme::font(11));
@@ -104,7 +100,7 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
     m_spinner->setObjectName(QStringLiteral("couponSpinner"));
     m_spinner->setFixedSize(Theme::wi(30), Theme::wi(30));
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_confirm = new QPushButton(QStringLiteral("\u2714  ") + arabic(Texts::ClientSide::confirm));
+    m_confirm = new QPushButton(QStringLiteral("\u2714  ") + Theme::arabic(Texts::ClientSide::confirm));
     m_confirm->setObjectName(QStringLiteral("confirmCouponButton"));
     m_confirm->setFixedHeight(Theme::hi(46));
     m_confirm->setCursor(Qt::PointingHandCursor);
@@ -148,7 +144,7 @@ QCoro::Task<void> ClientCouponsDialog::onConfirm()
         co_return;
     }
     if (!m_code || m_code->size() < minCodeLength) {
-        AppFeedbackHandler::showFailAlert(arabic(Texts::ClientSide::couponTooShort), true);
+        AppFeedbackHandler::showFailAlert(Theme::arabic(Texts::ClientSide::couponTooShort), true);
         co_return;
     }
     QPointer<ClientCouponsDialog> self(this);

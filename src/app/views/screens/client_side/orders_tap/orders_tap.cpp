@@ -11,6 +11,7 @@
 #include "views/screens/client_side/client_side_logic.h"
 #include "views/screens/client_side/client_side_theme.h"
 #include "views/screens/client_side/frosted_panel.h"
+#include "views/screens/client_side/mirrored_record.h"
 #include "views/screens/client_side/orders_tap/client_coupons_dialog.h"
 #include "views/widgets/app_asset_image_box.h"
 #include "views/widgets/app_network_image_box.h"
@@ -39,11 +40,6 @@ using namespace std::chrono_literals;
 namespace {
 using Theme = ClientSideTheme;
 
-QString arabic(const TextPair &pair)
-{
-    return QString::fromUtf8(pair.ar);
-}
-
 QString english(const TextPair &pair)
 {
     return QString::fromUtf8(pair.en);
@@ -54,21 +50,9 @@ ClientSideScreenProvider &display()
     return AppNavigationHandler::getBuildContext().read<ClientSideScreenProvider>();
 }
 
-std::optional<double> number(const Json &object, const char *key)
-{
-    if (!object.is_object()) {
-        return std::nullopt;
-    }
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) {
-        return std::nullopt;
-    }
-    return it->get<double>();
-}
-
 std::optional<qint64> whole(const Json &object, const char *key)
 {
-    const auto value = number(object, key);
+    const auto value = MirroredRecord::number(object, key);
     if (!value) {
         return std::nullopt;
     }
@@ -206,42 +190,42 @@ QWidget *invoiceTotalItem(const QString &name, const QString &title, const QStri
 void receiptRows(QVBoxLayout *into, const Json &receipt, const QColor &colour)
 {
     const auto subtotal = receipt.is_object() && receipt.contains("receipt_amount")
-        ? std::optional<double>(number(receipt, "receipt_amount").value_or(0))
+        ? std::optional<double>(MirroredRecord::number(receipt, "receipt_amount").value_or(0))
         : std::nullopt;
-    const double tobacco = number(receipt, "tobacco_tax_value").value_or(0);
-    const double discount = number(receipt, "coupon_value").value_or(0)
-        + number(receipt, "products_discount_from_server_value").value_or(0);
-    const double tax = number(receipt, "tax_value").value_or(0);
-    const double gift = number(receipt, "gift_value").value_or(0);
+    const double tobacco = MirroredRecord::number(receipt, "tobacco_tax_value").value_or(0);
+    const double discount = MirroredRecord::number(receipt, "coupon_value").value_or(0)
+        + MirroredRecord::number(receipt, "products_discount_from_server_value").value_or(0);
+    const double tax = MirroredRecord::number(receipt, "tax_value").value_or(0);
+    const double gift = MirroredRecord::number(receipt, "gift_value").value_or(0);
     using namespace Texts::ClientSide;
     if (subtotal) {
         into->addWidget(invoiceTotalItem(QStringLiteral("subtotalRow"), english(Texts::ClientSide::subtotal),
-            arabic(subtotalLabel), subtotal, true, std::nullopt, colour));
+            Theme::arabic(subtotalLabel), subtotal, true, std::nullopt, colour));
     }
     if (tobacco > 0) {
         into->addWidget(invoiceTotalItem(QStringLiteral("tobaccoRow"), english(tobaccoTax),
-            arabic(tobaccoTax), tobacco, true, std::nullopt, colour));
+            Theme::arabic(tobaccoTax), tobacco, true, std::nullopt, colour));
     }
     if (discount > 0) {
         into->addWidget(invoiceTotalItem(QStringLiteral("discountRow"), english(Texts::ClientSide::discount),
-            arabic(Texts::ClientSide::discount), discount, true, std::nullopt, colour));
+            Theme::arabic(Texts::ClientSide::discount), discount, true, std::nullopt, colour));
     }
     if (tax > 0) {
         into->addWidget(invoiceTotalItem(QStringLiteral("taxRow"), english(Texts::ClientSide::tax),
-            arabic(Texts::ClientSide::tax), tax, gift > 0, std::nullopt, colour));
+            Theme::arabic(Texts::ClientSide::tax), tax, gift > 0, std::nullopt, colour));
     }
     if (gift > 0) {
-        into->addWidget(invoiceTotalItem(QStringLiteral("giftRow"), english(giftCard), arabic(giftCard), gift,
-            false, std::nullopt, AppColors::green()));
+        into->addWidget(invoiceTotalItem(QStringLiteral("giftRow"), english(giftCard),
+            Theme::arabic(giftCard), gift, false, std::nullopt, AppColors::green()));
     }
 }
 
 QWidget *totalBand(const Json &receipt)
 {
     using namespace Texts::ClientSide;
-    return invoiceTotalItem(QStringLiteral("totalRow"), english(total), arabic(total),
-        number(receipt, "receipt_final_amount").value_or(0), false, Theme::accent(), Qt::white,
-        Theme::font(17, QFont::Bold));
+    return invoiceTotalItem(QStringLiteral("totalRow"), english(total), Theme::arabic(total),
+        MirroredRecord::number(receipt, "receipt_final_amount").value_or(0), false, Theme::accent(),
+        Qt::white, Theme::font(17, QFont::Bold));
 }
 
 // The order's lines with their options, on a frosted panel.
@@ -322,9 +306,10 @@ QWidget *itemsBox(const Json &order, double radius)
             sizeName = size->ar_size;
         }
         --remainingLines;
-        texts->addWidget(invoiceProductItem(
-            product && product->ar_name ? *product->ar_name : QStringLiteral(" "), quantityText(line),
-            number(line, "full_price"), sizeName, true, remainingLines > 0, isGift, Qt::black));
+        texts->addWidget(
+            invoiceProductItem(product && product->ar_name ? *product->ar_name : QStringLiteral(" "),
+                quantityText(line), MirroredRecord::number(line, "full_price"), sizeName, true,
+                remainingLines > 0, isGift, Qt::black));
         if (line.contains("supplementary_options") && line["supplementary_options"].is_array()) {
             for (const auto &entry : line["supplementary_options"]) {
                 --remainingLines;
@@ -341,9 +326,10 @@ QWidget *itemsBox(const Json &order, double radius)
                 const QString name = option && option->supplementary_option_name
                     ? *option->supplementary_option_name
                     : QStringLiteral(" ");
-                texts->addWidget(invoiceProductItem(name,
-                    entry.is_object() ? quantityText(entry) : QStringLiteral("1"),
-                    number(entry, "full_price"), std::nullopt, false, remainingLines > 0, false, Qt::black));
+                texts->addWidget(
+                    invoiceProductItem(name, entry.is_object() ? quantityText(entry) : QStringLiteral("1"),
+                        MirroredRecord::number(entry, "full_price"), std::nullopt, false, remainingLines > 0,
+                        false, Qt::black));
             }
         }
         rowLayout->addLayout(texts, 1);
@@ -417,7 +403,7 @@ OrdersTap::OrdersTap(QWidget *parent)
             }
         });
 
-        m_couponButton = new QPushButton(arabic(Texts::ClientSide::useCouponNow), this);
+        m_couponButton = new QPushButton(Theme::arabic(Texts::ClientSide::useCouponNow), this);
         m_couponButton->setObjectName(QStringLiteral("doYouHaveCouponButton"));
         m_couponButton->setFixedSize(Theme::wi(300), Theme::hi(60));
         Theme::styleButton(m_couponButton, Theme::accent(), 14);
@@ -547,12 +533,12 @@ QCoro::Task<bool> OrdersTap::onDoneInputCoupon(QString code)
     auto sending = sendCouponCodeOnOrder(std::move(code), orderLocalId);
     const bool added = co_await std::move(sending);
     if (added) {
-        AppFeedbackHandler::showSuccessToast(arabic(Texts::ClientSide::couponAdded));
+        AppFeedbackHandler::showSuccessToast(Theme::arabic(Texts::ClientSide::couponAdded));
         if (self) {
             self->switchCouponsShow(false);
         }
     } else {
-        toast::showMessageToast(arabic(Texts::ClientSide::couponFailed));
+        toast::showMessageToast(Theme::arabic(Texts::ClientSide::couponFailed));
     }
     co_return added;
 }
