@@ -13,7 +13,6 @@
 #include "views/constants/design_units.h"
 #include "views/screens/home/menu/confirm_gradient_box.h"
 #include "views/screens/home/menu/menu_dialog_button.h"
-#include "views/widgets/close_page_button.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,21 +30,10 @@ ConfirmCancelDialog::ConfirmCancelDialog(std::shared_ptr<RestaurantOrderControll
     , m_order(std::move(order))
 {
     setObjectName(QStringLiteral("confirmCancelDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(DesignUnits::wi(585), DesignUnits::hi(445));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new ConfirmGradientBox(16, this);
-    outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
+    auto *column = ConfirmGradientBox::fillDialog(this, 585, 445, QStringLiteral("confirmCancelClose"),
+        [] { AppNavigationHandler::popPage(QVariant(false)); });
+    auto *box = column->parentWidget();
     column->setContentsMargins(DesignUnits::wi(24), 0, 0, DesignUnits::hi(24));
-
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    auto *close = new ClosePageButton([] { AppNavigationHandler::popPage(QVariant(false)); }, box);
-    close->setObjectName(QStringLiteral("confirmCancelClose"));
-    top->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(top);
 
     auto *content = new QVBoxLayout;
     content->setContentsMargins(0, 0, DesignUnits::wi(24), 0);

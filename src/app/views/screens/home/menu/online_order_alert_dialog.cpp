@@ -14,7 +14,6 @@
 #include "views/screens/home/menu/confirm_gradient_box.h"
 #include "views/screens/home/menu/menu_dialog_button.h"
 #include "views/screens/home/menu/toolbar_logic.h"
-#include "views/widgets/close_page_button.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,21 +31,11 @@ OnlineOrderAlertDialog::OnlineOrderAlertDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("onlineOrderAlertDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(DesignUnits::wi(600), DesignUnits::hi(400));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new ConfirmGradientBox(16, this);
-    outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
+    auto *column = ConfirmGradientBox::fillDialog(
+        this, 600, 400, QStringLiteral("onlineOrderAlertClose"), [this] { onCancel(); });
+    auto *box = column->parentWidget();
     column->setContentsMargins(0, 0, 0, DesignUnits::hi(24));
     column->setSpacing(DesignUnits::hi(8));
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    auto *close = new ClosePageButton([this] { onCancel(); }, box);
-    close->setObjectName(QStringLiteral("onlineOrderAlertClose"));
-    top->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(top);
 
     auto *animation = new LottieView(AppAnimations::notificationAlert(), box);
     animation->setObjectName(QStringLiteral("onlineOrderAlertAnimation"));

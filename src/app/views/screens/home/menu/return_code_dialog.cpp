@@ -10,7 +10,6 @@
 #include "views/screens/home/menu/code_checks_logic.h"
 #include "views/screens/home/menu/confirm_gradient_box.h"
 #include "views/screens/home/menu/menu_dialog_button.h"
-#include "views/widgets/close_page_button.h"
 #include "views/widgets/numbers_form/numbers_form.h"
 
 #include <QEvent>
@@ -29,28 +28,14 @@ ReturnCodeDialog::ReturnCodeDialog(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("returnCodeDialog"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setFixedSize(DesignUnits::wi(765), DesignUnits::hi(647));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *box = new ConfirmGradientBox(16, this);
-    outer->addWidget(box);
-    auto *column = new QVBoxLayout(box);
+    auto *column = ConfirmGradientBox::fillDialog(this, 765, 647, QStringLiteral("returnCodeClose"), [this] {
+        if (AppNavigationHandler::isCurrentPage(this)) {
+            AppNavigationHandler::popPage();
+        }
+    });
+    auto *box = column->parentWidget();
     column->setContentsMargins(0, 0, 0, DesignUnits::hi(24));
     column->setSpacing(DesignUnits::hi(12));
-
-    auto *top = new QHBoxLayout;
-    top->addStretch(1);
-    auto *close = new ClosePageButton(
-        [this] {
-            if (AppNavigationHandler::isCurrentPage(this)) {
-                AppNavigationHandler::popPage();
-            }
-        },
-        box);
-    close->setObjectName(QStringLiteral("returnCodeClose"));
-    top->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(top);
 
     auto *panel = new QWidget(box);
     panel->setObjectName(QStringLiteral("returnCodePanel"));
