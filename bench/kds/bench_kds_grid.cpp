@@ -3,12 +3,12 @@
 // and the paint of the cards in view), with the view at the top (the new
 // ticket out of sight) and at the bottom (the new ticket in view); and one
 // tick of the shared order timer with its repaint, which runs once a second.
-#include "common_functionality_framework/service_registry.h"
 #include "data/models/product.h"
-#include "data/providers/app_services.h"
 #include "data/providers/kds/kds_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_clock.h"
+#include "common/bench_run.h"
+#include "common/screen_bench_world.h"
 #include "views/screens/kds/items_cards.h"
 #include "views/screens/kds/kds_receipts_model.h"
 #include "views/screens/kds/order_card.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,17 +49,13 @@ KdsReceiptCollection ticketNumber(int n)
     return ticket;
 }
 
-struct World
+struct World : ScreenBenchWorld
 {
-    QTemporaryDir folder;
-    ServiceRegistry registry;
     KdsReceiptsModel *model = nullptr;
     std::unique_ptr<ItemsCards> grid;
 
     World()
     {
-        qputenv("HOME", folder.path().toUtf8());
-        registerAppServices(registry);
         auto &restaurant = registry.read<RestaurantProvider>();
         for (int i = 1; i <= 200; ++i) {
             auto product = std::make_shared<Product>();
@@ -136,10 +131,5 @@ BENCHMARK(BM_TimerTickWithRepaint)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::offscreen<QApplication>(argc, argv);
 }

@@ -3,10 +3,10 @@
 // one scroll step with the repaint of the visible tiles. The widget count is
 // reported beside the scroll: it stays the same whatever is scrolled to, as
 // the tiles are painted, not built.
-#include "common_functionality_framework/service_registry.h"
 #include "data/models/product.h"
-#include "data/providers/app_services.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "common/bench_run.h"
+#include "common/screen_bench_world.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/menu/menu_items.h"
 #include "views/screens/home/menu/menu_items_model.h"
@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -36,14 +35,10 @@ QList<std::shared_ptr<Product>> catalogue()
     return products;
 }
 
-struct World
+struct World : ScreenBenchWorld
 {
-    QTemporaryDir folder;
-    ServiceRegistry registry;
     World()
     {
-        qputenv("HOME", folder.path().toUtf8());
-        registerAppServices(registry);
         auto &restaurant = registry.read<RestaurantProvider>();
         auto category = std::make_shared<Category>();
         category->id = 3;
@@ -107,10 +102,5 @@ BENCHMARK(BM_ScrollOneStepAndPaint)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::offscreen<QApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_supplementary_option_controller.h"
 #include "data/providers/restaurant/operations/e_invoice_qr.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "common/bench_run.h"
 
 #include <QCoreApplication>
 
@@ -132,8 +133,5 @@ BENCHMARK(qrStringWithItsReceipt);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::benchmarks(argc, argv);
 }

@@ -2,22 +2,21 @@
 // phones, a tenth cancelled, half paid): opening the dialog (built, laid out
 // and painted once) and one keystroke of the search with the table's
 // repaint. Budgets: under 200 ms to open, under 50 ms a keystroke.
-#include "common_functionality_framework/service_registry.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/sales_channel.h"
 #include "data/models/table.h"
-#include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "common/bench_run.h"
+#include "common/screen_bench_world.h"
 #include "views/screens/home/orders_dialog/orders_dialog.h"
 #include "views/screens/home/orders_dialog/orders_table_model.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -26,14 +25,10 @@
 namespace {
 constexpr int orderCount = 1000;
 
-struct World
+struct World : ScreenBenchWorld
 {
-    QTemporaryDir folder;
-    ServiceRegistry registry;
     World()
     {
-        qputenv("HOME", folder.path().toUtf8());
-        registerAppServices(registry);
         auto &restaurant = registry.read<RestaurantProvider>();
         for (int i = 1; i <= 60; ++i) {
             auto table = std::make_shared<Table>();
@@ -111,10 +106,5 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::offscreen<QApplication>(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "orm/norvane_provider.h"
 #include "orm/norvane_table_base.h"
 #include "orm/schema_statements.h"
+#include "common/bench_run.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -456,9 +457,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     BenchEnvironment env;
     environment = &env;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = BenchRun::benchmarks(argc, argv);
     environment = nullptr;
-    return 0;
+    return result;
 }

@@ -16,6 +16,7 @@
 #include "data/models/restaurant_order_return.h"
 #include "data/models/shift.h"
 #include "orm/norvane_provider.h"
+#include "common/bench_run.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -425,9 +426,7 @@ int main(int argc, char **argv)
     environment = &env;
     env.useFreshDatabaseFolder();
     QCoro::waitFor(fillShift());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = BenchRun::benchmarks(argc, argv);
     environment = nullptr;
-    return 0;
+    return result;
 }

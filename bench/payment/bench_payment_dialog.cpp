@@ -14,6 +14,7 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
+#include "common/bench_run.h"
 #include "views/screens/home/home_screen.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 
@@ -225,10 +226,5 @@ BENCHMARK(BM_CashPaymentToReceiptAtThePrinter)->Iterations(5)->Unit(benchmark::k
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::offscreen<TimedApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
 #include "data/providers/restaurant/printing/templates/receipts_templates.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "common/bench_run.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -248,8 +249,5 @@ int main(int argc, char **argv)
                 .image.save(QString::fromLocal8Bit(argv[i] + 14), "PNG");
         }
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::benchmarks(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "data/providers/restaurant/printing/templates/shift_report_templates.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/json_text.h"
+#include "common/bench_run.h"
 
 #include <QGuiApplication>
 
@@ -204,9 +205,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     PrintFonts::load();
     setUpCatalogue();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = BenchRun::benchmarks(argc, argv);
     registry.reset();
-    return 0;
+    return result;
 }

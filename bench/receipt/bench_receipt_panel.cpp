@@ -4,23 +4,22 @@
 // which stays under one frame, 16 ms), the same redraw carried on until
 // every line is built (over several passes), and the update after one
 // line's quantity changed, which keeps the other 99 lines as they are.
-#include "common_functionality_framework/service_registry.h"
 #include "data/models/product.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/restaurant_order_item.h"
 #include "data/models/restaurant_order_item_supplementary_option.h"
 #include "data/models/restaurant_settings.h"
 #include "data/models/supplementary_option.h"
-#include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_supplementary_option_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
+#include "common/bench_run.h"
+#include "common/screen_bench_world.h"
 #include "views/screens/home/receipt/receipt_menu.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -30,17 +29,13 @@ namespace {
 constexpr int lineCount = 100;
 constexpr int optionsPerLine = 3;
 
-struct World
+struct World : ScreenBenchWorld
 {
-    QTemporaryDir folder;
-    ServiceRegistry registry;
     std::shared_ptr<RestaurantOrderController> order;
     std::unique_ptr<ReceiptMenu> panel;
 
     World()
     {
-        qputenv("HOME", folder.path().toUtf8());
-        registerAppServices(registry);
         auto &restaurant = registry.read<RestaurantProvider>();
         restaurant.restaurantSettings = std::make_shared<RestaurantSettings>(
             RestaurantSettings::fromJson(Json {{"vat_rate", 15}, {"pager_status", true}}));
@@ -158,10 +153,5 @@ BENCHMARK(updateAfterOneLineChanged)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::offscreen<QApplication>(argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "data/providers/restaurant/sync/upload_documents.h"
 #include "logic/runtime_settings.h"
 #include "orm/norvane_connection_registry.h"
+#include "common/bench_run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -218,8 +219,5 @@ BENCHMARK(sweepCostPerOrder)->Unit(benchmark::kMillisecond)->Iterations(5);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::benchmarks(argc, argv);
 }

@@ -2,22 +2,21 @@
 // open orders and a few held by another station: opening the dialog (built,
 // laid out and painted once), and one second's tick of the elapsed times
 // with the repaint of the tiles it changes. Budgets: under 150 ms to open, under 5 ms a tick.
-#include "common_functionality_framework/service_registry.h"
 #include "data/models/restaurant_order.h"
 #include "data/models/table.h"
 #include "data/models/table_section.h"
-#include "data/providers/app_services.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "common/bench_run.h"
+#include "common/screen_bench_world.h"
 #include "views/screens/home/tables/tables_dialog.h"
 #include "views/screens/home/tables/tables_grid.h"
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -26,14 +25,10 @@
 namespace {
 constexpr int tableCount = 100;
 
-struct World
+struct World : ScreenBenchWorld
 {
-    QTemporaryDir folder;
-    ServiceRegistry registry;
     World()
     {
-        qputenv("HOME", folder.path().toUtf8());
-        registerAppServices(registry);
         auto &restaurant = registry.read<RestaurantProvider>();
         auto section = std::make_shared<TableSection>();
         section->id = 1;
@@ -111,10 +106,5 @@ BENCHMARK(BM_OneSecondTick)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchRun::offscreen<QApplication>(argc, argv);
 }
