@@ -1,38 +1,32 @@
 // A cashier station as a program of its own: the real application, driven
 // as a cashier would, reporting on its standard output what it did.
 // Arguments: root folder (its data and home), back-end host and port, the
-// back-end's certificate file, and what to do:
+// back-end's certificate file, the station's address, and what to do:
 //   open     log in as the second demo cashier, start the shift, open a
 //            takeaway with one product and leave it unsent ("OPEN <uuid>"),
 //            then wait to be killed;
 //   restore  start on the same folder: the open order is among the shift's
 //            orders ("RESTORED <uuid> <lines>"); pay it in cash ("PAID
 //            <uuid>") and wait.
+#include "station_driver.h"
+
 #include "app_library.h"
-#include "common_functionality_framework/app_navigation_handler.h"
-#include "common_functionality_framework/extra_certificate_authority.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/money_format.h"
-#include "logic/runtime_settings.h"
-#include "support/backend_host.h"
 #include "support/screen_fixture.h"
 #include "support/wait_for.h"
 #include "views/screens/home/menu/menu_items.h"
 #include "views/screens/home/menu/menu_items_model.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QListView>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -42,86 +36,12 @@ constexpr qint64 shisha = 138;
 
 void say(const QString &line)
 {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
+    StationDriver::say(line);
 }
 
-class Station
+class Station : public StationDriver
 {
 public:
-    QWidget window;
-
-    QWidget *find(const QString &name) const
-    {
-        QWidget *found = nullptr;
-        for (QWidget *each : window.findChildren<QWidget *>(name)) {
-            if (each->isVisible()) {
-                found = each;
-            }
-        }
-        return found;
-    }
-
-    bool waitFor(const QString &name, std::chrono::milliseconds limit = 20s) const
-    {
-        if (TestWait::waitUntil([&] { return find(name) != nullptr; }, limit)) {
-            return true;
-        }
-        say(QStringLiteral("MISSING ") + name);
-        return false;
-    }
-
-    // The page or dialog is shown and on top: what a cashier answers next.
-    bool waitForTop(const QString &name, std::chrono::milliseconds limit = 20s) const
-    {
-        if (TestWait::waitUntil(
-                [&] {
-                    QWidget *page = find(name);
-                    return page && AppNavigationHandler::isCurrentPage(page);
-                },
-                limit)) {
-            return true;
-        }
-        say(QStringLiteral("NOT ON TOP ") + name);
-        return false;
-    }
-
-    bool click(const QString &name)
-    {
-        if (!waitFor(name)) {
-            return false;
-        }
-        QTest::mouseClick(find(name), Qt::LeftButton);
-        ScreenFixture::settle();
-        return true;
-    }
-
-    bool typeKeys(const QString &keys, const QString &keypad)
-    {
-        QWidget *pad = find(keypad);
-        if (!pad) {
-            say(QStringLiteral("MISSING ") + keypad);
-            return false;
-        }
-        for (const QChar key : keys) {
-            const QString name = key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
-                                                         : QStringLiteral("numberKey_") + key;
-            QWidget *button = nullptr;
-            for (QWidget *each : pad->findChildren<QWidget *>(name)) {
-                if (each->isVisible()) {
-                    button = each;
-                }
-            }
-            if (!button) {
-                say(QStringLiteral("MISSING ") + name);
-                return false;
-            }
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-        ScreenFixture::settle();
-        return true;
-    }
-
     RestaurantOperationProvider &operations() const
     {
         return ServiceRegistry::current()->read<RestaurantOperationProvider>();
@@ -171,11 +91,7 @@ public:
     // Logs in as the second demo cashier and starts the shift with a float of 100.
     bool logInAndStartTheShift()
     {
-        if (!waitForTop(QStringLiteral("loginScreen"), 30s)
-            || !typeKeys(QStringLiteral("100102"), QStringLiteral("loginKeypad"))
-            || !click(QStringLiteral("loginNext")) || !waitFor(QStringLiteral("loginTogglePassword"))
-            || !typeKeys(QStringLiteral("739125"), QStringLiteral("loginKeypad"))
-            || !click(QStringLiteral("loginNext"))
+        if (!logIn(QStringLiteral("100102"), QStringLiteral("739125"))
             || !waitForTop(QStringLiteral("startEmployeeShiftScreen"), 30s)
             || !click(QStringLiteral("startShiftButton")) || !waitForTop(QStringLiteral("depositsDialog"))
             || !typeKeys(QStringLiteral("100"), QStringLiteral("depositKeypad"))
@@ -220,38 +136,21 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (argc < 5) {
+    if (argc < 6) {
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
     const QString hostAndPort = QString::fromLocal8Bit(argv[2]);
     const QString certificate = QString::fromLocal8Bit(argv[3]);
-    const QString mode = QString::fromLocal8Bit(argv[4]);
-    // The station's own folder, kept from one start to the next.
-    QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(root + QStringLiteral("/home"));
-    QDir().mkpath(root + QStringLiteral("/data"));
-    qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
-    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/home/.local/share")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home/.config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/home/.cache")).toUtf8());
-    RuntimeSettings::set(QStringLiteral("dataFolder"), root + QStringLiteral("/data"));
+    const QString address = QString::fromLocal8Bit(argv[4]);
+    const QString mode = QString::fromLocal8Bit(argv[5]);
+    StationDriver::prepareFolder(root);
 
     auto application = tavrixCreateApplication(argc, argv);
-    if (ExtraCertificateAuthority::install(certificate)) {
+    Station station;
+    if (!station.start(root, hostAndPort, certificate, address)) {
         return 3;
     }
-    ScopedBackendHost host(hostAndPort);
-    Station station;
-    station.window.resize(1133, 776);
-    auto *layout = new QVBoxLayout(&station.window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    QWidget *view = tavrixStartView(AppEntry {root + QStringLiteral("/data"), {}}, &station.window);
-    if (!view) {
-        return 4;
-    }
-    layout->addWidget(view);
-    station.window.show();
     // Never outlives the test that started it.
     QTimer::singleShot(60s, application.get(), [] { QCoreApplication::exit(5); });
 

@@ -1,3 +1,5 @@
+#include "station_driver.h"
+
 #include "../data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
 
 #include "app_library.h"
@@ -5,12 +7,15 @@
 #include "common_functionality_framework/extra_certificate_authority.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/local_printer.h"
+#include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
+#include "data/providers/synchronization/fixed_station_address_provider.h"
+#include "data/providers/synchronization/local_synchronization_provider.h"
 #include "logic/json_text.h"
 #include "logic/money_format.h"
 #include "logic/named_periods.h"
@@ -25,7 +30,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
 #include <QListView>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +48,11 @@ using namespace std::chrono_literals;
 namespace {
 const QString cashierPrinterAddress = QStringLiteral("127.0.0.41");
 const QString kitchenPrinterAddress = QStringLiteral("127.0.0.42");
+// The stations of the day on the local network.
+const QString cashierStationAddress = QStringLiteral("127.0.0.50");
+const QString kitchenStationAddress = QStringLiteral("127.0.0.51");
+const QString displayStationAddress = QStringLiteral("127.0.0.52");
+const QString secondCashierStationAddress = QStringLiteral("127.0.0.53");
 
 // The demo restaurant's first cashier and the products of the first order.
 const QString staffNumber = QStringLiteral("100101");
@@ -91,6 +105,80 @@ QList<QByteArray> jobsWith(const FakeTcpPrinter &printer, const QByteArray &part
     return jobs;
 }
 
+// The raster bands of a print job stacked into one picture (dark dots black),
+// with a white margin for a code reader; null when the job has no band.
+QImage rasterOf(const QByteArray &bytes)
+{
+    const QByteArray band = QByteArray::fromHex("1B2A21");
+    QList<QPair<qsizetype, int>> bands; // where the band's columns start, how many
+    int width = 0;
+    for (qsizetype at = bytes.indexOf(band); at >= 0 && bytes.size() >= at + 5;
+         at = bytes.indexOf(band, at)) {
+        const int columns = quint8(bytes[at + 3]) + 256 * quint8(bytes[at + 4]);
+        at += 5;
+        if (columns <= 0 || bytes.size() < at + qsizetype(columns) * 3) {
+            break;
+        }
+        bands.append({at, columns});
+        width = std::max(width, columns);
+        at += qsizetype(columns) * 3;
+    }
+    if (bands.isEmpty()) {
+        return {};
+    }
+    constexpr int margin = 24;
+    QImage image(width + 2 * margin, int(bands.size()) * 24 + 2 * margin, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (qsizetype b = 0; b < bands.size(); ++b) {
+        const auto [start, columns] = bands.at(b);
+        for (int x = 0; x < columns; ++x) {
+            for (int row = 0; row < 24; ++row) {
+                const quint8 byte = quint8(bytes[start + qsizetype(x) * 3 + row / 8]);
+                if (byte & (0x80 >> (row % 8))) {
+                    image.setPixel(margin + x, margin + int(b) * 24 + row, qRgb(0, 0, 0));
+                }
+            }
+        }
+    }
+    return image;
+}
+
+// The text of the QR code in the picture, read by zbarimg; none when it
+// finds no code.
+std::optional<QByteArray> qrTextOf(const QImage &image, const QString &file)
+{
+    if (image.isNull() || !image.save(file)) {
+        return std::nullopt;
+    }
+    QProcess reader;
+    reader.start(QStringLiteral("zbarimg"),
+        {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"),
+            QStringLiteral("-Sqrcode.enable"), file});
+    if (!TestWait::waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 30s)
+        || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        qWarning() << "zbarimg:" << reader.readAllStandardError();
+        return std::nullopt;
+    }
+    return reader.readAllStandardOutput().trimmed();
+}
+
+// The tag-length-value fields of an e-invoice QR text (Base64), by tag.
+QHash<int, QString> invoiceFieldsOf(const QByteArray &qrText)
+{
+    const QByteArray buffer = QByteArray::fromBase64(qrText);
+    QHash<int, QString> fields;
+    for (qsizetype at = 0; at + 2 <= buffer.size();) {
+        const int tag = quint8(buffer[at]);
+        const int length = quint8(buffer[at + 1]);
+        if (at + 2 + length > buffer.size()) {
+            return {};
+        }
+        fields.insert(tag, QString::fromUtf8(buffer.mid(at + 2, length)));
+        at += 2 + length;
+    }
+    return fields;
+}
+
 double amountOf(const Json &value)
 {
     if (value.is_number()) {
@@ -130,8 +218,9 @@ class CashierDayTest : public QObject
     {
         m_backend = std::make_unique<QProcess>();
         m_backend->setProgram(QStringLiteral(DEMO_BACKEND_PROGRAM));
+        // The customer display's test terminal has a sandbox account.
         m_backend->setArguments({QStringLiteral("--data"), m_backendData.path(), QStringLiteral("--port"),
-            QString::number(port)});
+            QString::number(port), QStringLiteral("--card-terminals")});
         m_backend->setProcessChannelMode(QProcess::SeparateChannels);
         m_backend->start();
         // Its first line, the address, says it is serving.
@@ -254,6 +343,16 @@ class CashierDayTest : public QObject
             }
             return std::nullopt;
         }
+        QStringList linesStartingWith(const QString &start) const
+        {
+            QStringList found;
+            for (const QString &text : lines) {
+                if (text.startsWith(start)) {
+                    found << text;
+                }
+            }
+            return found;
+        }
         bool waitForLine(const QString &head)
         {
             return TestWait::waitUntil(
@@ -261,6 +360,15 @@ class CashierDayTest : public QObject
                 && line(head) && line(head)->first() == head;
         }
     };
+
+    // The kitchen display station and its folder, for the whole day.
+    QTemporaryDir m_kitchenRoot;
+    std::unique_ptr<StationProcess> m_kitchen;
+    // The customer display station with its card terminal, and what its
+    // terminal took during the day.
+    QTemporaryDir m_displayRoot;
+    std::unique_ptr<StationProcess> m_display;
+    double m_byCard = 0;
 
     ServiceRegistry &registry() const { return *ServiceRegistry::current(); }
     RestaurantOperationProvider &operations() const { return registry().read<RestaurantOperationProvider>(); }
@@ -371,6 +479,100 @@ class CashierDayTest : public QObject
         }
     }
 
+    // --- the invoice's code, the kitchen and customer display stations ---
+
+    // The QR code on the printed invoice reads, through a code reader, as the
+    // e-invoice fields of the order: seller, VAT number, time, total and VAT.
+    void checkTheInvoiceQr(const QList<QByteArray> &jobs, const RestaurantOrderController &order)
+    {
+        // The invoice is the job whose code reads (a card receipt has none).
+        QDir().mkpath(ScreenFixture::screensFolder());
+        const QString file
+            = QDir(ScreenFixture::screensFolder()).filePath(QStringLiteral("day-invoice-raster.png"));
+        std::optional<QByteArray> text;
+        for (const QByteArray &job : jobs) {
+            text = qrTextOf(rasterOf(job), file);
+            if (text && !text->isEmpty()) {
+                break;
+            }
+        }
+        QVERIFY2(text && !text->isEmpty(), "no QR code read on the invoice");
+        const QHash<int, QString> fields = invoiceFieldsOf(*text);
+        QVERIFY2(fields.size() == 5, text->constData());
+        const auto settings = registry().read<RestaurantProvider>().restaurantSettings;
+        QVERIFY(settings);
+        QCOMPARE(fields.value(1), settings->ar_business_name.value_or(QString()));
+        QCOMPARE(fields.value(1), QStringLiteral("مطعم الواحة التجريبي"));
+        QCOMPARE(fields.value(2), QStringLiteral("310122393500003"));
+        QVERIFY(order.restaurantOrder().create_at);
+        QCOMPARE(fields.value(3),
+            order.restaurantOrder().create_at->toLocalTime().toString(
+                QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+        const auto receipt = order.calculateReceipt();
+        QCOMPARE(fields.value(4), MoneyFormat::fixed(receipt.amountToPay, 2));
+        QCOMPARE(fields.value(5), MoneyFormat::fixed(receipt.vatAmount + receipt.tobaccoTaxAmount, 2));
+        QVERIFY(receipt.vatAmount > 0);
+    }
+
+    // The kitchen display's first ticket card: the order's number and a line
+    // for each of its products, with the product's name.
+    void checkTheKitchenShows(const RestaurantOrderController &order)
+    {
+        QVERIFY(m_kitchen);
+        QVERIFY2(m_kitchen->waitForLine(QStringLiteral("TICKET")),
+            qPrintable(m_kitchen->lines.join(QLatin1Char('\n')) + knownStationsText()));
+        QString ticket;
+        for (const QString &line : std::as_const(m_kitchen->lines)) {
+            if (line.startsWith(QStringLiteral("TICKET "))) {
+                ticket = line.mid(7);
+                break;
+            }
+        }
+        const QStringList parts = ticket.split(QLatin1Char('\t'));
+        QCOMPARE(parts.size(), qsizetype(order.items.size() + 1));
+        QCOMPARE(
+            parts.first(), QStringLiteral("#") + order.restaurantOrder().order_number.value_or(QString()));
+        const auto &catalogue = registry().read<RestaurantProvider>();
+        for (const qint64 id : {latte, kunafaByWeight, shisha}) {
+            const auto product = catalogue.productById(id);
+            QVERIFY(product && product->ar_name);
+            bool shown = false;
+            for (const QString &line : parts.mid(1)) {
+                shown = shown || line.contains(*product->ar_name);
+            }
+            QVERIFY2(shown, qPrintable(*product->ar_name + QStringLiteral(" in ") + ticket));
+        }
+    }
+
+    QString topPagesText() const
+    {
+        QString text = QStringLiteral("shown:");
+        for (QWidget *each : m_window->findChildren<QWidget *>()) {
+            if (each->isVisible() && AppNavigationHandler::isCurrentPage(each)) {
+                text += QLatin1Char(' ') + each->objectName();
+            }
+        }
+        return text;
+    }
+
+    QString knownStationsText() const
+    {
+        QString text = QStringLiteral("\nknown:");
+        for (const auto &device : registry().read<LocalSynchronizationProvider>().devices()) {
+            text += QStringLiteral(" %1(kds %2)").arg(device.ip).arg(device.isKDSDevice);
+        }
+        return text;
+    }
+
+    void stopStation(std::unique_ptr<StationProcess> &station)
+    {
+        if (station && station->process.state() != QProcess::NotRunning) {
+            station->process.terminate();
+            TestWait::waitUntil([&] { return station->process.state() == QProcess::NotRunning; }, 20s);
+        }
+        station.reset();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -389,6 +591,11 @@ private slots:
         // every second here so the day does not wait for it.
         NamedPeriods::setOverride(QStringLiteral("home.uploadSweep"), 1s);
 
+        // This station's address on the local network, a loopback one.
+        StationAddressProvider::setCurrent(
+            std::make_shared<FixedStationAddressProvider>(cashierStationAddress));
+        StationDriver::giveStationId(QStringLiteral("day-station-") + cashierStationAddress);
+
         m_window = std::make_unique<QWidget>();
         m_window->resize(1133, 776);
         auto *layout = new QVBoxLayout(m_window.get());
@@ -401,6 +608,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        stopStation(m_display);
+        stopStation(m_kitchen);
         m_window.reset();
         m_host.reset();
         stopBackend();
@@ -431,13 +640,61 @@ private slots:
         QVERIFY(waitForTop(QStringLiteral("depositConfirmDialog")));
         screenshot(QStringLiteral("float-500"));
         click(QStringLiteral("depositConfirmYes"));
-        QVERIFY(waitFor(QStringLiteral("homeMenu"), 30s));
+        QVERIFY2(waitFor(QStringLiteral("homeMenu"), 30s), qPrintable(topPagesText()));
 
         const QList<Json> shifts = logged(QStringLiteral("createShift"));
         QCOMPARE(shifts.size(), 1);
         QCOMPARE(amountOf(shifts.first()["body"]["last_shift_amount"]), 500.0);
         QVERIFY(registry().read<ShiftProvider>().activeShift);
         screenshot(QStringLiteral("home"));
+    }
+
+    // The kitchen display logs in on a station of its own, finds the
+    // cashier on the local network and is known to it from then on.
+    void theKitchenDisplayJoinsTheCashier()
+    {
+        QVERIFY(m_kitchenRoot.isValid());
+        m_kitchen = std::make_unique<StationProcess>(this);
+        m_kitchen->process.start(QStringLiteral(KITCHEN_STATION_PROGRAM),
+            {m_kitchenRoot.path(), m_hostAndPort,
+                QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), kitchenStationAddress});
+        QVERIFY(m_kitchen->waitForLine(QStringLiteral("KITCHEN")));
+        const auto &network = registry().read<LocalSynchronizationProvider>();
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                const auto kitchen = network.deviceWithIp(kitchenStationAddress);
+                return kitchen && kitchen->isKDSDevice;
+            },
+            60s));
+    }
+
+    // The customer display, switched to from its login screen, finds the
+    // cashier and asks to pair; the cashier sees its code and accepts.
+    void theCustomerDisplayPairsWithTheCashier()
+    {
+        QVERIFY(m_displayRoot.isValid());
+        m_display = std::make_unique<StationProcess>(this);
+        m_display->process.start(QStringLiteral(DISPLAY_STATION_PROGRAM),
+            {m_displayRoot.path(), m_hostAndPort,
+                QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), displayStationAddress,
+                cashierStationAddress});
+        QVERIFY(m_display->waitForLine(QStringLiteral("REQUEST")));
+        const QString code = m_display->line(QStringLiteral("REQUEST"))->value(1);
+        QVERIFY(!code.isEmpty());
+        QVERIFY(waitForTop(QStringLiteral("cashierAcceptClientConnection"), 30s));
+        auto *shownCode = find<QLabel>(QStringLiteral("acceptConnectionCode"));
+        QVERIFY(shownCode);
+        QVERIFY2(
+            shownCode->text().contains(code), qPrintable(shownCode->text() + QStringLiteral(" / ") + code));
+        screenshot(QStringLiteral("display-pairing"));
+        click(QStringLiteral("acceptClientConnection"));
+        QVERIFY(m_display->waitForLine(QStringLiteral("PAIRED")));
+        // Its terminal's account comes with the pairing: the card is offered.
+        QVERIFY(TestWait::waitUntil(
+            [&] {
+                return registry().read<CashierSideForClientScreenProvider>().doesClientDeviceHaveNearPay();
+            },
+            30s));
     }
 
     void aTakeawayOrderWithASizeOptionsAWeightAndTobacco()
@@ -484,8 +741,9 @@ private slots:
     }
 
     // A takeaway is paid before the kitchen has it: the kitchen's button
-    // opens the payment, and the payment sends it.
-    void sendingATakeawayToTheKitchenTakesItsCashPayment()
+    // opens the payment, and the payment sends it. Part of it in cash, the
+    // rest by card on the customer display's terminal.
+    void sendingATakeawayToTheKitchenTakesItsCashAndCardPayment()
     {
         const auto order = operations().activeOrder();
         QVERIFY(order);
@@ -493,25 +751,54 @@ private slots:
         QVERIFY(!m_orderUuid.isEmpty());
         const double due = order->calculateReceipt().amountToPay;
         QVERIFY(m_kitchenPrinter.connections().isEmpty());
+        // The customer display shows the order as it is.
+        QVERIFY(m_display);
+        const QString shown = QStringLiteral("ORDER 3 %1").arg(MoneyFormat::fixed(due, 2));
+        QVERIFY2(TestWait::waitUntil([&] { return m_display->lines.contains(shown); }, 30s),
+            qPrintable(m_display->lines.join(QLatin1Char('\n'))));
 
         click(QStringLiteral("menuActionSendToKitchen"));
         QVERIFY(waitForTop(QStringLiteral("paymentDialog")));
-        click(QStringLiteral("paymentMethodTile_1"));
-        const double handed = std::ceil(due) + 50;
-        typeKeys(MoneyFormat::moneyDecimalPlacesHandler(handed, false), QStringLiteral("paymentDialog"));
-        screenshot(QStringLiteral("payment-cash"));
-        click(QStringLiteral("paymentPayButton"));
-        QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
+        constexpr double inCash = 100;
+        const double byCard = moneyRoundedToTowDecimals(due - inCash);
+        QVERIFY(byCard > 0);
+        click(QStringLiteral("paymentSplitCashCardTile"));
+        typeKeys(MoneyFormat::moneyDecimalPlacesHandler(inCash, false), QStringLiteral("paymentDialog"));
+        QWidget *cardField = find(QStringLiteral("paymentField_1"));
+        QVERIFY(cardField);
+        QWidget *cardCell = cardField->findChild<QWidget *>(QStringLiteral("paymentFieldCell"));
+        QVERIFY(cardCell);
+        QTest::mouseClick(cardCell, Qt::LeftButton);
+        ScreenFixture::settle();
+        typeKeys(MoneyFormat::moneyDecimalPlacesHandler(byCard, false), QStringLiteral("paymentDialog"));
+        screenshot(QStringLiteral("payment-cash-and-card"));
+        click(QStringLiteral("nearPayClientScreenButton"));
+        QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
+        // The display's terminal charged the card part, once, for this order.
+        const QString charged = QStringLiteral("CARD %1 ").arg(qRound64(byCard * 100));
+        QVERIFY2(TestWait::waitUntil([&] { return !m_display->linesStartingWith(charged).isEmpty(); }, 20s),
+            qPrintable(m_display->lines.join(QLatin1Char('\n'))));
+        QCOMPARE(m_display->linesStartingWith(QStringLiteral("CARD ")).size(), 1);
+        m_byCard += byCard;
 
         // The tax invoice and the drawer kick reach the cashier's printer.
         const QByteArray band = QByteArray::fromHex("1B2A21");
         QVERIFY(TestWait::waitUntil([&] { return !jobsWith(m_cashierPrinter, band).isEmpty(); }, 20s));
         QVERIFY(decodedDots(jobsWith(m_cashierPrinter, band).first()) > 0);
+        checkTheInvoiceQr(jobsWith(m_cashierPrinter, band), *order);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY(TestWait::waitUntil(
             [&] { return !jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).isEmpty(); }, 20s));
         // The kitchen's ticket, decodable, on the kitchen's printer alone.
         QVERIFY(TestWait::waitUntil([&] { return !jobsWith(m_kitchenPrinter, band).isEmpty(); }, 20s));
         QVERIFY(decodedDots(jobsWith(m_kitchenPrinter, band).first()) > 0);
+        // The kitchen display shows the order's ticket with its three lines.
+        checkTheKitchenShows(*order);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         // The back-end has the order once, with the totals of the station.
         QVERIFY(TestWait::waitUntil([&] { return !uploadsOf(m_orderUuid).isEmpty(); }, 30s));
@@ -519,6 +806,16 @@ private slots:
         QCOMPARE(uploads.size(), 1);
         QCOMPARE(moneyRoundedToTowDecimals(amountOf(uploads.first()["receipt"]["receipt_final_amount"])),
             moneyRoundedToTowDecimals(due));
+        // Both payments, the cash part and the card part.
+        const Json &payments = uploads.first()["payments"];
+        QVERIFY2(payments.is_array() && payments.size() == 2, qPrintable(JsonText::dumpText(payments)));
+        QMap<QString, double> paid;
+        for (const Json &payment : payments) {
+            paid[QString::number(qint64(amountOf(payment["payment_id"])))] += amountOf(payment["amount"]);
+        }
+        QCOMPARE(paid.keys(), (QStringList {QStringLiteral("1"), QStringLiteral("4")}));
+        QCOMPARE(moneyRoundedToTowDecimals(paid.first()), inCash);
+        QCOMPARE(moneyRoundedToTowDecimals(paid.last()), byCard);
         m_paidOrders.append({m_orderUuid, due});
         screenshot(QStringLiteral("paid"));
     }
@@ -527,7 +824,7 @@ private slots:
     {
         stopBackend();
         const qsizetype before = m_paidOrders.size();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 10; ++i) {
             takeAndPayATakeaway();
             if (QTest::currentTestFailed()) {
                 return;
@@ -535,6 +832,11 @@ private slots:
         }
         screenshot(QStringLiteral("backend-down"));
         QVERIFY(startBackend(m_backendPort));
+        // The kitchen display had each of them over the local network, once.
+        QVERIFY(m_kitchen);
+        const QString held = QStringLiteral("HELD %1").arg(m_paidOrders.size());
+        QVERIFY2(TestWait::waitUntil([&] { return m_kitchen->lines.contains(held); }, 30s),
+            qPrintable(m_kitchen->lines.join(QLatin1Char('\n')) + knownStationsText()));
         // The upload sweep carries them over once the back-end answers.
         for (qsizetype i = before; i < m_paidOrders.size(); ++i) {
             const QString uuid = m_paidOrders.at(i).first;
@@ -551,7 +853,7 @@ private slots:
         QTemporaryDir stationRoot;
         QVERIFY(stationRoot.isValid());
         const QStringList arguments {stationRoot.path(), m_hostAndPort,
-            QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem"))};
+            QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), secondCashierStationAddress};
         QString uuid;
         {
             StationProcess first(this);
@@ -595,7 +897,8 @@ private slots:
         for (const auto &paid : m_paidOrders) {
             sales += paid.second;
         }
-        const double inDrawer = moneyRoundedToTowDecimals(500 + sales);
+        // The card part never reached the drawer.
+        const double inDrawer = moneyRoundedToTowDecimals(500 + sales - m_byCard);
         typeKeys(MoneyFormat::moneyDecimalPlacesHandler(inDrawer, false), QStringLiteral("depositKeypad"));
         click(QStringLiteral("depositConfirm"));
         QVERIFY(waitForTop(QStringLiteral("depositConfirmDialog")));
@@ -614,8 +917,14 @@ private slots:
         QVERIFY2(same(report["start_drawer_amount"], 500), qPrintable(JsonText::dumpText(report)));
         QVERIFY(same(report["payments"]["orders"], sales));
         QVERIFY(same(report["payments"]["total"], sales));
-        QVERIFY(same(report["payments"]["details"][0]["amount"], sales));
-        QVERIFY(report["payments"]["details"][0]["payment_id"] == Json("1"));
+        // Per payment method: the cash and the card on the display's terminal.
+        QMap<QString, double> perMethod;
+        for (const Json &detail : report["payments"]["details"]) {
+            perMethod[QString::number(qint64(amountOf(detail["payment_id"])))] += amountOf(detail["amount"]);
+        }
+        QCOMPARE(perMethod.keys(), (QStringList {QStringLiteral("1"), QStringLiteral("4")}));
+        QVERIFY(same(perMethod.value(QStringLiteral("1")), sales - m_byCard));
+        QVERIFY(same(perMethod.value(QStringLiteral("4")), m_byCard));
         QVERIFY(same(report["shift_summary"]["orders"], sales));
         QVERIFY(same(report["shift_summary"]["total"], sales));
         QVERIFY(same(report["estimated_cash"], inDrawer));

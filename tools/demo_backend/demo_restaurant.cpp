@@ -571,8 +571,11 @@ FakeReply DemoRestaurant::checkDrawerCode(const RecordedRequest &, const QString
     return message(QStringLiteral("Valid code"), QStringLiteral("الرمز صحيح"));
 }
 
-FakeReply DemoRestaurant::terminalData(const RecordedRequest &, const QString &)
+FakeReply DemoRestaurant::terminalData(const RecordedRequest &, const QString &rest)
 {
+    if (m_cardTerminals && !rest.isEmpty()) {
+        return FakeReply::json({{"token", ("demo-terminal-" + rest).toStdString()}});
+    }
     // No card terminal is registered for any station of the sample restaurant.
     return message(
         QStringLiteral("No terminal for this device"), QStringLiteral("لا يوجد جهاز دفع لهذا الجهاز"), 404);

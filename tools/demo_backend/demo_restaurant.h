@@ -25,6 +25,10 @@ public:
 
     void install(FakeBackend &backend);
 
+    // Every station gets a sandbox card-terminal account (its token), for
+    // stations that carry a test card terminal; by default none has one.
+    void setCardTerminals(bool everyStation) { m_cardTerminals = everyStation; }
+
     // The staff accounts as the fixture has them (passwords included).
     const Json &staff() const { return m_staff; }
 
@@ -82,4 +86,5 @@ private:
     Json m_state;
     // Order uuid -> the receipt of the order as last received, for its QR text.
     QHash<QString, Json> m_receipts;
+    bool m_cardTerminals = false;
 };

@@ -51,7 +51,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption fixturesOption(QStringLiteral("fixtures"),
         QStringLiteral("Folder of the sample restaurant's JSON files."), QStringLiteral("folder"),
         QStringLiteral(TAVRIX_DEMO_FIXTURES_DIR));
-    parser.addOptions({addressOption, portOption, dataOption, fixturesOption});
+    const QCommandLineOption cardTerminalsOption(QStringLiteral("card-terminals"),
+        QStringLiteral(
+            "Give every station a sandbox card-terminal account (stations with a test terminal)."));
+    parser.addOptions({addressOption, portOption, dataOption, fixturesOption, cardTerminalsOption});
     parser.process(app);
 
     const QHostAddress address(parser.value(addressOption));
@@ -95,6 +98,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "demo back-end: cannot listen on %s:%u\n", qPrintable(address.toString()), port);
         return 1;
     }
+    restaurant->setCardTerminals(parser.isSet(cardTerminalsOption));
     restaurant->install(backend);
     QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [&](const RecordedRequest &request) {
         log.append(request);

@@ -3,6 +3,8 @@
 #include "data/models/restaurant_settings.h"
 #include "data/models/shift.h"
 #include "data/providers/app_services.h"
+#include "data/providers/near_pay/near_pay_provider.h"
+#include "data/providers/near_pay/near_pay_terminal.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
@@ -54,6 +56,14 @@ struct PrintingSyncProviderTestAccess
 };
 
 namespace {
+// A card terminal that is here and takes no payment in these tests.
+class PresentCardTerminal final : public NearPayTerminal
+{
+public:
+    bool isPresent() const override { return true; }
+    std::shared_ptr<NearPayTerminalClient> createClient(QString, NearPayEnvironment) override { return {}; }
+};
+
 const QString kA = QStringLiteral("127.0.0.2");
 const QString kB = QStringLiteral("127.0.0.3");
 const QString kC = QStringLiteral("127.0.0.4");
@@ -325,6 +335,39 @@ private Q_SLOTS:
         a.wifi.reset();
         TestWait::waitFor(a.network->init(), 5s);
         QVERIFY(!a.network->tavrixDevice());
+    }
+
+    // A paired cashier offers card payments on a display whose record says
+    // it carries a card terminal: only a station with one installed says so.
+    void theRecordSaysWhetherACardTerminalIsHere_data()
+    {
+        QTest::addColumn<int>("terminal");
+        QTest::addColumn<bool>("says");
+        QTest::newRow("no card service yet") << 0 << false;
+        QTest::newRow("the system's: none") << 1 << false;
+        QTest::newRow("a terminal installed") << 2 << true;
+    }
+
+    void theRecordSaysWhetherACardTerminalIsHere()
+    {
+        QFETCH(int, terminal);
+        QFETCH(bool, says);
+        TempDataFolder folder;
+        TestOrderContext context;
+        ServiceRegistry registry;
+        registerAppServices(registry);
+        Station a(kA, QStringLiteral("id-a"));
+        a.start();
+        if (terminal > 0) {
+            auto &nearPay = registry.read<NearPayProvider>();
+            if (terminal == 2) {
+                nearPay.setTerminal(std::make_shared<PresentCardTerminal>());
+            }
+        }
+        const auto own = a.network->tavrixDevice();
+        QVERIFY(own);
+        QCOMPARE(own->isAndroidDevice, says);
+        QVERIFY(own->toJson()["isAndroidDevice"] == json(says));
     }
 
     void uniqueIdIsMadeOnceAndKept()

@@ -2,11 +2,14 @@
 
 #include "common_functionality_framework/app_validators.h"
 #include "common_functionality_framework/device_info.h"
+#include "common_functionality_framework/service_registry.h"
 #include "data/models/app_settings_key.h"
 #include "data/models/restaurant_settings.h"
 #include "data/models/shift.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
+#include "data/providers/near_pay/near_pay_provider.h"
+#include "data/providers/near_pay/near_pay_terminal.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
@@ -233,6 +236,22 @@ LocalNetworkSendOptions LocalSynchronizationProvider::_sendOptions() const
 
 // --- the station's own record ----------------------------------------------------------
 
+namespace {
+// The record's Android flag tells a paired cashier that this station takes
+// card payments on its own terminal. No station of this system has one, so
+// the flag is false unless a terminal was installed on this station (a test
+// card terminal); the terminal service is not created for the question.
+bool carriesCardTerminal()
+{
+    ServiceRegistry *registry = ServiceRegistry::current();
+    if (!registry || !registry->isCreated<NearPayProvider>()) {
+        return false;
+    }
+    const auto terminal = registry->read<NearPayProvider>().terminal();
+    return terminal && terminal->isPresent();
+}
+} // namespace
+
 std::optional<TavrixDevice> LocalSynchronizationProvider::tavrixDevice() const
 {
     if (!m_wifiIp || m_wifiIp->isEmpty() || m_appUniqueId.isEmpty()) {
@@ -244,7 +263,7 @@ std::optional<TavrixDevice> LocalSynchronizationProvider::tavrixDevice() const
     device.isClientScreenDevice = isThisClientScreenDevice();
     device.isKDSDevice = isThisKDSDevice();
     device.isPaymentTerminalDevice = isThisPaymentTerminalDevice();
-    device.isAndroidDevice = false;
+    device.isAndroidDevice = carriesCardTerminal();
     const auto session = _session();
     if (session && session->user) {
         device.cashierName = session->user->fullName();
