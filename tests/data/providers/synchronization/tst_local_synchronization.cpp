@@ -30,6 +30,7 @@
 #include <QHash>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -138,7 +139,7 @@ struct Station
         environment.currentShift = [this] { return shift; };
         environment.restaurantSettings = [this] { return settings; };
         environment.applicationKey = [](QString) -> std::optional<QString> { return std::nullopt; };
-        environment.appInForeground = [] { return true; };
+        environment.appInForeground = [this] { return foreground; };
         environment.occupiedTablesWithOrders = [this] { return tables; };
         if (!programTables) {
             environment.afterReceiveTablesFromOtherDevices = [this] { ++tableNotices; };
@@ -183,6 +184,8 @@ struct Station
 
     QString ip;
     std::optional<QString> wifi;
+    // A station in the background scans nobody (and still answers).
+    bool foreground = true;
     QHash<QString, QString> preferences;
     std::optional<Auth> session;
     std::optional<Shift> shift;
@@ -368,6 +371,37 @@ private Q_SLOTS:
         QVERIFY(own);
         QCOMPARE(own->isAndroidDevice, says);
         QVERIFY(own->toJson()["isAndroidDevice"] == json(says));
+    }
+
+    // A re-initialisation while a scan is under way cancels it; the subnet
+    // is still scanned to its end, so a station that came up meanwhile is
+    // found without waiting for the next search tick.
+    void aScanCutShortByAReinitialisationRunsAgain()
+    {
+        // A host that takes the probe and does not answer holds the first
+        // slice of A's scan open until the test lets it go.
+        m_short->set(QStringLiteral("localNetwork.reply.splash"), 60s);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress(QStringLiteral("127.0.0.6")), stationPort()));
+        Station a(kA, QStringLiteral("id-a"));
+        // In the second slice of A's scan, never reached by the first scan.
+        Station b(QStringLiteral("127.0.0.15"), QStringLiteral("id-b"));
+        b.foreground = false;
+        QCoro::Task<void> first = a.network->init();
+        QVERIFY(TestWait::waitUntil([&] { return silent.hasPendingConnections(); }, 10s));
+        QVERIFY(a.network->isSearching());
+        // B comes up, and A starts again, while the first slice is held.
+        b.start();
+        QVERIFY(b.network->server() && b.network->server()->isListening());
+        TestWait::waitFor(a.network->init(), 10s);
+        TestWait::waitFor(std::move(first), 10s);
+        QVERIFY(!a.knows(b));
+        while (QTcpSocket *held = silent.nextPendingConnection()) {
+            held->abort();
+            delete held;
+        }
+        silent.close();
+        QVERIFY(TestWait::waitUntil([&] { return a.knows(b); }, 10s));
     }
 
     void uniqueIdIsMadeOnceAndKept()

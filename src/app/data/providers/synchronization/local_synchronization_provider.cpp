@@ -664,6 +664,7 @@ QCoro::Task<void> LocalSynchronizationProvider::_searchNetwork(std::optional<qui
     }
     QPointer<LocalSynchronizationProvider> self(this);
     m_isSearching = true;
+    bool cancelled = false;
     notifyListeners();
     try {
         const QString own = *m_wifiIp;
@@ -681,7 +682,11 @@ QCoro::Task<void> LocalSynchronizationProvider::_searchNetwork(std::optional<qui
         }
         bool anyAnswered = false;
         for (qsizetype start = 0; start < candidates.size(); start += kSliceSize) {
-            if (!self || _cancelledSince(startedByTimers)) {
+            if (!self) {
+                break;
+            }
+            if (_cancelledSince(startedByTimers)) {
+                cancelled = true;
                 break;
             }
             std::vector<QCoro::Task<bool>> probes;
@@ -702,6 +707,14 @@ QCoro::Task<void> LocalSynchronizationProvider::_searchNetwork(std::optional<qui
     if (self) {
         m_isSearching = false;
         notifyListeners();
+        // A re-initialisation cancelled this scan, and the scan of its new
+        // round found this one running and did nothing: the new round scans
+        // now, or the rest of the subnet would wait for the next search tick
+        // (a station that came up meanwhile stayed unknown for minutes).
+        if (cancelled && m_wifiIp && m_server && m_searchTimer && m_searchTimer->isActive()) {
+            TaskScope::of(this).start(
+                _searchNetwork(m_timerGeneration), QStringLiteral("station subnet scan"));
+        }
     }
 }
 
