@@ -55,10 +55,8 @@ run_suite build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWIT
 bash scripts/cross-compile-windows-host.sh build-test
 if [ "${TAVRIX_SKIP_SANITIZE:-0}" != "1" ]; then
   # The whole day (label "day") runs in the plain build only: under the
-  # sanitizers each of its processes runs several times slower. The card
-  # payment test is left to the plain build too: its scripted terminals answer
-  # in real time, which under the sanitizers can overtake what it checks first.
+  # sanitizers each of its processes runs several times slower.
   run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BUILD_BENCH=OFF "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
-    -- --label-exclude day --exclude-regex "^views_card_payment$"
+    -- --label-exclude day
 fi
 echo "== all stages: $(($(date +%s) - total_start)) s"

@@ -176,7 +176,6 @@ void CardPaymentTest::init()
     usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
     NamedPeriods::setOverride(QStringLiteral("toast.displayTime"), 600s);
-    NamedPeriods::setOverride(QStringLiteral("localNetwork.reply.cashierSendNearPayToClient"), 400ms);
     homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
     returnItemsActivated().clear();
     openShift(*m_screen, 200);
@@ -203,6 +202,15 @@ void CardPaymentTest::cleanup()
     }
     if (m_display) {
         m_display->release();
+    }
+    // The work a payment started (its upload, its receipts) ends against the
+    // fake back-end and printer while they still exist: an upload whose
+    // back-end went away under it would wait out its whole time-out. The
+    // dialogs left open are closed first.
+    if (m_screen) {
+        AppNavigationHandler::popAllPagesExceptFirstScreen();
+        ScreenFixture::settle();
+        TestWait::waitFor(TaskScope::joinAll(), 30s);
     }
     m_screen.reset();
     TestWait::waitFor(TaskScope::joinAll(), 30s);
@@ -400,6 +408,12 @@ void CardPaymentTest::failuresOnTheDisplay()
     QFETCH(int, answer);
     QFETCH(bool, printFailed);
     QFETCH(bool, receiptPrinted);
+    // A display that never answers is given up on after a short wait. Only
+    // here: the wait runs in real time, and a held answer elsewhere must come
+    // when the test releases it, however slowly the test gets there.
+    if (ScriptedStation::CardAnswer(answer) == ScriptedStation::CardAnswer::silent) {
+        NamedPeriods::setOverride(QStringLiteral("localNetwork.reply.cashierSendNearPayToClient"), 400ms);
+    }
     if (!printFailed) {
         load(*m_screen, false,
             settings(Json {{"activate_kitchen_receipt", false}, {"near_pay_print_failed_receipt", false}}));

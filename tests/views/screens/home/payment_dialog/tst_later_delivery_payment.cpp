@@ -99,6 +99,14 @@ void LaterDeliveryPaymentTest::init()
 
 void LaterDeliveryPaymentTest::cleanup()
 {
+    // The upload a postponed payment started ends against the fake back-end
+    // while it still exists: an upload whose back-end went away under it
+    // would wait out its whole time-out. The dialogs left open are closed first.
+    if (m_screen) {
+        AppNavigationHandler::popAllPagesExceptFirstScreen();
+        ScreenFixture::settle();
+        TestWait::waitFor(TaskScope::joinAll(), 30s);
+    }
     m_screen.reset();
     TestWait::waitFor(TaskScope::joinAll(), 30s);
     NorvaneConnectionRegistry::instance().closeAll();
@@ -169,7 +177,8 @@ void LaterDeliveryPaymentTest::laterPostponesSendsToKitchenAndCloses()
     QCOMPARE(row->is_confirmed, std::optional<bool>(true));
     QVERIFY(!row->is_delivery_order.value_or(false));
     const QList<RestaurantOrderItem> items = TestWait::waitFor(
-        RestaurantOrderItem().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(), 30s);
+        RestaurantOrderItem().select().restaurantOrderId().equals(*order->restaurantOrder().id).toList(),
+        30s);
     QCOMPARE(items.size(), 1);
     QVERIFY(items.first().sent_to_kitchen_at.has_value());
     QVERIFY(!order->isPaid());
