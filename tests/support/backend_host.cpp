@@ -5,6 +5,9 @@
 #include "logic/runtime_settings.h"
 #include "support/fake_backend.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
 ScopedBackendHost::ScopedBackendHost(const FakeBackend &backend)
     : ScopedBackendHost(QStringLiteral("127.0.0.1:%1").arg(backend.port()))
 { }
@@ -23,8 +26,17 @@ ScopedBackendHost::ScopedBackendHost(const QString &hostAndPort)
 ScopedBackendHost::~ScopedBackendHost()
 {
     // Kept-alive TLS connections to a back-end that is going away would
-    // otherwise linger in the network thread until the process ends.
-    DataNotifierParent::networkAccess().clearConnectionCache();
+    // otherwise linger in the network thread until the process ends. Clearing
+    // them ends that thread, which drops the requests still running in it
+    // without a word: their replies would wait out their own time-outs (50 s
+    // for an order upload). They end first, as against a back-end that is gone.
+    QNetworkAccessManager &network = DataNotifierParent::networkAccess();
+    for (QNetworkReply *reply : network.findChildren<QNetworkReply *>()) {
+        if (reply->isRunning()) {
+            reply->abort();
+        }
+    }
+    network.clearConnectionCache();
     RuntimeSettings::remove(QStringLiteral("productionBackendHost"));
     RuntimeSettings::remove(QStringLiteral("sandboxBackendHost"));
     RuntimeSettings::remove(QStringLiteral("pusherHost"));

@@ -1,3 +1,5 @@
+#include "common_functionality_framework/data_notifier_parent.h"
+#include "support/backend_host.h"
 #include "support/fake_backend.h"
 #include "support/settle.h"
 #include "support/test_clock.h"
@@ -480,6 +482,25 @@ private Q_SLOTS:
         QCOMPARE(received.count("HTTP/1.1 200 OK\r\n"), 2);
         QCOMPARE(received.count("content"), 1);
         QVERIFY(received.indexOf("\r\n\r\nHTTP/1.1 200 OK\r\n") > 0);
+    }
+
+    // A request of the program still running when the host that points it at
+    // the fake goes ends there and then, as against a back-end that is gone,
+    // and does not wait out its own time-out.
+    void programRequestEndsWhenItsHostGoes()
+    {
+        m_backend->setReply("POST", "/api/v1/sendOrderData", FakeReply::json(json::object()));
+        m_backend->holdReplies();
+        auto host = std::make_unique<ScopedBackendHost>(*m_backend);
+        QNetworkRequest request(QUrl(host->apiAddress(QStringLiteral("sendOrderData"))));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        QNetworkReply *reply = DataNotifierParent::networkAccess().post(request, QByteArray("{}"));
+        QVERIFY(m_backend->waitForRequests(1, 5s));
+        QVERIFY(reply->isRunning());
+        host.reset();
+        QVERIFY(reply->isFinished());
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        reply->deleteLater();
     }
 };
 
