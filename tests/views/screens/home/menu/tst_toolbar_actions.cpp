@@ -141,6 +141,9 @@ void ToolbarActionsTest::pendingReturnAsksAndAnEmptyRefundSendsNothing()
     auto pending = order->returns.first();
     QVERIFY(!pending->isConfirmed());
     w().pushMenu();
+    // The uploads that the kitchen send and the payment started have arrived
+    // before the record is cleared, so that what follows is counted alone.
+    TestWait::settle(5s);
     w().screen->backend().clear();
 
     // The receipt's "Confirm return" runs the kitchen action.
