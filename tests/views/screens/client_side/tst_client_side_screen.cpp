@@ -530,7 +530,9 @@ private slots:
 
     void aCouponCodeGoesToTheCashierForTheShownOrder()
     {
-        ShortPeriods shorter;
+        // Only the animations are shortened: the link's waits run in real
+        // time, and at a hundredth of their length a loaded run misses them.
+        ShortPeriods shorter(1.0);
         shorter.set(QStringLiteral("clientCouponsFade"), 7ms);
         shorter.set(QStringLiteral("clientCouponsSlide"), 10ms);
         pair();
@@ -706,7 +708,9 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, loads);
-        ShortPeriods shorter;
+        // Only the picture's limit is shortened: the pairing's waits run in
+        // real time, and at a hundredth of their length a loaded run misses them.
+        ShortPeriods shorter(1.0);
         shorter.set(QStringLiteral("networkImageTimeLimit"), 300ms);
         QImage picture(40, 40, QImage::Format_ARGB32);
         picture.fill(Qt::darkGreen);
