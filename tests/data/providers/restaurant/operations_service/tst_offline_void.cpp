@@ -207,6 +207,46 @@ private Q_SLOTS:
         }
         QCOMPARE(reports, acceptsGiftUse ? 0 : 1);
     }
+
+    // One unit of a paid order is returned and the upload sweep sends the
+    // order before the return is confirmed: the confirmed return still goes
+    // up, once, with the next upload.
+    void aReturnConfirmedAfterAnUploadGoesUpToo()
+    {
+        backendUp(f->backend(), true);
+        const Order order = f->createOrder(*f->table(1));
+        f->add(order, 7, 2);
+        QCOMPARE(f->await(f->operations().sendOrderToKitchen(order, true, false)), std::nullopt);
+        QCOMPARE(f->await(f->operations().completePayment({ServiceFixture::cash(500)}, order)), std::nullopt);
+        sweep();
+        QVERIFY(order->isSentToServer());
+        f->backend().clear();
+
+        QCOMPARE(
+            f->await(f->operations().decreaseItemQuantity(1, order->items.first(), order)), std::nullopt);
+        QCOMPARE(order->returns.size(), 1);
+        QVERIFY(!order->returns.first()->isConfirmed());
+        QVERIFY(!order->isSentToServer());
+        sweep();
+        sweep();
+        QVERIFY(order->isSentToServer());
+        QCOMPARE(f->backend().requests("POST", orderUpload).size(), 1);
+        QCOMPARE(
+            f->backend().requests("POST", orderUpload).first().json()["returned_orders"].size(), size_t(0));
+
+        QCOMPARE(f->await(f->operations().sendOrderToKitchen(order)), std::nullopt);
+        f->settle();
+        QVERIFY(order->returns.first()->isConfirmed());
+        sweep();
+        sweep();
+        const auto sent = f->backend().requests("POST", orderUpload);
+        QCOMPARE(sent.size(), 2);
+        const Json body = sent.last().json();
+        QCOMPARE(body["returned_orders"].size(), size_t(1));
+        QCOMPARE(QString::fromStdString(body["returned_orders"][0]["uuid"].get<std::string>()),
+            order->returns.first()->restaurantOrderReturn().uuid.value_or(QString()));
+        QVERIFY(order->isSentToServer());
+    }
 };
 
 QTEST_MAIN(OfflineVoidTest)

@@ -83,6 +83,14 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::sendOrderToKitc
             confirmedReturns.append(returnOrder);
         }
     }
+    if (!confirmedReturns.isEmpty()) {
+        // A confirmed return is news for the back-end even when an upload
+        // since its lines were taken back has marked the order sent.
+        co_await order->setSentToServer();
+        if (!self) {
+            co_return done;
+        }
+    }
 
     bool anyUpdateItems = false;
     bool everythingReturned = true;
