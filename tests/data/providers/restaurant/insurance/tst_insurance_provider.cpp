@@ -194,6 +194,40 @@ private Q_SLOTS:
         }
     }
 
+    // The upload sweep looks for what is due while a deposit or a refund is
+    // still being written: it finds them only once their pots and payments
+    // are written too, so neither goes up without them.
+    void depositsAndRefundsAreDueOnlyOnceWritten()
+    {
+        auto adding = f->insurance().addInsurance(
+            nullptr, form(50, {{4, 2}, {6, 1}}), nullptr, {SyncFixture::cash(50)}, true, true);
+        // Read right after the deposit's own row is written, before its lines.
+        auto reading = OrderInsurance::toUpload();
+        const QList<OrderInsurance> depositsWhileWriting = await(std::move(reading));
+        QCOMPARE(await(std::move(adding)), std::optional<QString>());
+        QVERIFY(depositsWhileWriting.isEmpty());
+        const QList<OrderInsurance> deposits = await(OrderInsurance::toUpload());
+        QCOMPARE(deposits.size(), 1);
+        QVERIFY(deposits.first().is_paid.value_or(false));
+        QCOMPARE(deposits.first().loadedOrderInsuranceItems->size(), 2);
+        QCOMPARE(deposits.first().loadedRestaurantOrderPayments->size(), 1);
+
+        // A deposit of the back-end's without its full price: nothing to read first.
+        Insurance deposit;
+        deposit.id = 901;
+        deposit.invoice_number = QStringLiteral("INV-10");
+        auto refunding
+            = f->insurance().addReturnInsurance(deposit, std::nullopt, {SyncFixture::cash(20)}, 20);
+        auto readingRefunds = OrderInsuranceRefund::toUpload();
+        const QList<OrderInsuranceRefund> refundsWhileWriting = await(std::move(readingRefunds));
+        QCOMPARE(await(std::move(refunding)), std::optional<QString>());
+        QVERIFY(refundsWhileWriting.isEmpty());
+        const QList<OrderInsuranceRefund> refunds = await(OrderInsuranceRefund::toUpload());
+        QCOMPARE(refunds.size(), 1);
+        QVERIFY(refunds.first().is_paid.value_or(false));
+        QCOMPARE(refunds.first().loadedRestaurantOrderPayments->size(), 1);
+    }
+
     void withoutAnOpenShiftNothingIsWritten()
     {
         f->orders().orderContext().shift = [] { return std::optional<Shift>(); };

@@ -158,7 +158,8 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::addReturnInsurance(
     refund.refund_insurance_number = OrderIdentifiers::createInsuranceUUID(true);
     refund.create_at = AppClock::nowUtc();
     refund.amount = amount;
-    refund.is_paid = true;
+    // Paid once its payments are written: the upload takes paid refunds only.
+    refund.is_paid = false;
     if (notes && !notes->isEmpty()) {
         refund.notes = notes;
     }
@@ -174,6 +175,9 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::addReturnInsurance(
         co_await RestaurantPaymentOperationController::createNewPaymentItem(
             std::nullopt, id, method, std::nullopt, std::nullopt);
     }
+    refund.id = id;
+    refund.is_paid = true;
+    co_await refund.save();
     if (self) {
         TaskScope::of(this).start(printRefund(refund), QStringLiteral("printing a deposit refund receipt"));
         notifyListeners();

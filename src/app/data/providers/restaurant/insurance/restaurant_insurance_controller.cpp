@@ -67,7 +67,9 @@ RestaurantInsuranceController::createNewOrderInsurance(NewInsuranceData data,
     if (order) {
         row.restaurantOrderId = order->restaurantOrder().id;
     }
-    row.is_paid = isPaid;
+    // Written unpaid at first: a paid deposit is due for upload, and the
+    // upload must not find it before its payments and pots are written.
+    row.is_paid = false;
     const std::optional<qint64> id = co_await row.save();
     if (!id) {
         co_return std::shared_ptr<RestaurantInsuranceController>();
@@ -86,6 +88,9 @@ RestaurantInsuranceController::createNewOrderInsurance(NewInsuranceData data,
         if (item) {
             made->insuranceItems.append(item);
         }
+    }
+    if (isPaid) {
+        co_await made->_setPaidStatus();
     }
     co_return made;
 }
