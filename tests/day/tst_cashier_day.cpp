@@ -5,10 +5,14 @@
 #include "app_library.h"
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/extra_certificate_authority.h"
+#include "common_functionality_framework/form_fields/app_drop_down_field.h"
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/local_printer.h"
+#include "data/models/restaurant_settings.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
@@ -25,6 +29,7 @@
 #include "support/wait_for.h"
 #include "views/screens/home/menu/menu_items.h"
 #include "views/screens/home/menu/menu_items_model.h"
+#include "views/screens/home/payment_dialog/payment_dialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,6 +38,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMap>
 #include <QPointer>
@@ -573,6 +579,170 @@ class CashierDayTest : public QObject
         station.reset();
     }
 
+    // ---- The dine-in order, its return, the deposit, the expense and the drawer ----
+
+    // The demo restaurant's first hall table, its plain dishes, its coupon and codes.
+    static constexpr qint64 hallTable = 41;
+    static constexpr qint64 shishTawook = 123;
+    static constexpr qint64 kunafa = 129;
+    static constexpr qint64 potsDeposit = 111;
+    static constexpr qint64 gasCylinder = 72;
+    static inline const QString couponCode = QStringLiteral("WELCOME10");
+    static inline const QString returnCode = QStringLiteral("2468");
+    static inline const QString drawerCode = QStringLiteral("1357");
+    static inline const QString depositPhone = QStringLiteral("0512345678");
+
+    // What these move through the drawer besides sales, as the shift report counts them.
+    double m_returnRefunds = 0;
+    double m_deposits = 0;
+    double m_depositRefunds = 0;
+    double m_expenditures = 0;
+    QString m_dineInUuid;
+    // The uploads due of an order that changed after it first went up: sent
+    // to the kitchen, paid, and a return.
+    QHash<QString, int> m_uploadsOfOrder;
+
+    static QByteArray rasterBand() { return QByteArray::fromHex("1B2A21"); }
+
+    // The requests of that method to the end point, in the order received.
+    QList<Json> logged(const QByteArray &method, const QString &path) const
+    {
+        QList<Json> out;
+        for (const Json &line : logged(path)) {
+            if (line.value("method", std::string()) == method.toStdString()) {
+                out.append(line);
+            }
+        }
+        return out;
+    }
+
+    // The requests of that method to the end points under the prefix.
+    QList<Json> loggedUnder(const QByteArray &method, const QString &prefix) const
+    {
+        QFile file(QDir(m_backendData.path()).filePath(QStringLiteral("requests.jsonl")));
+        QList<Json> out;
+        if (!file.open(QIODevice::ReadOnly)) {
+            return out;
+        }
+        const std::string head = ("/api/v1/" + prefix).toStdString();
+        while (!file.atEnd()) {
+            const Json line = JsonText::parse(QString::fromUtf8(file.readLine()));
+            if (line.is_object() && line.value("method", std::string()) == method.toStdString()
+                && line.value("path", std::string()).rfind(head, 0) == 0) {
+                out.append(line);
+            }
+        }
+        return out;
+    }
+
+    // Replaces the text of a form's field as typing would.
+    void typeInto(const QString &field, const QString &text)
+    {
+        auto *input = find<QLineEdit>(field + QStringLiteral("_input"));
+        QVERIFY2(input, qPrintable(field));
+        input->setFocus();
+        input->selectAll();
+        QTest::keyClick(input, Qt::Key_Backspace);
+        QTest::keyClicks(input, text);
+        ScreenFixture::settle();
+    }
+
+    // Opens the drop-down with a tap and taps its entry.
+    void choose(const QString &field, int index)
+    {
+        auto *dropDown = find<AppDropDownField>(field);
+        QVERIFY2(dropDown, qPrintable(field));
+        QTest::mouseClick(dropDown, Qt::LeftButton);
+        ScreenFixture::settle();
+        QVERIFY2(dropDown->isOpen(), qPrintable(field));
+        const auto rows = dropDown->listLayer()->findChildren<QWidget *>(
+            QStringLiteral("%1_item_%2").arg(field).arg(index));
+        QVERIFY2(!rows.isEmpty(), qPrintable(field));
+        QTest::mouseClick(rows.first(), Qt::LeftButton);
+        ScreenFixture::settle();
+    }
+
+    void tapTable(qint64 tableId)
+    {
+        QWidget *tile = find(QStringLiteral("table_%1").arg(tableId));
+        QVERIFY2(tile, qPrintable(QString::number(tableId)));
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        ScreenFixture::settle();
+    }
+
+    void openMenuEntry(const QString &entry)
+    {
+        click(QStringLiteral("menuBottomMenu"));
+        QVERIFY(waitFor(entry));
+        click(entry);
+    }
+
+    // Hands the amount over in cash on the payment dialog on top.
+    void payInCash(double amount)
+    {
+        QVERIFY(waitForTop(QStringLiteral("paymentDialog")));
+        click(QStringLiteral("paymentMethodTile_1"));
+        typeKeys(MoneyFormat::moneyDecimalPlacesHandler(amount, false), QStringLiteral("paymentDialog"));
+        click(QStringLiteral("paymentPayButton"));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("paymentDialog")); }, 20s));
+    }
+
+    // The table's orders made active again from the tables map.
+    void openTheTable(qint64 tableId)
+    {
+        click(QStringLiteral("menuActionTables"));
+        QVERIFY(waitForTop(QStringLiteral("tablesDialog")));
+        tapTable(tableId);
+        click(QStringLiteral("tablesNext"));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("tablesDialog")); }, 20s));
+    }
+
+    // The receipt panel's line of the product, by the name it shows.
+    QWidget *receiptLine(qint64 productId) const
+    {
+        const auto product = registry().read<RestaurantProvider>().productById(productId);
+        if (!product || !m_window) {
+            return nullptr;
+        }
+        for (auto *label : m_window->findChildren<QLabel *>(QStringLiteral("receiptItemName"))) {
+            if (label->isVisible()
+                && (label->text() == product->ar_name.value_or(QString())
+                    || label->text() == product->en_name.value_or(QString()))) {
+                return label->parentWidget();
+            }
+        }
+        return nullptr;
+    }
+
+    // The catalogue price of the product with the restaurant's VAT.
+    double priceWithVat(qint64 productId) const
+    {
+        const auto &restaurant = registry().read<RestaurantProvider>();
+        const auto product = restaurant.productById(productId);
+        const double vat = restaurant.restaurantSettings ? restaurant.restaurantSettings->vat_rate : 15;
+        return product ? product->final_price.value_or(0) * (1 + vat / 100) : -1;
+    }
+
+    // The returns of the order in every upload the back-end received.
+    QList<Json> returnUploadsOf(const QString &orderUuid) const
+    {
+        QList<Json> out;
+        for (const Json &request : logged(QStringLiteral("sendOrderData"))) {
+            const Json &returns = request["body"]["returned_orders"];
+            if (!returns.is_array()) {
+                continue;
+            }
+            for (const Json &item : returns) {
+                if (item.value("order_uuid", std::string()) == orderUuid.toStdString()) {
+                    out.append(item);
+                }
+            }
+        }
+        return out;
+    }
+
+    // ---- end of the dine-in, return, deposit, expense and drawer block ----
+
 private slots:
     void initTestCase()
     {
@@ -820,6 +990,306 @@ private slots:
         screenshot(QStringLiteral("paid"));
     }
 
+    // ---- The dine-in order, its return, the deposit, the expense and the drawer ----
+
+    // A dine-in order on a hall table with a typed coupon: the kitchen has it
+    // at once, unpaid, as a table's order goes.
+    void aDineInOrderOnATableWithACoupon()
+    {
+        const qsizetype kitchenBefore = jobsWith(m_kitchenPrinter, rasterBand()).size();
+        click(QStringLiteral("menuActionNew"));
+        QVERIFY(waitForTop(QStringLiteral("diningTypeDialog")));
+        const auto before = operations().activeOrder();
+        click(QStringLiteral("diningTypeDineIn"));
+        QVERIFY(waitForTop(QStringLiteral("tablesDialog")));
+        tapTable(hallTable);
+        screenshot(QStringLiteral("table-chosen"));
+        click(QStringLiteral("tablesNext"));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return operations().activeOrder() && operations().activeOrder() != before; }, 20s));
+        const auto order = operations().activeOrder();
+        QCOMPARE(order->restaurantOrder().table_id, std::optional<qint64>(hallTable));
+        m_dineInUuid = order->restaurantOrder().uuid.value_or(QString());
+        QVERIFY(!m_dineInUuid.isEmpty());
+
+        // One shish tawook and two kunafas.
+        tapProduct(shishTawook);
+        QVERIFY(TestWait::waitUntil([&] { return order->items.size() == 1; }, 20s));
+        tapProduct(kunafa);
+        QVERIFY(TestWait::waitUntil([&] { return order->items.size() == 2; }, 20s));
+        tapProduct(kunafa);
+        const auto units = [&] {
+            qint64 sum = 0;
+            for (const auto &line : order->items) {
+                sum += line->quantity();
+            }
+            return sum;
+        };
+        QVERIFY(TestWait::waitUntil([&] { return units() == 3; }, 20s));
+        const double full = order->calculateReceipt().amountToPay;
+        QCOMPARE(moneyRoundedToTowDecimals(full),
+            moneyRoundedToTowDecimals(priceWithVat(shishTawook) + 2 * priceWithVat(kunafa)));
+
+        // The coupon as the customer reads it out: checked with the back-end.
+        click(QStringLiteral("menuActionDiscount"));
+        QVERIFY(waitForTop(QStringLiteral("couponsDialog")));
+        click(QStringLiteral("couponsInputtedTab"));
+        typeInto(QStringLiteral("couponCode"), couponCode);
+        screenshot(QStringLiteral("coupon"));
+        click(QStringLiteral("couponApply"));
+        QVERIFY(TestWait::waitUntil([&] { return order->coupons.size() == 1; }, 20s));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("couponsDialog")); }, 20s));
+        QCOMPARE(logged("GET", QStringLiteral("checkCouponValidation/") + couponCode).size(), 1);
+        // Ten per cent off.
+        const double due = order->calculateReceipt().amountToPay;
+        QVERIFY2(std::abs(due - full * 0.9) < 0.011, qPrintable(QString::number(due)));
+
+        click(QStringLiteral("menuActionSendToKitchen"));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_kitchenPrinter, rasterBand()).size() > kitchenBefore; }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_kitchenPrinter, rasterBand()).last()) > 0);
+        QVERIFY(!order->isPaid());
+        // The back-end has it, unpaid, once.
+        QVERIFY(TestWait::waitUntil([&] { return !uploadsOf(m_dineInUuid).isEmpty(); }, 30s));
+        QCOMPARE(uploadsOf(m_dineInUuid).size(), 1);
+        QCOMPARE(uploadsOf(m_dineInUuid).first().value("is_paid", true), false);
+        m_uploadsOfOrder[m_dineInUuid] = 1;
+        screenshot(QStringLiteral("dine-in-sent"));
+    }
+
+    // The table's order, opened again from the tables map, is paid in cash:
+    // the invoice prints, the drawer opens, the back-end has it paid.
+    void theTablesOrderIsPaidInCash()
+    {
+        openTheTable(hallTable);
+        const auto order = operations().activeOrder();
+        QVERIFY(order);
+        QCOMPARE(order->restaurantOrder().uuid.value_or(QString()), m_dineInUuid);
+        const double due = order->calculateReceipt().amountToPay;
+        const qsizetype printed = jobsWith(m_cashierPrinter, rasterBand()).size();
+        const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
+
+        click(QStringLiteral("receiptBottomButton"));
+        payInCash(std::ceil(due));
+        QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed; }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_cashierPrinter, rasterBand()).last()) > 0);
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size() > kicks; }, 20s));
+
+        const auto paidUpload = [&] {
+            for (const Json &upload : uploadsOf(m_dineInUuid)) {
+                if (upload.value("is_paid", false)) {
+                    return upload;
+                }
+            }
+            return Json();
+        };
+        QVERIFY(TestWait::waitUntil([&] { return !paidUpload().is_null(); }, 30s));
+        const Json upload = paidUpload();
+        QCOMPARE(JsonText::dumpText(upload["disk_id"]), JsonText::dumpText(Json(hallTable)));
+        QCOMPARE(moneyRoundedToTowDecimals(amountOf(upload["receipt"]["receipt_final_amount"])),
+            moneyRoundedToTowDecimals(due));
+        QVERIFY(amountOf(upload["receipt"]["coupon_value"]) > 0);
+        QCOMPARE(uploadsOf(m_dineInUuid).size(), 2);
+        m_uploadsOfOrder[m_dineInUuid] = 2;
+        m_paidOrders.append({m_dineInUuid, due});
+        screenshot(QStringLiteral("dine-in-paid"));
+    }
+
+    // One of the two kunafas comes back: the return code, the partial return
+    // on the receipt, "Confirm return" and its refund in cash.
+    void aPartialReturnOfTheTablesOrderIsRefundedInCash()
+    {
+        auto order = operations().activeOrder();
+        if (!order || order->restaurantOrder().uuid != m_dineInUuid) {
+            openTheTable(hallTable);
+            order = operations().activeOrder();
+        }
+        QVERIFY(order);
+        QCOMPARE(order->restaurantOrder().uuid.value_or(QString()), m_dineInUuid);
+        const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
+
+        click(QStringLiteral("menuActionReturnBill"));
+        QVERIFY(waitForTop(QStringLiteral("returnCodeDialog")));
+        typeKeys(returnCode, QStringLiteral("returnCodeDialog"));
+        click(QStringLiteral("returnCodeDone"));
+        QVERIFY(waitForTop(QStringLiteral("chooseCancelMood")));
+        QCOMPARE(logged("GET", QStringLiteral("checkReturnCodes/") + returnCode).size(), 1);
+        screenshot(QStringLiteral("return-choice"));
+        click(QStringLiteral("cancelPartial"));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("chooseCancelMood")); }, 20s));
+
+        QWidget *line = receiptLine(kunafa);
+        QVERIFY(line);
+        QWidget *minus = nullptr;
+        for (auto *button : line->findChildren<QWidget *>(QStringLiteral("receiptItemMinus"))) {
+            minus = button;
+        }
+        QVERIFY(minus && minus->isEnabled());
+        QTest::mouseClick(minus, Qt::LeftButton);
+        ScreenFixture::settle();
+        QVERIFY(TestWait::waitUntil([&] { return order->returns.size() == 1; }, 20s));
+        screenshot(QStringLiteral("return-line"));
+
+        click(QStringLiteral("receiptBottomButton"));
+        QVERIFY(waitForTop(QStringLiteral("confirmCancelDialog")));
+        typeInto(QStringLiteral("notes"), QStringLiteral("One kunafa too many"));
+        click(QStringLiteral("confirmCancelAccept"));
+        QVERIFY(waitForTop(QStringLiteral("paymentDialog")));
+        auto *refundDialog = find<PaymentDialog>(QStringLiteral("paymentDialog"));
+        QVERIFY(refundDialog->isMoneyOut());
+        // A kunafa less its ten per cent.
+        const double refund = refundDialog->amount();
+        QVERIFY2(std::abs(refund - priceWithVat(kunafa) * 0.9) < 0.011, qPrintable(QString::number(refund)));
+        screenshot(QStringLiteral("refund"));
+        payInCash(refund);
+        const auto returned = order->returns.first();
+        QVERIFY(TestWait::waitUntil([&] { return returned->isConfirmed(); }, 20s));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size() > kicks; }, 20s));
+
+        // The back-end has the return once, with its reason and its refund.
+        QVERIFY(TestWait::waitUntil([&] { return !returnUploadsOf(m_dineInUuid).isEmpty(); }, 30s));
+        const QList<Json> uploads = returnUploadsOf(m_dineInUuid);
+        QCOMPARE(uploads.size(), 1);
+        QCOMPARE(JsonText::dumpText(uploads.first()["return_reason"]),
+            JsonText::dumpText(Json("One kunafa too many")));
+        QCOMPARE(uploads.first()["items"].size(), std::size_t(1));
+        QCOMPARE(moneyRoundedToTowDecimals(std::abs(amountOf(uploads.first()["payments"][0]["amount"]))),
+            moneyRoundedToTowDecimals(refund));
+        QCOMPARE(uploadsOf(m_dineInUuid).size(), 3);
+        m_uploadsOfOrder[m_dineInUuid] = 3;
+        m_returnRefunds += refund;
+        screenshot(QStringLiteral("returned"));
+    }
+
+    // A standalone deposit for two coffee pots, taken in cash, then paid back
+    // when the pots come back.
+    void aDepositIsTakenInCashAndRefunded()
+    {
+        const qsizetype printed = jobsWith(m_cashierPrinter, rasterBand()).size();
+        openMenuEntry(QStringLiteral("menuEntryInsurance"));
+        QVERIFY(waitForTop(QStringLiteral("insuranceMenu")));
+        click(QStringLiteral("insuranceMenuAdd"));
+        QVERIFY(waitForTop(QStringLiteral("addInsuranceDialog")));
+        typeInto(QStringLiteral("phone"), depositPhone);
+        typeInto(QStringLiteral("name"), QStringLiteral("Nora"));
+        typeInto(QStringLiteral("amount"), QStringLiteral("40"));
+        choose(QStringLiteral("item"), 0);
+        typeInto(QStringLiteral("quantity"), QStringLiteral("2"));
+        click(QStringLiteral("insuranceLineAdd"));
+        screenshot(QStringLiteral("deposit"));
+        click(QStringLiteral("addInsuranceConfirm"));
+        payInCash(40);
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("addInsuranceDialog")); }, 20s));
+
+        QVERIFY(TestWait::waitUntil(
+            [&] { return !logged("POST", QStringLiteral("insurances")).isEmpty(); }, 30s));
+        const QList<Json> deposits = logged("POST", QStringLiteral("insurances"));
+        QCOMPARE(deposits.size(), 1);
+        const Json &deposit = deposits.first()["body"];
+        QCOMPARE(JsonText::dumpText(deposit["customer_phone"]),
+            JsonText::dumpText(Json(depositPhone.toStdString())));
+        QCOMPARE(amountOf(deposit["full_price"]), 40.0);
+        QCOMPARE(deposit["pots"].size(), std::size_t(1));
+        QCOMPARE(JsonText::dumpText(deposit["pots"][0]["id"]), JsonText::dumpText(Json(potsDeposit)));
+        QCOMPARE(amountOf(deposit["payments"][0]["amount"]), 40.0);
+        // Its receipt comes out of the cashier's printer.
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed; }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_cashierPrinter, rasterBand()).last()) > 0);
+        m_deposits += 40;
+
+        // The pots come back: found by the phone, all of it paid back.
+        openMenuEntry(QStringLiteral("menuEntryInsurance"));
+        QVERIFY(waitForTop(QStringLiteral("insuranceMenu")));
+        click(QStringLiteral("insuranceMenuRefund"));
+        QVERIFY(waitForTop(QStringLiteral("returnInsuranceDialog")));
+        typeInto(QStringLiteral("phone"), depositPhone);
+        click(QStringLiteral("insuranceSearch"));
+        QVERIFY(waitFor(QStringLiteral("insuranceResult_0")));
+        QVERIFY(!find(QStringLiteral("insuranceResult_1")));
+        QCOMPARE(JsonText::dumpText(logged("GET", QStringLiteral("insurances")).last()["query"]["phone"]),
+            JsonText::dumpText(Json(depositPhone.toStdString())));
+        click(QStringLiteral("insuranceResult_0"));
+        typeInto(QStringLiteral("amount"), QStringLiteral("40"));
+        typeInto(QStringLiteral("notes"), QStringLiteral("Both pots back"));
+        screenshot(QStringLiteral("deposit-refund"));
+        click(QStringLiteral("insuranceRefund"));
+        payInCash(40);
+        // The back-end's own number of the deposit, the one the search found.
+        const auto refunds = [&] { return loggedUnder("POST", QStringLiteral("returnPot/")); };
+        QVERIFY(TestWait::waitUntil([&] { return !refunds().isEmpty(); }, 30s));
+        QCOMPARE(refunds().size(), 1);
+        QCOMPARE(
+            JsonText::dumpText(refunds().first()["path"]), JsonText::dumpText(Json("/api/v1/returnPot/1")));
+        QCOMPARE(amountOf(refunds().first()["body"]["returned_price"]), 40.0);
+        QCOMPARE(amountOf(refunds().first()["body"]["payments"][0]["amount"]), 40.0);
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed + 1; }, 20s));
+        m_depositRefunds += 40;
+    }
+
+    // Gas for the grill, paid from the drawer.
+    void anExpenditureIsPaidFromTheDrawer()
+    {
+        const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
+        click(QStringLiteral("menuActionExpenditures"));
+        QVERIFY(waitForTop(QStringLiteral("expendituresDialog")));
+        choose(QStringLiteral("type"), 1);
+        typeInto(QStringLiteral("reason"), QStringLiteral("Gas for the grill"));
+        typeInto(QStringLiteral("notes"), QStringLiteral("two cylinders"));
+        typeInto(QStringLiteral("amount"), QStringLiteral("45"));
+        click(QStringLiteral("taxGroup_1"));
+        screenshot(QStringLiteral("expenditure"));
+        click(QStringLiteral("expendituresDone"));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("expendituresDialog")); }, 20s));
+
+        QVERIFY(
+            TestWait::waitUntil([&] { return !logged("POST", QStringLiteral("expenses")).isEmpty(); }, 30s));
+        const QList<Json> expenses = logged("POST", QStringLiteral("expenses"));
+        QCOMPARE(expenses.size(), 1);
+        const Json &body = expenses.first()["body"];
+        QCOMPARE(amountOf(body["expenses_item_id"]), double(gasCylinder));
+        QCOMPARE(amountOf(body["price"]), 45.0);
+        QCOMPARE(JsonText::dumpText(body["reason"]), JsonText::dumpText(Json("Gas for the grill")));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size() > kicks; }, 20s));
+        m_expenditures += 45;
+    }
+
+    // The drawer opened from the menu with the treasury code: the kick
+    // reaches the cashier's printer and the back-end has the record.
+    void theDrawerOpensWithItsCode()
+    {
+        const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
+        openMenuEntry(QStringLiteral("menuEntryOpenDrawer"));
+        QVERIFY(waitForTop(QStringLiteral("drawerCodeDialog")));
+        typeInto(QStringLiteral("code"), drawerCode);
+        typeInto(QStringLiteral("reason"), QStringLiteral("Change for a 500 note"));
+        screenshot(QStringLiteral("drawer-code"));
+        click(QStringLiteral("drawerCodeDone"));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size() > kicks; }, 20s));
+        QCOMPARE(logged("GET", QStringLiteral("checkTreasuryMovementCodes/") + drawerCode).size(), 1);
+        const auto recorded = [&] {
+            int found = 0;
+            for (const Json &request : logged("POST", QStringLiteral("sendDrawerData"))) {
+                for (const Json &entry : request["body"]["drawer_record"]) {
+                    found += entry.value("notes", Json()) == Json("Change for a 500 note");
+                }
+            }
+            return found;
+        };
+        QVERIFY(TestWait::waitUntil([&] { return recorded() > 0; }, 30s));
+        QCOMPARE(recorded(), 1);
+        screenshot(QStringLiteral("drawer-opened"));
+    }
+
+    // ---- end of the dine-in, return, deposit, expense and drawer block ----
+
     void ordersTakenWhileTheBackendIsDownArriveOnceItIsBack()
     {
         stopBackend();
@@ -897,8 +1367,11 @@ private slots:
         for (const auto &paid : m_paidOrders) {
             sales += paid.second;
         }
-        // The card part never reached the drawer.
-        const double inDrawer = moneyRoundedToTowDecimals(500 + sales - m_byCard);
+        // The drawer: the float and the sales less the card part, the
+        // deposits taken, less what went out for returns, deposits paid back
+        // and expenses.
+        const double inDrawer = moneyRoundedToTowDecimals(
+            500 + sales - m_byCard + m_deposits - m_returnRefunds - m_depositRefunds - m_expenditures);
         typeKeys(MoneyFormat::moneyDecimalPlacesHandler(inDrawer, false), QStringLiteral("depositKeypad"));
         click(QStringLiteral("depositConfirm"));
         QVERIFY(waitForTop(QStringLiteral("depositConfirmDialog")));
@@ -916,17 +1389,24 @@ private slots:
         };
         QVERIFY2(same(report["start_drawer_amount"], 500), qPrintable(JsonText::dumpText(report)));
         QVERIFY(same(report["payments"]["orders"], sales));
-        QVERIFY(same(report["payments"]["total"], sales));
+        QVERIFY(same(report["payments"]["insurance"], m_deposits));
+        QVERIFY(same(report["payments"]["total"], sales + m_deposits));
         // Per payment method: the cash and the card on the display's terminal.
         QMap<QString, double> perMethod;
         for (const Json &detail : report["payments"]["details"]) {
             perMethod[QString::number(qint64(amountOf(detail["payment_id"])))] += amountOf(detail["amount"]);
         }
         QCOMPARE(perMethod.keys(), (QStringList {QStringLiteral("1"), QStringLiteral("4")}));
-        QVERIFY(same(perMethod.value(QStringLiteral("1")), sales - m_byCard));
+        QVERIFY(same(perMethod.value(QStringLiteral("1")), sales - m_byCard + m_deposits));
         QVERIFY(same(perMethod.value(QStringLiteral("4")), m_byCard));
-        QVERIFY(same(report["shift_summary"]["orders"], sales));
-        QVERIFY(same(report["shift_summary"]["total"], sales));
+        QVERIFY(same(report["return_orders_payments"]["total"], m_returnRefunds));
+        QVERIFY(same(report["refund_insurance_payments"]["total"], m_depositRefunds));
+        QVERIFY(same(report["withdrawal_amount"], m_expenditures));
+        QVERIFY(same(report["shift_summary"]["orders"], sales - m_returnRefunds));
+        QVERIFY(same(report["shift_summary"]["insurance"], m_deposits - m_depositRefunds));
+        QVERIFY(same(report["shift_summary"]["withdrawal"], m_expenditures));
+        QVERIFY(same(report["shift_summary"]["total"],
+            sales - m_returnRefunds + m_deposits - m_depositRefunds - m_expenditures));
         QVERIFY(same(report["estimated_cash"], inDrawer));
         QVERIFY(same(report["end_drawer_amount"], inDrawer));
         QVERIFY(same(report["cash_surplus"], 0));
@@ -934,9 +1414,10 @@ private slots:
         QVERIFY(TestWait::waitUntil(
             [&] { return jobsWith(m_cashierPrinter, band).size() > printedBefore; }, 20s));
         QCOMPARE(logged(QStringLiteral("staff/logout")).size(), 1);
-        // Every order of the day arrived exactly once.
+        // Every order of the day arrived exactly once, or once for each of
+        // its changes after it first went up.
         for (const auto &paid : m_paidOrders) {
-            QCOMPARE(uploadsOf(paid.first).size(), 1);
+            QCOMPARE(uploadsOf(paid.first).size(), m_uploadsOfOrder.value(paid.first, 1));
         }
     }
 };
