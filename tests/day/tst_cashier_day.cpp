@@ -14,6 +14,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/operations/tables_provider.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
@@ -1072,6 +1073,9 @@ private slots:
         click(QStringLiteral("receiptBottomButton"));
         payInCash(std::ceil(due));
         QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
+        // Paid, its tab closes; the table keeps it until the table is closed.
+        QVERIFY(TestWait::waitUntil([&] { return !operations().openOrders.contains(order); }, 20s));
+        QVERIFY(registry().read<TablesProvider>().isTableOccupied(hallTable));
         QVERIFY(TestWait::waitUntil(
             [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed; }, 20s));
         QVERIFY(decodedDots(jobsWith(m_cashierPrinter, rasterBand()).last()) > 0);
@@ -1102,11 +1106,9 @@ private slots:
     // on the receipt, "Confirm return" and its refund in cash.
     void aPartialReturnOfTheTablesOrderIsRefundedInCash()
     {
-        auto order = operations().activeOrder();
-        if (!order || order->restaurantOrder().uuid != m_dineInUuid) {
-            openTheTable(hallTable);
-            order = operations().activeOrder();
-        }
+        // The paid order's tab is closed: the table opens it again.
+        openTheTable(hallTable);
+        const auto order = operations().activeOrder();
         QVERIFY(order);
         QCOMPARE(order->restaurantOrder().uuid.value_or(QString()), m_dineInUuid);
         const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
@@ -1131,6 +1133,13 @@ private slots:
         QTest::mouseClick(minus, Qt::LeftButton);
         ScreenFixture::settle();
         QVERIFY(TestWait::waitUntil([&] { return order->returns.size() == 1; }, 20s));
+        // The receipt shows one kunafa left.
+        const auto shownUnits = [&] {
+            QWidget *row = receiptLine(kunafa);
+            auto *label = row ? row->findChild<QLabel *>(QStringLiteral("receiptItemQuantity")) : nullptr;
+            return label ? label->text() : QString();
+        };
+        QVERIFY(TestWait::waitUntil([&] { return shownUnits() == QStringLiteral("1"); }, 20s));
         screenshot(QStringLiteral("return-line"));
 
         click(QStringLiteral("receiptBottomButton"));
