@@ -599,8 +599,8 @@ class CashierDayTest : public QObject
     double m_depositRefunds = 0;
     double m_expenditures = 0;
     QString m_dineInUuid;
-    // The uploads due of an order that changed after it first went up: sent
-    // to the kitchen, paid, and a return.
+    // The uploads of an order that changed after it first went up (sent to
+    // the kitchen, paid, a return), as counted once the last change was up.
     QHash<QString, int> m_uploadsOfOrder;
 
     static QByteArray rasterBand() { return QByteArray::fromHex("1B2A21"); }
@@ -1153,11 +1153,21 @@ private slots:
         const double refund = refundDialog->amount();
         QVERIFY2(std::abs(refund - priceWithVat(kunafa) * 0.9) < 0.011, qPrintable(QString::number(refund)));
         screenshot(QStringLiteral("refund"));
+        const qsizetype printed = jobsWith(m_cashierPrinter, rasterBand()).size();
+        const qsizetype kitchenBefore = jobsWith(m_kitchenPrinter, rasterBand()).size();
         payInCash(refund);
         const auto returned = order->returns.first();
         QVERIFY(TestWait::waitUntil([&] { return returned->isConfirmed(); }, 20s));
+        // The drawer opens for the refund, the credit note prints, and the
+        // kitchen has the returned unit on a ticket of its own.
         QVERIFY(TestWait::waitUntil(
             [&] { return jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size() > kicks; }, 20s));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed; }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_cashierPrinter, rasterBand()).last()) > 0);
+        QVERIFY(TestWait::waitUntil(
+            [&] { return jobsWith(m_kitchenPrinter, rasterBand()).size() > kitchenBefore; }, 20s));
+        QVERIFY(decodedDots(jobsWith(m_kitchenPrinter, rasterBand()).last()) > 0);
 
         // The back-end has the return once, with its reason and its refund.
         QVERIFY(TestWait::waitUntil([&] { return !returnUploadsOf(m_dineInUuid).isEmpty(); }, 30s));
@@ -1168,10 +1178,54 @@ private slots:
         QCOMPARE(uploads.first()["items"].size(), std::size_t(1));
         QCOMPARE(moneyRoundedToTowDecimals(std::abs(amountOf(uploads.first()["payments"][0]["amount"]))),
             moneyRoundedToTowDecimals(refund));
-        QCOMPARE(uploadsOf(m_dineInUuid).size(), 3);
-        m_uploadsOfOrder[m_dineInUuid] = 3;
+        // The order's last upload is the one that carries the return. (An
+        // upload sweep may have sent the order in between, while the return
+        // waited for its confirmation.)
+        qsizetype lastWithOrder = -1;
+        qsizetype withReturn = -1;
+        const QList<Json> sent = logged(QStringLiteral("sendOrderData"));
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            for (const Json &each : sent.at(i)["body"]["orders"]) {
+                if (each.value("uuid", std::string()) == m_dineInUuid.toStdString()) {
+                    lastWithOrder = i;
+                }
+            }
+            for (const Json &each : sent.at(i)["body"]["returned_orders"]) {
+                if (each.value("order_uuid", std::string()) == m_dineInUuid.toStdString()) {
+                    withReturn = i;
+                }
+            }
+        }
+        QVERIFY(withReturn >= 0);
+        QCOMPARE(withReturn, lastWithOrder);
+        QVERIFY(uploadsOf(m_dineInUuid).size() >= 3);
+        m_uploadsOfOrder[m_dineInUuid] = int(uploadsOf(m_dineInUuid).size());
         m_returnRefunds += refund;
         screenshot(QStringLiteral("returned"));
+    }
+
+    // The table's bill is settled: the cashier closes the table and it is free again.
+    void theSettledTableIsClosed()
+    {
+        QVERIFY(registry().read<TablesProvider>().isTableOccupied(hallTable));
+        click(QStringLiteral("menuActionTables"));
+        QVERIFY(waitForTop(QStringLiteral("tablesDialog")));
+        tapTable(hallTable);
+        click(QStringLiteral("tableClose_%1").arg(hallTable));
+        QVERIFY(waitForTop(QStringLiteral("confirmDialog")));
+        click(QStringLiteral("confirmButton"));
+        QVERIFY(TestWait::waitUntil(
+            [&] { return !registry().read<TablesProvider>().isTableOccupied(hallTable); }, 20s));
+        QVERIFY(waitForTop(QStringLiteral("tablesDialog")));
+        screenshot(QStringLiteral("table-closed"));
+        click(QStringLiteral("tablesClose"));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("tablesDialog")); }, 20s));
+        // The order stays the shift's.
+        bool kept = false;
+        for (const auto &order : operations().shiftOrders) {
+            kept = kept || order->restaurantOrder().uuid == m_dineInUuid;
+        }
+        QVERIFY(kept);
     }
 
     // A standalone deposit for two coffee pots, taken in cash, then paid back
