@@ -698,6 +698,18 @@ class CashierDayTest : public QObject
         QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("tablesDialog")); }, 20s));
     }
 
+    // The receipt panel's bottom button, shown again after the panel's
+    // redraw, in the mode it offers ("pay", "confirmReturn").
+    bool waitForReceiptButton(const QString &mode) const
+    {
+        return TestWait::waitUntil(
+            [&] {
+                QWidget *button = find(QStringLiteral("receiptBottomButton"));
+                return button && button->property("mode").toString() == mode;
+            },
+            20s);
+    }
+
     // The receipt panel's line of the product, by the name it shows.
     QWidget *receiptLine(qint64 productId) const
     {
@@ -1070,6 +1082,7 @@ private slots:
         const qsizetype printed = jobsWith(m_cashierPrinter, rasterBand()).size();
         const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
 
+        QVERIFY(waitForReceiptButton(QStringLiteral("pay")));
         click(QStringLiteral("receiptBottomButton"));
         payInCash(std::ceil(due));
         QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
@@ -1142,6 +1155,7 @@ private slots:
         QVERIFY(TestWait::waitUntil([&] { return shownUnits() == QStringLiteral("1"); }, 20s));
         screenshot(QStringLiteral("return-line"));
 
+        QVERIFY(waitForReceiptButton(QStringLiteral("confirmReturn")));
         click(QStringLiteral("receiptBottomButton"));
         QVERIFY(waitForTop(QStringLiteral("confirmCancelDialog")));
         typeInto(QStringLiteral("notes"), QStringLiteral("One kunafa too many"));
