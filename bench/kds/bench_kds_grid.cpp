@@ -62,11 +62,11 @@ struct World : ScreenBenchWorld
             product->id = i;
             product->en_name = QStringLiteral("Product %1").arg(i);
             product->ar_name = QStringLiteral("منتج %1").arg(i);
-            restaurant.products.append(product);
+            restaurant.appendToListForTest<Product>(product);
         }
         auto &kds = registry.read<KdsProvider>();
         for (int n = 0; n < ticketCount; ++n) {
-            kds.receipts.append(ticketNumber(n));
+            kds.appendReceiptForTest(ticketNumber(n));
         }
         model = new KdsReceiptsModel(&kds, &kds);
         grid = std::make_unique<ItemsCards>(model);
@@ -91,14 +91,14 @@ void BM_NewTicketRedraw(benchmark::State &state)
     QImage frame(w.grid->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     int n = ticketCount;
     for (auto _ : state) {
-        kds.receipts.append(ticketNumber(n++));
+        kds.appendReceiptForTest(ticketNumber(n++));
         kds.notifyListeners();
         if (state.range(0)) {
             bar->setValue(bar->maximum());
         }
         w.grid->viewport()->render(&frame);
         state.PauseTiming();
-        kds.receipts.removeLast();
+        kds.removeLastReceiptForTest();
         kds.notifyListeners();
         bar->setValue(state.range(0) ? bar->maximum() : 0);
         state.ResumeTiming();

@@ -43,8 +43,8 @@ struct World : ScreenBenchWorld
         auto category = std::make_shared<Category>();
         category->id = 3;
         category->en_name = QStringLiteral("All");
-        restaurant.categories = {category};
-        restaurant.products = catalogue();
+        restaurant.setListForTest<Category>({category});
+        restaurant.setListForTest<Product>(catalogue());
         selectedCategoryInMenu().setValue(*category);
         homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::menu);
     }
@@ -63,8 +63,8 @@ void BM_VisibleTilesRecomputed(benchmark::State &state)
     auto &restaurant = w.registry.read<RestaurantProvider>();
     for (auto _ : state) {
         MenuItemsModel::Inputs inputs;
-        inputs.categories = restaurant.categories;
-        inputs.products = restaurant.products;
+        inputs.categories = restaurant.categories();
+        inputs.products = restaurant.products();
         inputs.selectedCategory = selectedCategoryInMenu().value();
         inputs.salesChannelId = state.range(0) ? std::optional<qint64>(7) : std::nullopt;
         inputs.style = HomeMenuViewStyle::menu;

@@ -38,11 +38,11 @@ struct LargeOrder
     {
         registerAppServices(registry);
         auto &restaurant = registry.read<RestaurantProvider>();
-        restaurant.restaurantSettings
-            = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json {
-                {"vat_rate", 15}, {"ar_business_name", "مطعم البيت الكبير"}, {"tax_no", "300000000000003"}}));
+        restaurant.setRestaurantSettingsForTest(
+            std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json {{"vat_rate", 15},
+                {"ar_business_name", "مطعم البيت الكبير"}, {"tax_no", "300000000000003"}})));
         for (int i = 1; i <= catalogueSize; ++i) {
-            restaurant.products.append(std::make_shared<Product>(Product::fromJson(
+            restaurant.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(
                 Json {{"id", i}, {"category_id", i % 12}, {"discounted_price", 10 + i % 7}})));
         }
 

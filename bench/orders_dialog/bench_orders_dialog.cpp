@@ -34,13 +34,13 @@ struct World : ScreenBenchWorld
             auto table = std::make_shared<Table>();
             table->id = i;
             table->disk_no = i;
-            restaurant.tables.append(table);
+            restaurant.appendToListForTest<Table>(table);
         }
         auto channel = std::make_shared<SalesChannel>();
         channel->id = 7;
         channel->ar_name = QStringLiteral("هنقرستيشن");
         channel->en_name = QStringLiteral("HungerStation");
-        restaurant.salesChannels = {channel};
+        restaurant.setListForTest<SalesChannel>({channel});
         auto &operations = registry.read<RestaurantOperationProvider>();
         const QDateTime now = TimeProvider::currentUTCMoment();
         for (int i = 1; i <= orderCount; ++i) {
@@ -59,7 +59,7 @@ struct World : ScreenBenchWorld
             }
             row.client_phone_number = QStringLiteral("05%1").arg(10000000 + i * 37);
             row.create_at = now.addSecs(-30 * i);
-            operations.shiftOrders.append(std::make_shared<RestaurantOrderController>(row));
+            operations.addShiftOrderForTest(std::make_shared<RestaurantOrderController>(row));
         }
     }
 };

@@ -157,7 +157,7 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
         TestWait::waitFor(
             operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false));
         auto order = operations.activeOrder();
-        for (const auto &product : screen->context().read<RestaurantProvider>().products) {
+        for (const auto &product : screen->context().read<RestaurantProvider>().products()) {
             if (product->id == 13 || product->id == 10) {
                 TestWait::waitFor(operations.addProductToOrder(
                     std::nullopt, order, product, std::nullopt, 1, std::nullopt, std::nullopt));

@@ -105,10 +105,11 @@ void fillCatalogue(RestaurantProvider &catalogue)
     static const char *english[]
         = {"Chicken shawarma", "Grilled beef burger", "Large french fries", "Fresh orange juice"};
     for (int i = 0; i < 4; ++i) {
-        catalogue.products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", 100 + i},
-            {"category_id", 3}, {"ar_name", arabic[i]}, {"en_name", english[i]}, {"discounted_price", 10},
+        catalogue.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(Json {
+            {"id", 100 + i}, {"category_id", 3}, {"ar_name", arabic[i]}, {"en_name", english[i]},
+            {"discounted_price", 10},
             {"product_size", Json::array({{{"id", 200 + i}, {"ar_size", "كبير"}, {"en_size", "Large"}}})}})));
-        catalogue.supplementaryOptions.append(
+        catalogue.appendToListForTest<SupplementaryOption>(
             std::make_shared<SupplementaryOption>(SupplementaryOption::fromJson(Json {{"id", 300 + i},
                 {"supplementary_option_id", 9}, {"product_id", 100 + i},
                 {"supplementary_option_name", "صوص حار"}, {"supplementary_option_en_name", "Hot sauce"}})));

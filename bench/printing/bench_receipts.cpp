@@ -33,15 +33,16 @@ void setUpCatalogue()
     registry = std::make_unique<ServiceRegistry>();
     registerAppServices(*registry);
     RestaurantProvider &catalogue = registry->read<RestaurantProvider>();
-    catalogue.restaurantSettings = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json {
-        {"vat_rate", 15}, {"tax_no", "300000000000003"}, {"ar_business_name", "مطعم البيت"},
-        {"address", "الرياض، حي العليا"}, {"footer_text", "شكرا لزيارتكم"}, {"phone_number", "0110000000"}}));
+    catalogue.setRestaurantSettingsForTest(std::make_shared<RestaurantSettings>(
+        RestaurantSettings::fromJson(Json {{"vat_rate", 15}, {"tax_no", "300000000000003"},
+            {"ar_business_name", "مطعم البيت"}, {"address", "الرياض، حي العليا"},
+            {"footer_text", "شكرا لزيارتكم"}, {"phone_number", "0110000000"}})));
     const QStringList arabic {QStringLiteral("شاورما دجاج"), QStringLiteral("برجر لحم مشوي"),
         QStringLiteral("بطاطس مقلية كبيرة"), QStringLiteral("عصير برتقال طازج")};
     const QStringList english {QStringLiteral("Chicken shawarma"), QStringLiteral("Grilled beef burger"),
         QStringLiteral("Large french fries"), QStringLiteral("Fresh orange juice")};
     for (int i = 0; i < 4; ++i) {
-        catalogue.products.append(std::make_shared<Product>(Product::fromJson(
+        catalogue.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(
             Json {{"id", i + 1}, {"category_id", 1}, {"ar_name", JsonText::toStd(arabic[i])},
                 {"en_name", JsonText::toStd(english[i])}, {"discounted_price", 10 + i}})));
     }
@@ -51,12 +52,12 @@ void setUpCatalogue()
         method->type = i == 0 ? 1 : 2;
         method->ar_name = QStringLiteral("طريقة %1").arg(i + 1);
         method->en_name = QStringLiteral("Method %1").arg(i + 1);
-        catalogue.paymentMethods.append(method);
+        catalogue.appendToListForTest<PaymentMethod>(method);
         auto channel = std::make_shared<SalesChannel>();
         channel->id = i + 1;
         channel->ar_name = QStringLiteral("قناة %1").arg(i + 1);
         channel->en_name = QStringLiteral("Channel %1").arg(i + 1);
-        catalogue.salesChannels.append(channel);
+        catalogue.appendToListForTest<SalesChannel>(channel);
     }
 }
 
@@ -101,10 +102,10 @@ ShiftEndingReport thirtyRowReport()
     const RestaurantProvider &catalogue = registry->read<RestaurantProvider>();
     ShiftEndingReport report;
     for (int i = 0; i < 8; ++i) {
-        report.paymentsByMethod.add(catalogue.paymentMethods[i], 100.5 * (i + 1));
-        report.deliveryApps.deliveryOrders.add(catalogue.salesChannels[i], 55.25 * (i + 1));
+        report.paymentsByMethod.add(catalogue.paymentMethods()[i], 100.5 * (i + 1));
+        report.deliveryApps.deliveryOrders.add(catalogue.salesChannels()[i], 55.25 * (i + 1));
     }
-    report.returnPaymentsByMethod.add(catalogue.paymentMethods[0], 12);
+    report.returnPaymentsByMethod.add(catalogue.paymentMethods()[0], 12);
     report.startedAt = QDateTime(QDate(2026, 3, 5), QTime(6, 0), Qt::UTC);
     report.endedAt = QDateTime(QDate(2026, 3, 5), QTime(14, 0), Qt::UTC);
     report.startDrawerAmount = 200;

@@ -37,15 +37,15 @@ struct World : ScreenBenchWorld
     World()
     {
         auto &restaurant = registry.read<RestaurantProvider>();
-        restaurant.restaurantSettings = std::make_shared<RestaurantSettings>(
-            RestaurantSettings::fromJson(Json {{"vat_rate", 15}, {"pager_status", true}}));
+        restaurant.setRestaurantSettingsForTest(std::make_shared<RestaurantSettings>(
+            RestaurantSettings::fromJson(Json {{"vat_rate", 15}, {"pager_status", true}})));
         for (int i = 1; i <= lineCount; ++i) {
-            restaurant.products.append(std::make_shared<Product>(Product::fromJson(
+            restaurant.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(
                 Json {{"id", i}, {"category_id", 3}, {"ar_name", "منتج " + std::to_string(i)},
                     {"en_name", "Product " + std::to_string(i)}, {"discounted_price", 10 + i % 7}})));
         }
         for (int k = 0; k < optionsPerLine; ++k) {
-            restaurant.supplementaryOptions.append(std::make_shared<SupplementaryOption>(
+            restaurant.appendToListForTest<SupplementaryOption>(std::make_shared<SupplementaryOption>(
                 SupplementaryOption::fromJson(Json {{"id", 500 + k}, {"supplementary_option_id", 100 + k},
                     {"supplementary_option_name", "إضافة " + std::to_string(k)},
                     {"supplementary_option_en_name", "Extra " + std::to_string(k)}, {"price", 1.5 + k}})));
@@ -80,8 +80,7 @@ struct World : ScreenBenchWorld
             order->items.append(line);
         }
         auto &operations = registry.read<RestaurantOperationProvider>();
-        operations.openOrders = {order};
-        operations.activeIndex = 0;
+        operations.setOpenOrdersForTest({order}, 0);
 
         panel = std::make_unique<ReceiptMenu>();
         panel->resize(443, 776);

@@ -34,27 +34,31 @@ struct World : ScreenBenchWorld
         section->id = 1;
         section->ar_name = QStringLiteral("الصالة");
         section->en_name = QStringLiteral("Hall");
-        restaurant.tableSections = {section};
+        restaurant.setListForTest<TableSection>({section});
         auto &operations = registry.read<RestaurantOperationProvider>();
         auto &tables = registry.read<TablesProvider>();
         const QDateTime now = TimeProvider::currentUTCMoment();
+        QList<RestaurantOperationProvider::Order> shiftOrders;
+        QMap<qint64, QList<qint64>> tableOrders;
         for (int i = 0; i < tableCount; ++i) {
             auto table = std::make_shared<Table>();
             table->id = 1000 + i;
             table->department_id = 1;
             table->disk_no = i + 1;
-            restaurant.tables.append(table);
+            restaurant.appendToListForTest<Table>(table);
             if (i % 3 == 0) {
                 RestaurantOrder row;
                 row.id = 5000 + i;
                 row.is_paid = i % 2 == 0;
                 row.create_at = now.addSecs(-60 * i);
-                operations.shiftOrders.append(std::make_shared<RestaurantOrderController>(row));
-                tables.tableOrders[*table->id] = {*row.id};
+                shiftOrders.append(std::make_shared<RestaurantOrderController>(row));
+                tableOrders.insert(*table->id, {*row.id});
             } else if (i % 10 == 1) {
-                tables.tablesOccupiedByOthers.insert(*table->id, now.addSecs(-30 * i));
+                tables.setTableOccupiedByOtherForTest(*table->id, now.addSecs(-30 * i));
             }
         }
+        operations.setShiftOrdersForTest(shiftOrders);
+        tables.setTableOrdersForTest(tableOrders);
     }
 };
 

@@ -167,7 +167,7 @@ int main(int argc, char **argv)
         // Back on the home screen with the shift's orders read from the station's database.
         std::shared_ptr<RestaurantOrderController> order;
         const auto openOne = [&] {
-            for (const auto &each : station.operations().shiftOrders) {
+            for (const auto &each : station.operations().shiftOrders()) {
                 if (!each->isPaid() && !each->items.isEmpty()) {
                     order = each;
                 }

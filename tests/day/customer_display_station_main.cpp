@@ -53,13 +53,13 @@ int main(int argc, char **argv)
     watch->setInterval(20);
     QObject::connect(watch, &QTimer::timeout, application.get(), [&] {
         auto &display = ServiceRegistry::current()->read<ClientSideScreenProvider>();
-        if (!paired && display.myTavrixDevice) {
+        if (!paired && display.myTavrixDevice()) {
             paired = true;
             StationDriver::say(QStringLiteral("PAIRED"));
         }
         QString order;
-        if (display.ordersFromCashier) {
-            const Json &shown = display.ordersFromCashier->order;
+        if (display.ordersFromCashier()) {
+            const Json &shown = display.ordersFromCashier()->order;
             const Json items = shown.value("items", Json::array());
             const Json receipt = shown.value("receipt", Json::object());
             const Json total = receipt.value("receipt_final_amount", Json());
@@ -101,11 +101,11 @@ int main(int argc, char **argv)
             return;
         }
         auto &display = ServiceRegistry::current()->read<ClientSideScreenProvider>();
-        if (!display.deviceConnectingTo) {
+        if (!display.deviceConnectingTo()) {
             StationDriver::say(QStringLiteral("FAILED pairing"));
             return;
         }
-        StationDriver::say(QStringLiteral("REQUEST %1").arg(display.deviceConnectingTo->confirmCode));
+        StationDriver::say(QStringLiteral("REQUEST %1").arg(display.deviceConnectingTo()->confirmCode));
         watch->start();
     });
     return application->exec();

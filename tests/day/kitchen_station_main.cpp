@@ -83,7 +83,7 @@ int main(int argc, char **argv)
                 StationDriver::say(QStringLiteral("TICKET ") + *text);
             }
         }
-        const qsizetype now = ServiceRegistry::current()->read<KdsProvider>().receipts.size();
+        const qsizetype now = ServiceRegistry::current()->read<KdsProvider>().receipts().size();
         if (now != held) {
             held = now;
             StationDriver::say(QStringLiteral("HELD %1").arg(now));

@@ -506,7 +506,7 @@ class CashierDayTest : public QObject
         QVERIFY2(text && !text->isEmpty(), "no QR code read on the invoice");
         const QHash<int, QString> fields = invoiceFieldsOf(*text);
         QVERIFY2(fields.size() == 5, text->constData());
-        const auto settings = registry().read<RestaurantProvider>().restaurantSettings;
+        const auto settings = registry().read<RestaurantProvider>().restaurantSettings();
         QVERIFY(settings);
         QCOMPARE(fields.value(1), settings->ar_business_name.value_or(QString()));
         QCOMPARE(fields.value(1), QStringLiteral("مطعم الواحة التجريبي"));
@@ -732,7 +732,7 @@ class CashierDayTest : public QObject
     {
         const auto &restaurant = registry().read<RestaurantProvider>();
         const auto product = restaurant.productById(productId);
-        const double vat = restaurant.restaurantSettings ? restaurant.restaurantSettings->vat_rate : 15;
+        const double vat = restaurant.restaurantSettings() ? restaurant.restaurantSettings()->vat_rate : 15;
         return product ? product->final_price.value_or(0) * (1 + vat / 100) : -1;
     }
 
@@ -828,7 +828,7 @@ private slots:
         const QList<Json> shifts = logged(QStringLiteral("createShift"));
         QCOMPARE(shifts.size(), 1);
         QCOMPARE(amountOf(shifts.first()["body"]["last_shift_amount"]), 500.0);
-        QVERIFY(registry().read<ShiftProvider>().activeShift);
+        QVERIFY(registry().read<ShiftProvider>().activeShift());
         screenshot(QStringLiteral("home"));
     }
 
@@ -1087,7 +1087,7 @@ private slots:
         payInCash(std::ceil(due));
         QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
         // Paid, its tab closes; the table keeps it until the table is closed.
-        QVERIFY(TestWait::waitUntil([&] { return !operations().openOrders.contains(order); }, 20s));
+        QVERIFY(TestWait::waitUntil([&] { return !operations().openOrders().contains(order); }, 20s));
         QVERIFY(registry().read<TablesProvider>().isTableOccupied(hallTable));
         QVERIFY(TestWait::waitUntil(
             [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed; }, 20s));
@@ -1236,7 +1236,7 @@ private slots:
         QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("tablesDialog")); }, 20s));
         // The order stays the shift's.
         bool kept = false;
-        for (const auto &order : operations().shiftOrders) {
+        for (const auto &order : operations().shiftOrders()) {
             kept = kept || order->restaurantOrder().uuid == m_dineInUuid;
         }
         QVERIFY(kept);

@@ -183,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(registry.isRegistered<RestaurantProvider>());
         QVERIFY(!registry.isCreated<RestaurantProvider>());
         RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-        QVERIFY(!restaurant.restaurantSettings);
-        QVERIFY(restaurant.products.isEmpty());
+        QVERIFY(!restaurant.restaurantSettings());
+        QVERIFY(restaurant.products().isEmpty());
 
         QSignalSpy changed(&restaurant, &RestaurantProvider::changed);
         Product tracked = Product::fromJson(Json {{"id", 4}, {"quantity", 10}});
@@ -194,9 +194,9 @@ private Q_SLOTS:
         restaurant.productQuantityUsed(tracked, 1, &size);
         Product untracked = Product::fromJson(Json {{"id", 5}});
         restaurant.productQuantityUsed(untracked, 3);
-        QCOMPARE(restaurant.productUsedQuantity.value(4), 1);
-        QCOMPARE(restaurant.sizeUsedQuantity.value(40), 1);
-        QVERIFY(!restaurant.productUsedQuantity.contains(5));
+        QCOMPARE(restaurant.productUsedQuantity().value(4), 1);
+        QCOMPARE(restaurant.sizeUsedQuantity().value(40), 1);
+        QVERIFY(!restaurant.productUsedQuantity().contains(5));
         QCOMPARE(changed.count(), 4);
     }
 

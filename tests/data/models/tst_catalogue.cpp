@@ -33,8 +33,8 @@ const QString prefix = QStringLiteral("https://sandbox.example.test/public/");
 
 void setSettings(RestaurantProvider &restaurant, const Json &document)
 {
-    restaurant.restaurantSettings
-        = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(document));
+    restaurant.setRestaurantSettingsForTest(
+        std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(document)));
 }
 } // namespace
 
@@ -617,7 +617,7 @@ private Q_SLOTS:
             = std::make_shared<SupplementaryCategory>(SupplementaryCategory::fromJson(parse(R"({"id": 7})")));
         auto match
             = std::make_shared<SupplementaryCategory>(SupplementaryCategory::fromJson(parse(R"({"id": 8})")));
-        restaurant().supplementaryCategories = {other, match};
+        restaurant().setListForTest<SupplementaryCategory>({other, match});
         QCOMPARE(option.supplementaryCategory(), match);
         QVERIFY(!SupplementaryOption::fromJson(parse(R"({"supplementary_category_id": 99})"))
                      .supplementaryCategory());
@@ -839,13 +839,13 @@ private Q_SLOTS:
         auto held = std::make_shared<Product>(Product::fromJson(
             parse(R"({"id": 1, "membership_no": "A", "created_at": "2024-01-01T00:00:00Z", "en_name": "Old",
                       "discounted_price": 5})")));
-        restaurant().products = {held};
+        restaurant().setListForTest<Product>({held});
         const Product fresh = Product::fromJson(
             parse(R"({"id": 2, "membership_no": "B", "en_name": "New", "discounted_price": 6,
                       "product_size": [{"id": 9}]})"));
         const Product *before = held.get();
-        restaurant().products.first()->updateFrom(fresh);
-        QCOMPARE(restaurant().products.first().get(), before);
+        restaurant().products().first()->updateFrom(fresh);
+        QCOMPARE(restaurant().products().first().get(), before);
         QCOMPARE(held->en_name, std::optional<QString>("New"));
         QCOMPARE(held->price(), std::optional<double>(6));
         QCOMPARE(held->product_size->size(), 1);

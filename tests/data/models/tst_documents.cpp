@@ -76,8 +76,11 @@ class TestOrderOperations : public QObject
 {
     Q_OBJECT
 public:
-    QList<std::shared_ptr<TestLocalOrder>> shiftOrders;
-    QList<std::shared_ptr<TestLocalOrder>> openOrders;
+    const QList<std::shared_ptr<TestLocalOrder>> &shiftOrders() const { return m_shiftOrders; }
+    const QList<std::shared_ptr<TestLocalOrder>> &openOrders() const { return m_openOrders; }
+
+    QList<std::shared_ptr<TestLocalOrder>> m_shiftOrders;
+    QList<std::shared_ptr<TestLocalOrder>> m_openOrders;
 };
 
 class DocumentsTest : public QObject
@@ -92,10 +95,10 @@ class DocumentsTest : public QObject
     void loadCatalogue(const char *products, const char *options = "[]")
     {
         for (const auto &p : ModelListReader::read<Product>(parse(products), "products").items) {
-            restaurant().products.push_back(p);
+            restaurant().appendToListForTest<Product>(p);
         }
         for (const auto &o : ModelListReader::read<SupplementaryOption>(parse(options), "options").items) {
-            restaurant().supplementaryOptions.push_back(o);
+            restaurant().appendToListForTest<SupplementaryOption>(o);
         }
     }
 
@@ -463,8 +466,8 @@ private Q_SLOTS:
         QCOMPARE(order.paid_at_cashier, std::optional<bool>(true));
         QVERIFY(!OnlineOrder::fromJson(parse("{}")).paid_at_cashier);
         QCOMPARE(order.taxPercentage(), 15.0);
-        restaurant().restaurantSettings
-            = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(parse(R"({"vat_rate": 5})")));
+        restaurant().setRestaurantSettingsForTest(
+            std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(parse(R"({"vat_rate": 5})"))));
         QCOMPARE(order.taxPercentage(), 5.0);
         QCOMPARE(OnlineOrder::fromJson(parse(R"({"vat_rate": "0"})")).taxPercentage(), 0.0);
 
@@ -552,7 +555,7 @@ private Q_SLOTS:
                                   {"id": 3}])");
         products[0]["quantity"] = stock;
         for (const auto &p : ModelListReader::read<Product>(products, "products").items) {
-            restaurant().products.push_back(p);
+            restaurant().appendToListForTest<Product>(p);
         }
         QCOMPARE(OnlineOrder::fromJson(order).isValidQuantities(), valid);
     }
@@ -563,7 +566,7 @@ private Q_SLOTS:
         const OnlineOrder order = OnlineOrder::fromJson(parse(R"({"online_order_items": [
             {"product_id": 1, "quantity": 4}]})"));
         QVERIFY(order.isValidQuantities());
-        restaurant().productQuantityUsed(*restaurant().products[0], 2);
+        restaurant().productQuantityUsed(*restaurant().products()[0], 2);
         QVERIFY(!order.isValidQuantities());
     }
 
@@ -643,9 +646,9 @@ private Q_SLOTS:
         auto &operations = m_registry->read<TestOrderOperations>();
         auto accepted = std::make_shared<TestLocalOrder>(7);
         // The accepted order's tab was closed: it is only among the shift's orders.
-        operations.shiftOrders
+        operations.m_shiftOrders
             = {std::make_shared<TestLocalOrder>(std::nullopt), std::make_shared<TestLocalOrder>(6), accepted};
-        operations.openOrders = {};
+        operations.m_openOrders = {};
         const OnlineOrder order = OnlineOrder::fromJson(parse(R"({"id": 7})"));
         QCOMPARE(order.localOrder<TestOrderOperations>(), accepted);
         QVERIFY(!OnlineOrder::fromJson(parse(R"({"id": 8})")).localOrder<TestOrderOperations>());

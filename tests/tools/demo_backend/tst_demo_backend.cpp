@@ -213,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QString, accountType);
         QFETCH(QString, firstName);
         login(staffNumber, password);
-        const User &user = *auth().auth->user;
+        const User &user = *auth().auth()->user;
         QCOMPARE(user.staff_no, std::optional<QString>(staffNumber));
         QCOMPARE(user.account_type, std::optional<QString>(accountType));
         QCOMPARE(user.first_name, std::optional<QString>(firstName));
@@ -257,11 +257,11 @@ private Q_SLOTS:
         for (const auto &result : results) {
             QCOMPARE(result, std::nullopt);
         }
-        QVERIFY(r.restaurantSettings);
-        QCOMPARE(r.restaurantSettings->tax_no, std::optional<QString>("310122393500003"));
-        QCOMPARE(r.restaurantSettings->vat_rate, 15.0);
-        QCOMPARE(r.restaurantSettings->en_business_name, std::optional<QString>("Oasis Demo Restaurant"));
-        QVERIFY(r.restaurantSettings->tobacco);
+        QVERIFY(r.restaurantSettings());
+        QCOMPARE(r.restaurantSettings()->tax_no, std::optional<QString>("310122393500003"));
+        QCOMPARE(r.restaurantSettings()->vat_rate, 15.0);
+        QCOMPARE(r.restaurantSettings()->en_business_name, std::optional<QString>("Oasis Demo Restaurant"));
+        QVERIFY(r.restaurantSettings()->tobacco);
 
         // Every fixture item arrived, in the fixture's order.
         const auto idsOf = [](const auto &list) {
@@ -278,22 +278,23 @@ private Q_SLOTS:
             }
             return ids;
         };
-        QCOMPARE(idsOf(r.products), fixtureIds(QStringLiteral("cashier_products")));
-        QCOMPARE(r.products.size(), 40);
-        QCOMPARE(idsOf(r.paymentMethods), fixtureIds(QStringLiteral("payments")));
-        QCOMPARE(idsOf(r.categories), fixtureIds(QStringLiteral("categories")) + QList<qint64> {1});
-        QCOMPARE(idsOf(r.supplementaryCategories), fixtureIds(QStringLiteral("supplementary")));
-        QCOMPARE(idsOf(r.supplementaryOptions), fixtureIds(QStringLiteral("cashier_productSupplementaries")));
-        QCOMPARE(idsOf(r.tableSections), fixtureIds(QStringLiteral("departments")));
-        QCOMPARE(idsOf(r.tables), fixtureIds(QStringLiteral("disks")));
-        QCOMPARE(idsOf(r.coupons), fixtureIds(QStringLiteral("discounts")));
-        QCOMPARE(idsOf(r.expenditures), fixtureIds(QStringLiteral("expenseItems")));
-        QCOMPARE(idsOf(r.taxGroups), fixtureIds(QStringLiteral("taxGroups")));
-        QCOMPARE(idsOf(r.deliveryWorkers), fixtureIds(QStringLiteral("deliveryWorkers")));
-        QCOMPARE(idsOf(r.insurancePots), fixtureIds(QStringLiteral("pots")));
-        QCOMPARE(idsOf(r.salesChannels), fixtureIds(QStringLiteral("salesChannels")));
+        QCOMPARE(idsOf(r.products()), fixtureIds(QStringLiteral("cashier_products")));
+        QCOMPARE(r.products().size(), 40);
+        QCOMPARE(idsOf(r.paymentMethods()), fixtureIds(QStringLiteral("payments")));
+        QCOMPARE(idsOf(r.categories()), fixtureIds(QStringLiteral("categories")) + QList<qint64> {1});
+        QCOMPARE(idsOf(r.supplementaryCategories()), fixtureIds(QStringLiteral("supplementary")));
+        QCOMPARE(
+            idsOf(r.supplementaryOptions()), fixtureIds(QStringLiteral("cashier_productSupplementaries")));
+        QCOMPARE(idsOf(r.tableSections()), fixtureIds(QStringLiteral("departments")));
+        QCOMPARE(idsOf(r.tables()), fixtureIds(QStringLiteral("disks")));
+        QCOMPARE(idsOf(r.coupons()), fixtureIds(QStringLiteral("discounts")));
+        QCOMPARE(idsOf(r.expenditures()), fixtureIds(QStringLiteral("expenseItems")));
+        QCOMPARE(idsOf(r.taxGroups()), fixtureIds(QStringLiteral("taxGroups")));
+        QCOMPARE(idsOf(r.deliveryWorkers()), fixtureIds(QStringLiteral("deliveryWorkers")));
+        QCOMPARE(idsOf(r.insurancePots()), fixtureIds(QStringLiteral("pots")));
+        QCOMPARE(idsOf(r.salesChannels()), fixtureIds(QStringLiteral("salesChannels")));
         // No card terminal for this station, and no push channel: as the settings say.
-        QCOMPARE(r.nearPayTerminalTokens.size(), 0);
+        QCOMPARE(r.nearPayTerminalTokens().size(), 0);
         QCOMPARE(loggedRequests(QStringLiteral("getTerminalData/demo-station")).size(), 1);
         QCOMPARE(m_pusherSwitches, QList<bool>({false}));
 
@@ -305,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(latte->fullPriceWithTax(std::nullopt), 17.25);
         QCOMPARE(latte->fullPriceWithTax(1), 20.70);
         int latteOptions = 0;
-        for (const auto &option : r.supplementaryOptions) {
+        for (const auto &option : r.supplementaryOptions()) {
             latteOptions += option->product_id == 105 ? 1 : 0;
         }
         QCOMPARE(latteOptions, 5);
@@ -320,8 +321,8 @@ private Q_SLOTS:
         const auto water = r.productById(112);
         QVERIFY(water && water->isQuantityProduct());
         QCOMPARE(water->quantity(), qint64(120));
-        QCOMPARE(r.coupons.first()->coupon_code, std::optional<QString>("WELCOME10"));
-        QCOMPARE(r.salesChannels.first()->payment_id, std::optional<qint64>(3));
+        QCOMPARE(r.coupons().first()->coupon_code, std::optional<QString>("WELCOME10"));
+        QCOMPARE(r.salesChannels().first()->payment_id, std::optional<qint64>(3));
 
         // One product alone, as after a sale of a quantity product.
         QCOMPARE(await(r.loadOneProduct(112)), std::nullopt);
@@ -374,7 +375,7 @@ private Q_SLOTS:
     {
         login(QStringLiteral("100101"), QStringLiteral("482613"));
         QCOMPARE(await(m_registry->read<TimeProvider>().checkConnectivityToServer()), std::nullopt);
-        QVERIFY(m_registry->read<TimeProvider>().isConnectedToServer);
+        QVERIFY(m_registry->read<TimeProvider>().isConnectedToServer());
 
         RestaurantProvider &r = restaurant();
         const Json start {
@@ -452,17 +453,17 @@ private Q_SLOTS:
         InsuranceProvider &deposits = m_registry->read<InsuranceProvider>();
         QCOMPARE(await(deposits.searchInsurances(QStringLiteral("INS-5"), std::nullopt, std::nullopt)),
             std::nullopt);
-        QCOMPARE(deposits.searchedInsurances.size(), 1);
-        QCOMPARE(deposits.searchedInsurances.first().id, std::optional<qint64>(id));
-        QCOMPARE(deposits.searchedInsurances.first().full_price, std::optional<double>(50.0));
-        QCOMPARE(deposits.searchedInsurances.first().pots->first().pot_id, std::optional<qint64>(111));
+        QCOMPARE(deposits.searchedInsurances().size(), 1);
+        QCOMPARE(deposits.searchedInsurances().first().id, std::optional<qint64>(id));
+        QCOMPARE(deposits.searchedInsurances().first().full_price, std::optional<double>(50.0));
+        QCOMPARE(deposits.searchedInsurances().first().pots->first().pot_id, std::optional<qint64>(111));
 
         const ApiResponse refunded = await(r.callApiEndPoint(QStringLiteral("returnPot/%1").arg(id),
             HttpMethod::POST, Json {{"returned_price", 50}, {"status", "returned"}}));
         QVERIFY(refunded.success);
         QCOMPARE(await(deposits.searchInsurances(QStringLiteral("INS-5"), std::nullopt, std::nullopt)),
             std::nullopt);
-        QCOMPARE(deposits.searchedInsurances.first().status_text, std::optional<QString>("returned"));
+        QCOMPARE(deposits.searchedInsurances().first().status_text, std::optional<QString>("returned"));
         QCOMPARE(await(r.callApiEndPoint(QStringLiteral("returnPot/99999"), HttpMethod::POST, Json::object()))
                      .statusCode,
             404);

@@ -149,15 +149,15 @@ class MyAppStateTest : public QObject
         shift.uuid = QStringLiteral("shift-57");
         shift.status_index = 2;
         shift.user_id = 5;
-        context().read<ShiftProvider>().activeShift = shift;
+        context().read<ShiftProvider>().setActiveShiftForTest(shift);
     }
 
     void setOnlineOrdering(const QString &status)
     {
         Json settings = Json::object();
         settings["online_order_status"] = status.toStdString();
-        context().read<RestaurantProvider>().restaurantSettings
-            = std::make_shared<const RestaurantSettings>(RestaurantSettings::fromJson(settings));
+        context().read<RestaurantProvider>().setRestaurantSettingsForTest(
+            std::make_shared<const RestaurantSettings>(RestaurantSettings::fromJson(settings)));
     }
 
     int onlineOrderFetches() const
@@ -340,9 +340,10 @@ private Q_SLOTS:
 
         m_state->onApplicationStateChanged(Qt::ApplicationInactive);
         QCOMPARE(
-            context().read<AppSettingsProvider>().firstWidgetLifeCycleState, AppLifecycleState::inactive);
+            context().read<AppSettingsProvider>().firstWidgetLifeCycleState(), AppLifecycleState::inactive);
         m_state->onApplicationStateChanged(Qt::ApplicationActive);
-        QCOMPARE(context().read<AppSettingsProvider>().firstWidgetLifeCycleState, AppLifecycleState::resumed);
+        QCOMPARE(
+            context().read<AppSettingsProvider>().firstWidgetLifeCycleState(), AppLifecycleState::resumed);
         // Nothing at once: the job waits its period first.
         QVERIFY(!m_log.contains(QStringLiteral("address")));
         QVERIFY(TestWait::waitUntil([&] { return onlineOrderFetches() == 1; }, 5s));
@@ -383,10 +384,10 @@ private Q_SLOTS:
         QVERIFY(m_connectivity == nullptr);
         // A lifecycle change after disposal is no longer observed.
         AppSettingsProvider &settings = context().read<AppSettingsProvider>();
-        const AppLifecycleState before = settings.firstWidgetLifeCycleState;
+        const AppLifecycleState before = settings.firstWidgetLifeCycleState();
         Q_EMIT qGuiApp->applicationStateChanged(
             before == AppLifecycleState::resumed ? Qt::ApplicationHidden : Qt::ApplicationActive);
-        QCOMPARE(settings.firstWidgetLifeCycleState, before);
+        QCOMPARE(settings.firstWidgetLifeCycleState(), before);
     }
 };
 

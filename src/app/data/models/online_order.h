@@ -85,7 +85,7 @@ public:
     // order's id; nothing when there is none.
     template<class Operations = RestaurantOperationProvider> auto localOrder() const
     {
-        const auto &orders = AppNavigationHandler::getBuildContext().read<Operations>().shiftOrders;
+        const auto &orders = AppNavigationHandler::getBuildContext().read<Operations>().shiftOrders();
         using Order = typename std::decay_t<decltype(orders)>::value_type;
         if (id) {
             for (const auto &order : orders) {

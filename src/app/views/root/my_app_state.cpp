@@ -127,10 +127,10 @@ void MyAppState::onApplicationStateChanged(Qt::ApplicationState state)
 {
     AppSettingsProvider &settings = context().read<AppSettingsProvider>();
     const AppLifecycleState lifecycle = lifecycleStateOf(state);
-    if (settings.firstWidgetLifeCycleState == lifecycle) {
+    if (settings.firstWidgetLifeCycleState() == lifecycle) {
         return; // not a change
     }
-    settings.firstWidgetLifeCycleState = lifecycle;
+    settings.setFirstWidgetLifeCycleState(lifecycle);
     if (lifecycle == AppLifecycleState::resumed) {
         QTimer::singleShot(waitTimeBeforeInitialize(), this, [this] {
             m_work.start(
@@ -161,8 +161,8 @@ QCoro::Task<> MyAppState::notificationsAndOnlineOrderAfterChanges()
     }
     BuildContext services = context();
     const std::shared_ptr<const RestaurantSettings> settings
-        = services.read<RestaurantProvider>().restaurantSettings;
-    if (services.read<ShiftProvider>().activeShift && settings
+        = services.read<RestaurantProvider>().restaurantSettings();
+    if (services.read<ShiftProvider>().activeShift() && settings
         && settings->online_order_status == QStringLiteral("active")) {
         co_await services.read<RestaurantOnlineOrdersOperationProvider>().getCashierReceivedOnlineOrders(
             true);

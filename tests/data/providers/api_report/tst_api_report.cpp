@@ -198,7 +198,7 @@ private Q_SLOTS:
         Auth session;
         session.token = QStringLiteral("tok-9");
         session.user = staffMember();
-        authorization.auth = session;
+        authorization.setAuthForTest(session);
         f->backend().setReply("GET", "/api/v1/shifts", FakeReply::json({{"message", "boom"}}, 500));
         call(QStringLiteral("shifts"));
         QCOMPARE(f->backend().lastRequest().header("Authorization"), QByteArray("Bearer tok-9"));
@@ -279,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(f->shell().notices().first().textSize, 14);
         QCOMPARE(f->shell().notices().first().fontWeight, 600);
         QCOMPARE(f->shell().notices().first().iconName, QStringLiteral("wifi_off"));
-        QVERIFY(!time.isConnectedToServer);
+        QVERIFY(!time.isConnectedToServer());
         QCOMPARE(timeChanged.size(), 1);
         // The error goes to the error-tracking service as an event; no row is made.
         QCOMPARE(m_sink->events.size(), 1);

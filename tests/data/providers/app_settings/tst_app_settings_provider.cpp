@@ -50,8 +50,8 @@ private Q_SLOTS:
         AppSettingsProvider settings;
         QVERIFY(settings.isCurrentLocalArabic());
         QCOMPARE(settings.currentLocale().name().left(2), QStringLiteral("ar"));
-        QVERIFY(settings.deviceType == DeviceMobileType::tablet);
-        QVERIFY(settings.firstWidgetLifeCycleState == AppLifecycleState::resumed);
+        QVERIFY(settings.deviceType() == DeviceMobileType::tablet);
+        QVERIFY(settings.firstWidgetLifeCycleState() == AppLifecycleState::resumed);
     }
 
     void theStoredLanguageIsLoaded_data()
@@ -141,16 +141,19 @@ private Q_SLOTS:
         m_shell->setWindowLogicalSize(size);
         AppSettingsProvider settings;
         TestWait::waitFor(settings.initSettings());
-        QCOMPARE(settings.deviceType == DeviceMobileType::tablet, tablet);
+        QCOMPARE(settings.deviceType() == DeviceMobileType::tablet, tablet);
     }
 
     void withoutAWindowTheDeviceIsATablet()
     {
-        m_shell->setWindowLogicalSize(std::nullopt);
+        // Detected as a phone first, so that the check below sees a change.
+        m_shell->setWindowLogicalSize(QSizeF(400, 800));
         AppSettingsProvider settings;
-        settings.deviceType = DeviceMobileType::phone;
         TestWait::waitFor(settings.initSettings());
-        QVERIFY(settings.deviceType == DeviceMobileType::tablet);
+        QVERIFY(settings.deviceType() == DeviceMobileType::phone);
+        m_shell->setWindowLogicalSize(std::nullopt);
+        TestWait::waitFor(settings.initSettings());
+        QVERIFY(settings.deviceType() == DeviceMobileType::tablet);
     }
 
     void theLayoutClassCanBeSetByHand()
@@ -158,7 +161,7 @@ private Q_SLOTS:
         AppSettingsProvider settings;
         QSignalSpy changed(&settings, &AppSettingsProvider::changed);
         settings.changeDeviceTypeManually(DeviceMobileType::phone);
-        QVERIFY(settings.deviceType == DeviceMobileType::phone);
+        QVERIFY(settings.deviceType() == DeviceMobileType::phone);
         QCOMPARE(changed.size(), 1);
     }
 };

@@ -59,9 +59,9 @@ private:
     void pair()
     {
         m_display->display->connectToTavrixWithIp(kCashierIp);
-        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
+        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo().has_value(); }));
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(true), 5s);
-        QVERIFY(wait([&] { return m_display->display->myTavrixDevice.has_value(); }));
+        QVERIFY(wait([&] { return m_display->display->myTavrixDevice().has_value(); }));
         QVERIFY(m_cashier->cashier->isPaired());
         // The display's stored card payments follow the pairing.
         if (m_cashier->shiftId) {
@@ -100,21 +100,21 @@ private slots:
     void acceptedPairing()
     {
         m_display->display->connectToTavrixWithIp(kCashierIp);
-        const auto request = m_display->display->deviceConnectingTo;
+        const auto request = m_display->display->deviceConnectingTo();
         QVERIFY(request);
         QVERIFY(request->confirmCode >= 10 && request->confirmCode <= 99);
-        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
+        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo().has_value(); }));
         QCOMPARE(m_cashier->shell.acceptDialogs(), 1);
-        QCOMPARE(m_cashier->cashier->deviceConnectingTo->confirmCode, request->confirmCode);
-        QCOMPARE(m_cashier->cashier->tavrixDevice->appUniqueId, QStringLiteral("display-1"));
+        QCOMPARE(m_cashier->cashier->deviceConnectingTo()->confirmCode, request->confirmCode);
+        QCOMPARE(m_cashier->cashier->tavrixDevice()->appUniqueId, QStringLiteral("display-1"));
         QVERIFY(!m_cashier->cashier->isPaired());
 
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(true), 5s);
-        QVERIFY(wait([&] { return m_display->display->myTavrixDevice.has_value(); }));
-        QVERIFY(!m_display->display->deviceConnectingTo);
-        QCOMPARE(m_display->display->myTavrixDevice->appUniqueId, QStringLiteral("cashier-1"));
+        QVERIFY(wait([&] { return m_display->display->myTavrixDevice().has_value(); }));
+        QVERIFY(!m_display->display->deviceConnectingTo());
+        QCOMPARE(m_display->display->myTavrixDevice()->appUniqueId, QStringLiteral("cashier-1"));
         QVERIFY(m_cashier->cashier->isPaired());
-        QVERIFY(!m_cashier->cashier->deviceConnectingTo);
+        QVERIFY(!m_cashier->cashier->deviceConnectingTo());
         QVERIFY(m_cashier->link->timers.isRunning(ConnectionCheckTimers::TimerDeviceType::cashier));
         QVERIFY(m_display->link->timers.isRunning(ConnectionCheckTimers::TimerDeviceType::client));
         QVERIFY(wait([&] { return m_cashier->tokenLoads == 1; }));
@@ -125,14 +125,14 @@ private slots:
     void rejectedPairing()
     {
         m_display->display->connectToTavrixWithIp(kCashierIp);
-        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
+        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo().has_value(); }));
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(false), 5s);
         QVERIFY(wait([&] { return !m_display->shell.toastTexts().isEmpty(); }));
         QCOMPARE(
             m_display->shell.toastTexts(), QStringList {ClientSideScreenProvider::rejectedResponseText()});
-        QVERIFY(!m_display->display->myTavrixDevice);
-        QVERIFY(!m_display->display->deviceConnectingTo);
-        QVERIFY(!m_cashier->cashier->tavrixDevice);
+        QVERIFY(!m_display->display->myTavrixDevice());
+        QVERIFY(!m_display->display->deviceConnectingTo());
+        QVERIFY(!m_cashier->cashier->tavrixDevice());
         QVERIFY(!m_cashier->link->timers.isRunning(ConnectionCheckTimers::TimerDeviceType::cashier));
     }
 
@@ -148,7 +148,7 @@ private slots:
         QFETCH(QString, situation);
         if (situation == QStringLiteral("pending")) {
             m_display->display->connectToTavrixWithIp(kCashierIp);
-            QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
+            QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo().has_value(); }));
         } else if (situation == QStringLiteral("paired")) {
             pair();
         } else {
@@ -159,11 +159,11 @@ private slots:
         second.display->connectToTavrixWithIp(kCashierIp);
         QVERIFY(wait([&] { return !second.shell.toastTexts().isEmpty(); }));
         QCOMPARE(second.shell.toastTexts(), QStringList {ClientSideScreenProvider::rejectedRequestText()});
-        QVERIFY(!second.display->deviceConnectingTo);
+        QVERIFY(!second.display->deviceConnectingTo());
         if (situation == QStringLiteral("no session")) {
-            QVERIFY(!m_cashier->cashier->tavrixDevice);
+            QVERIFY(!m_cashier->cashier->tavrixDevice());
         } else {
-            QCOMPARE(m_cashier->cashier->tavrixDevice->appUniqueId, QStringLiteral("display-1"));
+            QCOMPARE(m_cashier->cashier->tavrixDevice()->appUniqueId, QStringLiteral("display-1"));
         }
     }
 
@@ -180,7 +180,7 @@ private slots:
         const auto reply = m_display->post(kCashierIp, Route::clientConnectRequest, body);
         QVERIFY(reply);
         COMPARE_JSON((*reply)["rejected"], Json(false));
-        QCOMPARE(m_cashier->cashier->tavrixDevice->ip, kDisplayIp);
+        QCOMPARE(m_cashier->cashier->tavrixDevice()->ip, kDisplayIp);
     }
 
     void activeOrderArrivesWithNumbersRestored()
@@ -190,8 +190,8 @@ private slots:
         pair();
         m_cashier->cashier->sendOrdersToClientScreen(
             std::make_shared<RestaurantOrderController>(RestaurantOrder()));
-        QVERIFY(wait([&] { return m_display->display->ordersFromCashier.has_value(); }));
-        const Json &order = m_display->display->ordersFromCashier->order;
+        QVERIFY(wait([&] { return m_display->display->ordersFromCashier().has_value(); }));
+        const Json &order = m_display->display->ordersFromCashier()->order;
         COMPARE_JSON(order["local_id"], Json(57));
         QVERIFY(order["local_id"].is_number_integer());
         COMPARE_JSON(order["uuid"], Json("0712345678901234567"));
@@ -205,7 +205,7 @@ private slots:
 
         // No active order clears the display's.
         m_cashier->cashier->sendOrdersToClientScreen(nullptr);
-        QVERIFY(wait([&] { return !m_display->display->ordersFromCashier.has_value(); }));
+        QVERIFY(wait([&] { return !m_display->display->ordersFromCashier().has_value(); }));
     }
 
     void numberRestoration_data()
@@ -254,17 +254,19 @@ private slots:
         QCOMPARE(m_cashier->gifts.first().first, QStringLiteral("GIFT-9"));
         QCOMPARE(m_cashier->gifts.first().second, std::optional<qint64>(57));
 
-        m_display->display->paidOrder = OrderFromCashier::fromJson(Json {{"order", orderDocument()}});
+        m_display->display->onReceiveAfterPaymentOrder(
+            OrderFromCashier::fromJson(Json {{"order", orderDocument()}}));
         m_display->display->sendPhoneNumberOnPaidOrder(QStringLiteral("0551234567"));
-        QVERIFY(!m_display->display->paidOrder);
+        QVERIFY(!m_display->display->paidOrder());
         QVERIFY(wait([&] { return m_cashier->phones.size() == 1; }));
         QCOMPARE(m_cashier->phones.first().first, std::optional<QString>("0712345678901234567"));
         QCOMPARE(m_cashier->phones.first().second, std::optional<QString>("0551234567"));
 
         // Skipping the phone entry sends nothing.
-        m_display->display->paidOrder = OrderFromCashier::fromJson(Json {{"order", orderDocument()}});
+        m_display->display->onReceiveAfterPaymentOrder(
+            OrderFromCashier::fromJson(Json {{"order", orderDocument()}}));
         m_display->display->sendPhoneNumberOnPaidOrder(std::nullopt);
-        QVERIFY(!m_display->display->paidOrder);
+        QVERIFY(!m_display->display->paidOrder());
         TestWait::settle(5s);
         QCOMPARE(m_cashier->phones.size(), 1);
     }
@@ -284,7 +286,7 @@ private slots:
             pair();
         } else {
             m_display->display->connectToTavrixWithIp(kCashierIp);
-            QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
+            QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo().has_value(); }));
         }
         LinkStation stranger(Role::display, sender, QStringLiteral("display-9"));
         const auto phone = stranger.post(kCashierIp, Route::clientSendPhoneNumberOnOrderToCashier,
@@ -319,10 +321,10 @@ private slots:
             Json {{"productsSettingsFromCashier",
                 {{"products", Json::array()}, {"supplementaryOptions", Json::array()}, {"vat", 15}}}});
         stranger.post(kDisplayIp, Route::cashierDisConnectRequestToClient, Json::object());
-        QVERIFY(!m_display->display->ordersFromCashier);
-        QVERIFY(!m_display->display->paidOrder);
-        QVERIFY(!m_display->display->productsSettingsFromCashier);
-        QVERIFY(m_display->display->myTavrixDevice);
+        QVERIFY(!m_display->display->ordersFromCashier());
+        QVERIFY(!m_display->display->paidOrder());
+        QVERIFY(!m_display->display->productsSettingsFromCashier());
+        QVERIFY(m_display->display->myTavrixDevice());
     }
 
     void badInputChangesNothing_data()
@@ -371,18 +373,18 @@ private slots:
         QVERIFY(m_cashier->phones.isEmpty());
         QVERIFY(m_cashier->gifts.isEmpty());
         QVERIFY(m_cashier->oldPayments.isEmpty());
-        QVERIFY(!m_display->display->ordersFromCashier);
-        QVERIFY(!m_display->display->productsSettingsFromCashier);
-        QVERIFY(!m_display->display->paidOrder);
+        QVERIFY(!m_display->display->ordersFromCashier());
+        QVERIFY(!m_display->display->productsSettingsFromCashier());
+        QVERIFY(!m_display->display->paidOrder());
         QVERIFY(m_cashier->cashier->isPaired());
-        QVERIFY(m_display->display->myTavrixDevice);
+        QVERIFY(m_display->display->myTavrixDevice());
     }
 
     void cashierDropsASilentDisplayAfterThreeFailedChecks()
     {
         pair();
         m_display->goSilent();
-        const auto peer = *m_cashier->cashier->tavrixDevice;
+        const auto peer = *m_cashier->cashier->tavrixDevice();
         const auto check = [&] {
             TestWait::waitFor(ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
                                   m_cashier->link, peer, ConnectionCheckTimers::TimerDeviceType::cashier),
@@ -400,7 +402,7 @@ private slots:
         check();
         QVERIFY(m_cashier->cashier->isPaired());
         check();
-        QVERIFY(!m_cashier->cashier->tavrixDevice);
+        QVERIFY(!m_cashier->cashier->tavrixDevice());
         QVERIFY(!m_cashier->link->timers.isRunning(ConnectionCheckTimers::TimerDeviceType::cashier));
 
         // A new pairing starts with a clean count: one failure does not drop it.
@@ -418,15 +420,15 @@ private slots:
         m_periods->set(QStringLiteral("stationLink.checkConnection.cashier"), 40ms);
         pair();
         m_display->goSilent();
-        QVERIFY(wait([&] { return !m_cashier->cashier->tavrixDevice; }));
+        QVERIFY(wait([&] { return !m_cashier->cashier->tavrixDevice(); }));
     }
 
     void displayDropsAtOnceOnDisconnect()
     {
         pair();
         TestWait::waitFor(m_cashier->cashier->cashierDisconnectFromClient(), 5s);
-        QVERIFY(!m_cashier->cashier->tavrixDevice);
-        QVERIFY(!m_display->display->myTavrixDevice);
+        QVERIFY(!m_cashier->cashier->tavrixDevice());
+        QVERIFY(!m_display->display->myTavrixDevice());
         QVERIFY(!m_display->link->timers.isRunning(ConnectionCheckTimers::TimerDeviceType::client));
     }
 

@@ -36,7 +36,7 @@ private slots:
     {
         ServiceFixture f;
         StationNetworkEnvironment own(kCashierIp, QStringLiteral("cashier-orders"));
-        own.session = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth;
+        own.session = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth();
         own.shift = f.shift();
         const LocalSynchronizationEnvironment environment = own.environment;
         ServiceRegistry::current()->add<LocalSynchronizationProvider>([environment] {
@@ -60,18 +60,18 @@ private slots:
         StationPeer display(kDisplayIp, QStringLiteral("display-orders"), std::nullopt, std::nullopt, true);
         QVERIFY(display.start());
         display.display->connectToTavrixWithIp(kCashierIp);
-        QVERIFY(TestWait::waitUntil([&] { return cashier.deviceConnectingTo.has_value(); }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return cashier.deviceConnectingTo().has_value(); }, 5s));
         TestWait::waitFor(onDecisionClientConnectionRequest(true), 5s);
-        QVERIFY(TestWait::waitUntil([&] { return display.display->myTavrixDevice.has_value(); }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return display.display->myTavrixDevice().has_value(); }, 5s));
         // The active order and the menu follow the acceptance (the fixture's
         // display service records the order; here it goes out in its real form).
         QVERIFY(TestWait::waitUntil(
             [&] { return f.calls().events.contains(QStringLiteral("mirror:%1").arg(localId)); }, 5s));
         cashier.CashierSideForClientScreenProvider::sendOrdersToClientScreen(order);
-        QVERIFY(TestWait::waitUntil([&] { return display.display->ordersFromCashier.has_value(); }, 5s));
-        QVERIFY(display.display->ordersFromCashier->order["local_id"] == Json(localId));
+        QVERIFY(TestWait::waitUntil([&] { return display.display->ordersFromCashier().has_value(); }, 5s));
+        QVERIFY(display.display->ordersFromCashier()->order["local_id"] == Json(localId));
         QVERIFY(TestWait::waitUntil(
-            [&] { return display.display->productsSettingsFromCashier.has_value(); }, 5s));
+            [&] { return display.display->productsSettingsFromCashier().has_value(); }, 5s));
 
         f.backend().setReply("POST", "/api/v1/loyalty/checkLoyaltyCode",
             FakeReply::json(Json {{"id", 77}, {"product_id", 7}, {"code", "123"}, {"status", "pending"}}));
@@ -82,9 +82,9 @@ private slots:
         QCOMPARE(int(order->items.size()), itemsBefore + 1);
 
         // The order just paid comes back with the customer's phone.
-        Json paid = display.display->ordersFromCashier->order;
+        Json paid = display.display->ordersFromCashier()->order;
         display.display->onReceiveAfterPaymentOrder(OrderFromCashier::fromJson(Json {{"order", paid}}));
-        QVERIFY(display.display->paidOrder.has_value());
+        QVERIFY(display.display->paidOrder().has_value());
         display.display->sendPhoneNumberOnPaidOrder(QStringLiteral("0551234567"));
         QVERIFY(TestWait::waitUntil(
             [&] {

@@ -98,9 +98,9 @@ private slots:
     {
         const Order order = sentOrder({12, 40});
         send();
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
-        QCOMPARE(m_kitchen->kds->receipts.first().uuid, std::optional<QString>(batchUuid(order)));
-        QCOMPARE(m_kitchen->kds->receipts.first().items.size(), 2);
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
+        QCOMPARE(m_kitchen->kds->receipts().first().uuid, std::optional<QString>(batchUuid(order)));
+        QCOMPARE(m_kitchen->kds->receipts().first().items.size(), 2);
         QCOMPARE(m_kitchen->rings, 1);
         QVERIFY(m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order)));
 
@@ -109,7 +109,7 @@ private slots:
         const auto ticket = KdsReceiptCollection::fromCollection(*order->kitchenReceipts.first());
         QVERIFY(TestWait::waitFor(
             KDSScreenApisHandlers::sendItemsToKDS(m_cashier->link, m_kitchen->linked(), ticket), 5s));
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
         QCOMPARE(m_kitchen->rings, 1);
     }
 
@@ -129,14 +129,14 @@ private slots:
         QFETCH(QList<qint64>, categories);
         QFETCH(int, shownLines);
         m_kitchen->user->membership_no = kitchenBranch;
-        m_kitchen->kds->categories = QSet<qint64>(categories.cbegin(), categories.cend());
+        m_kitchen->kds->setCategoriesForTest(QSet<qint64>(categories.cbegin(), categories.cend()));
         const Order order = sentOrder({12, 40}); // categories 3 and 6
         send();
         QVERIFY(m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order)));
-        QCOMPARE(m_kitchen->kds->receipts.size(), shownLines ? 1 : 0);
+        QCOMPARE(m_kitchen->kds->receipts().size(), shownLines ? 1 : 0);
         if (shownLines) {
-            QCOMPARE(m_kitchen->kds->receipts.first().items.size(), shownLines);
-            QCOMPARE(m_kitchen->kds->receipts.first().items.first().categoryId, std::optional<qint64>(3));
+            QCOMPARE(m_kitchen->kds->receipts().first().items.size(), shownLines);
+            QCOMPARE(m_kitchen->kds->receipts().first().items.first().categoryId, std::optional<qint64>(3));
         }
         QCOMPARE(m_kitchen->rings, shownLines ? 1 : 0);
     }
@@ -156,15 +156,15 @@ private slots:
         for (const qint64 id : {3, 4, 6}) {
             auto category = std::make_shared<Category>();
             category->id = id;
-            restaurant.categories.append(category);
+            restaurant.appendToListForTest<Category>(category);
         }
-        m_kitchen->kds->categories = QSet<qint64>(categories.cbegin(), categories.cend());
+        m_kitchen->kds->setCategoriesForTest(QSet<qint64>(categories.cbegin(), categories.cend()));
         sentOrder({12, 40}); // categories 3 and 6
         send();
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
-        QCOMPARE(m_kitchen->kds->receipts.first().items.size(), shownLines);
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
+        QCOMPARE(m_kitchen->kds->receipts().first().items.size(), shownLines);
         // The choice itself stays as stored.
-        QCOMPARE(m_kitchen->kds->categories, QSet<qint64>(categories.cbegin(), categories.cend()));
+        QCOMPARE(m_kitchen->kds->categories(), QSet<qint64>(categories.cbegin(), categories.cend()));
     }
 
     void kitchenThatCannotStoreGetsTheTicketAgain()
@@ -180,7 +180,7 @@ private slots:
             return m_cashier->kdsCashier->kdsConfirmations(m_kitchen->linked()).contains(batchUuid(order));
         }));
         QCOMPARE(attempts, 3);
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
         QCOMPARE(m_kitchen->rings, 1);
     }
 
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(m_kitchen->listen());
         m_fixture->clock().advance(std::chrono::seconds(ageSeconds));
         send();
-        QCOMPARE(m_kitchen->kds->receipts.size(), offered ? 1 : 0);
+        QCOMPARE(m_kitchen->kds->receipts().size(), offered ? 1 : 0);
     }
 
     void twoKitchensHaveTheirOwnConfirmations()
@@ -244,19 +244,18 @@ private slots:
         const Order order = sentOrder({12});
         // The second kitchen is off for this send.
         send();
-        QVERIFY(wait([&] { return m_kitchen->kds->receipts.size() == 1; }));
-        QVERIFY(second.kds->receipts.isEmpty());
+        QVERIFY(wait([&] { return m_kitchen->kds->receipts().size() == 1; }));
+        QVERIFY(second.kds->receipts().isEmpty());
         QVERIFY(second.listen());
-        m_kitchen->kds->receipts.clear();
-        m_kitchen->kds->receivedUuids.clear();
+        m_kitchen->kds->setReceiptsForTest({}, m_kitchen->kds->completedReceipts(), {});
         QVERIFY(resendsGiveUp());
         sentOrder({40});
         send();
         // The first kitchen confirmed the first batch: only the new one goes there.
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
-        QCOMPARE(second.kds->receipts.size(), 2);
-        QVERIFY(second.kds->receipts.first().uuid == batchUuid(order)
-            || second.kds->receipts.last().uuid == batchUuid(order));
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
+        QCOMPARE(second.kds->receipts().size(), 2);
+        QVERIFY(second.kds->receipts().first().uuid == batchUuid(order)
+            || second.kds->receipts().last().uuid == batchUuid(order));
     }
 
     void confirmationsSurviveARestart()
@@ -266,12 +265,12 @@ private slots:
         KdsProviderCashierSide restarted;
         restarted.setLink(m_cashier->link);
         TestWait::waitFor(restarted.loadSavedKDSConfirmationsFromLocalStorage(), 5s);
-        QVERIFY(restarted.confirmations.value(QStringLiteral("kitchen-1")).contains(batchUuid(order)));
+        QVERIFY(restarted.confirmations().value(QStringLiteral("kitchen-1")).contains(batchUuid(order)));
         TestWait::waitFor(restarted.deleteKDSConfirmations(), 5s);
         KdsProviderCashierSide afterLogout;
         afterLogout.setLink(m_cashier->link);
         TestWait::waitFor(afterLogout.loadSavedKDSConfirmationsFromLocalStorage(), 5s);
-        QVERIFY(afterLogout.confirmations.isEmpty());
+        QVERIFY(afterLogout.confirmations().isEmpty());
         m_cashier->kdsCashier->setLink(m_cashier->link);
     }
 
@@ -279,29 +278,29 @@ private slots:
     {
         sentOrder({12});
         send();
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
-        const auto first = m_kitchen->kds->receipts.first();
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
+        const auto first = m_kitchen->kds->receipts().first();
         m_fixture->clock().advance(std::chrono::seconds(KdsProvider::completedLifetime) - 2s);
         TestWait::waitFor(m_kitchen->kds->completeReceipt(first), 5s);
-        QCOMPARE(m_kitchen->kds->completedReceipts.size(), 1);
-        QVERIFY(m_kitchen->kds->receipts.isEmpty());
+        QCOMPARE(m_kitchen->kds->completedReceipts().size(), 1);
+        QVERIFY(m_kitchen->kds->receipts().isEmpty());
 
         // One second past four hours: gone at the next completion.
         m_fixture->clock().advance(3s);
         sentOrder({40});
         send();
-        QCOMPARE(m_kitchen->kds->receipts.size(), 1);
-        TestWait::waitFor(m_kitchen->kds->completeReceipt(m_kitchen->kds->receipts.first()), 5s);
-        QCOMPARE(m_kitchen->kds->completedReceipts.size(), 1);
-        QVERIFY(m_kitchen->kds->completedReceipts.first().uuid != first.uuid);
+        QCOMPARE(m_kitchen->kds->receipts().size(), 1);
+        TestWait::waitFor(m_kitchen->kds->completeReceipt(m_kitchen->kds->receipts().first()), 5s);
+        QCOMPARE(m_kitchen->kds->completedReceipts().size(), 1);
+        QVERIFY(m_kitchen->kds->completedReceipts().first().uuid != first.uuid);
 
         // What was stored comes back, and a completed ticket is never shown twice.
         KdsProvider reloaded;
         reloaded.setLink(m_kitchen->link);
         TestWait::waitFor(reloaded.loadSavedKDSReceiptsFromLocalStorage(), 5s);
-        QCOMPARE(reloaded.completedReceipts.size(), 1);
-        QVERIFY(reloaded.receivedUuids.contains(*first.uuid) == false);
-        QVERIFY(reloaded.receivedUuids.contains(*reloaded.completedReceipts.first().uuid));
+        QCOMPARE(reloaded.completedReceipts().size(), 1);
+        QVERIFY(reloaded.receivedUuids().contains(*first.uuid) == false);
+        QVERIFY(reloaded.receivedUuids().contains(*reloaded.completedReceipts().first().uuid));
         m_kitchen->kds->setLink(m_kitchen->link);
     }
 
@@ -310,18 +309,18 @@ private slots:
         Category three;
         three.id = 3;
         TestWait::waitFor(m_kitchen->kds->categoryToggle(three), 5s);
-        QCOMPARE(m_kitchen->kds->categories, QSet<qint64> {3});
+        QCOMPARE(m_kitchen->kds->categories(), QSet<qint64> {3});
         KdsProvider reloaded;
         reloaded.setLink(m_kitchen->link);
         TestWait::waitFor(reloaded.loadSavedKDSReceiptsFromLocalStorage(), 5s);
-        QCOMPARE(reloaded.categories, QSet<qint64> {3});
+        QCOMPARE(reloaded.categories(), QSet<qint64> {3});
         TestWait::waitFor(m_kitchen->kds->categoryToggle(three), 5s);
-        QVERIFY(m_kitchen->kds->categories.isEmpty());
+        QVERIFY(m_kitchen->kds->categories().isEmpty());
         TestWait::waitFor(m_kitchen->kds->categoryToggle(Category()), 5s);
-        QVERIFY(m_kitchen->kds->categories.isEmpty());
-        m_kitchen->kds->categories = {1, 2};
+        QVERIFY(m_kitchen->kds->categories().isEmpty());
+        m_kitchen->kds->setCategoriesForTest({1, 2});
         TestWait::waitFor(m_kitchen->kds->clearAllCategories(), 5s);
-        QVERIFY(m_kitchen->kds->categories.isEmpty());
+        QVERIFY(m_kitchen->kds->categories().isEmpty());
         m_kitchen->kds->setLink(m_kitchen->link);
     }
 
@@ -344,7 +343,7 @@ private slots:
             = m_cashier->post(kKitchenIp, LocalServerEndPoints::cashierItemsToKDS, JsonText::parse(body));
         QVERIFY(answer);
         QCOMPARE(JsonText::dumpText(*answer), reply);
-        QVERIFY(m_kitchen->kds->receipts.isEmpty());
+        QVERIFY(m_kitchen->kds->receipts().isEmpty());
         QCOMPARE(m_kitchen->rings, 0);
     }
 };

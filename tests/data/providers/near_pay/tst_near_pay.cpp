@@ -130,7 +130,7 @@ private slots:
             std::optional(ScriptedNearPayTerminal::imageOf(*result.transactionUuid)));
         QVERIFY(!result.failedReceiptImage);
         QCOMPARE(m_terminal->tokens, QStringList {kToken});
-        QVERIFY(m_provider->usedBefore);
+        QVERIFY(m_provider->usedBefore());
 
         const auto rows = storedRows();
         QCOMPARE(rows.size(), 1);
@@ -257,14 +257,14 @@ private slots:
     void slowInitialisationGoesOnAfterItsLimit()
     {
         QVERIFY(pay(QStringLiteral("order-a"), 10).isPaymentSuccessful);
-        const auto firstClient = m_provider->sdk;
+        const auto firstClient = m_provider->sdk();
         const int dismissedBefore = m_terminal->dismissals;
         m_terminal->initialise = ScriptedNearPayTerminal::Initialise::slow;
         m_terminal->slowInitialise = NearPayProvider::initializeLimit() * 4;
         const auto result = pay(QStringLiteral("order-b"), 20);
         QVERIFY(result.isPaymentSuccessful);
         QCOMPARE(m_terminal->charges.size(), 2);
-        QVERIFY(m_provider->sdk != firstClient);
+        QVERIFY(m_provider->sdk() != firstClient);
         // The earlier client's open operation was closed once for the slow
         // start, and the new one once because the terminal was used before.
         QCOMPARE(m_terminal->dismissals, dismissedBefore + 2);
@@ -291,7 +291,7 @@ private slots:
         const auto result = pay(QStringLiteral("order-a"), 10);
         QVERIFY(!result.isPaymentSuccessful);
         QVERIFY(m_terminal->charges.isEmpty());
-        m_provider->sdk->dismiss();
+        m_provider->sdk()->dismiss();
         TestWait::settle(5s);
     }
 
@@ -352,7 +352,7 @@ private slots:
 
         QVERIFY(pay(QStringLiteral("order-a"), 10).isPaymentSuccessful);
         TestWait::waitFor(m_provider->logoutNearPayTerminal(), 5s);
-        QVERIFY(!m_provider->usedBefore);
+        QVERIFY(!m_provider->usedBefore());
         QCOMPARE(m_terminal->logouts, 1);
         QCOMPARE(m_terminal->reconcilePins, pin.isEmpty() ? QStringList() : QStringList {pin});
         QCOMPARE(prints.size(), printed);

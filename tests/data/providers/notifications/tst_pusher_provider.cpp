@@ -439,7 +439,7 @@ private Q_SLOTS:
         Auth session;
         session.token = QStringLiteral("t");
         session.user = staffMember(QStringLiteral("M"), 5, QStringLiteral("S"));
-        authorization.auth = session;
+        authorization.setAuthForTest(session);
 
         TestWait::waitFor(push.initializePusher(), 1s);
         push.setEnablePusher(true);
@@ -449,7 +449,7 @@ private Q_SLOTS:
 
         // Another staff member of the branch takes over the station.
         session.user = staffMember(QStringLiteral("M"), 5, QStringLiteral("T"));
-        authorization.auth = session;
+        authorization.setAuthForTest(session);
         authorization.notifyListeners();
         QVERIFY(TestWait::waitUntil([&] { return subscribedOn(0) == 3; }, 2s));
         QCOMPARE(m_server->channelsOf(0, QStringLiteral("pusher:unsubscribe")), QStringList({orderChannel}));
@@ -457,7 +457,7 @@ private Q_SLOTS:
             QStringLiteral("cashier.M.5.T"));
 
         // The session ends: no channel of it stays.
-        authorization.auth.reset();
+        authorization.setAuthForTest(std::nullopt);
         authorization.notifyListeners();
         QVERIFY(TestWait::waitUntil([&] { return push.client()->channelNames().isEmpty(); }, 2s));
         QVERIFY(TestWait::waitUntil(

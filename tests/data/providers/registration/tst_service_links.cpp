@@ -86,7 +86,7 @@ private Q_SLOTS:
         user.branch_id = 5;
         user.staff_no = QStringLiteral("S-9");
         session.user = user;
-        service<AuthorizationProvider>().auth = session;
+        service<AuthorizationProvider>().setAuthForTest(session);
     }
 
     void cleanup()
@@ -156,7 +156,7 @@ private Q_SLOTS:
         const auto water = catalogue.productById(17);
         QVERIFY(water);
         catalogue.productQuantityUsed(*water, 2);
-        QCOMPARE(catalogue.productUsedQuantity.value(17), 2);
+        QCOMPARE(catalogue.productUsedQuantity().value(17), 2);
         QCOMPARE(await(catalogue.loadSettings()), std::nullopt);
         QVERIFY(TestWait::waitUntil([&] { return subscriptions() == 2; }, 5s));
         f->backend().clear();
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(f->backend().waitForRequests(1, 5s));
         QCOMPARE(f->backend().lastRequest().path, api("cashier/products/17"));
         QVERIFY(TestWait::waitUntil([&] { return water->backend_quantity == 9; }, 2s));
-        QVERIFY(!catalogue.productUsedQuantity.contains(17));
+        QVERIFY(!catalogue.productUsedQuantity().contains(17));
         QCOMPARE(catalogue.productById(17), water);
 
         // A new online order: the sound, then the list fetched once.
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(f->backend().waitForRequests(1, 5s));
         QCOMPARE(f->backend().lastRequest().path, api("getCashierReceivedOnlineOrders"));
         auto &online = service<RestaurantOnlineOrdersOperationProvider>();
-        QVERIFY(TestWait::waitUntil([&] { return online.onlineOrders.size() == 1; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return online.onlineOrders().size() == 1; }, 2s));
         settle();
         QCOMPARE(f->backend().requests("GET", api("getCashierReceivedOnlineOrders")).size(), 1);
         if (AppSoundController::hasAudioOutput()) {

@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         const RecordedRequest check = f->backend().requests("POST", "/api/v1/checkStaffNumber").first();
         QCOMPARE(check.json(), (Json {{"staff_no", "77"}, {"version", "2.5.0"}}));
-        QCOMPARE(authorization().auth->staffNumberBeforeLogin, QStringLiteral("77"));
+        QCOMPARE(authorization().auth()->staffNumberBeforeLogin, QStringLiteral("77"));
         QVERIFY(!authorization().isLoggedIn());
         QVERIFY(!authorization().getAuthorizationHeader());
         QVERIFY(!storedSession());
@@ -103,12 +103,12 @@ private Q_SLOTS:
 
         AuthorizationProvider &auth = authorization();
         QVERIFY(auth.isLoggedIn());
-        QCOMPARE(auth.auth->token, QStringLiteral("tok-1"));
-        QCOMPARE(auth.auth->user->staff_no, QStringLiteral("77"));
-        QCOMPARE(auth.auth->loggedInAt, f->clock().now());
+        QCOMPARE(auth.auth()->token, QStringLiteral("tok-1"));
+        QCOMPARE(auth.auth()->user->staff_no, QStringLiteral("77"));
+        QCOMPARE(auth.auth()->loggedInAt, f->clock().now());
         // Only a salted hash of the password is kept.
-        QVERIFY(PasswordHash::isHash(*auth.auth->user->password));
-        QVERIFY(auth.auth->user->passwordMatches(QStringLiteral("pw-123")));
+        QVERIFY(PasswordHash::isHash(*auth.auth()->user->password));
+        QVERIFY(auth.auth()->user->passwordMatches(QStringLiteral("pw-123")));
         QCOMPARE(auth.getAuthorizationHeader(),
             std::optional<DataNotifierParent::Headers>(DataNotifierParent::Headers {
                 {QStringLiteral("Authorization"), QStringLiteral("Bearer tok-1")}}));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(QByteArray::fromBase64(parts.at(1).toLatin1()).size() % 16, 0);
         const std::optional<QString> plain = AuthorizationProvider::decryptData(*stored);
         QVERIFY(plain);
-        QCOMPARE(JsonText::parse(*plain), auth.auth->toJson());
+        QCOMPARE(JsonText::parse(*plain), auth.auth()->toJson());
         QVERIFY(!plain->contains(QStringLiteral("pw-123")));
         QVERIFY(!stored->contains(QStringLiteral("tok-1")));
         // The login call made no failed-call report (nor could it carry the password).
@@ -134,13 +134,13 @@ private Q_SLOTS:
     void aRestartRestoresTheSession()
     {
         logIn();
-        const Json before = authorization().auth->toJson();
+        const Json before = authorization().auth()->toJson();
         newRun();
-        QVERIFY(!authorization().auth);
+        QVERIFY(!authorization().auth());
         TestWait::waitFor(authorization().init());
         QVERIFY(authorization().isLoggedIn());
-        QCOMPARE(authorization().auth->toJson(), before);
-        QVERIFY(authorization().auth->user->passwordMatches(QStringLiteral("pw-123")));
+        QCOMPARE(authorization().auth()->toJson(), before);
+        QVERIFY(authorization().auth()->user->passwordMatches(QStringLiteral("pw-123")));
         QVERIFY(f->sink().events().isEmpty());
     }
 
@@ -193,8 +193,8 @@ private Q_SLOTS:
         QVERIFY(!TestWait::waitFor(authorization().checkStaffNumber(QStringLiteral("77"))));
         QCOMPARE(TestWait::waitFor(authorization().login(QStringLiteral("pw"))), text);
         QVERIFY(!authorization().isLoggedIn());
-        QVERIFY(!authorization().auth->token);
-        QVERIFY(!authorization().auth->user);
+        QVERIFY(!authorization().auth()->token);
+        QVERIFY(!authorization().auth()->user);
         QVERIFY(!storedSession());
         QCOMPARE(f->logouts(), 0);
         TestWait::settle(5s);
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(f->logouts(), 0);
         if (ends) {
             QVERIFY(!result);
-            QVERIFY(!authorization().auth);
+            QVERIFY(!authorization().auth());
             QVERIFY(TestWait::waitUntil([] { return !storedSession(); }, 2s));
         } else {
             QCOMPARE(optionalText(result), text);
@@ -332,7 +332,7 @@ private Q_SLOTS:
             SharedPreferencesController::saveItem(stored, QStringLiteral("auth"), &authorization()));
         QCOMPARE(storedSession(), stored);
         TestWait::waitFor(authorization().init());
-        QVERIFY(!authorization().auth);
+        QVERIFY(!authorization().auth());
         QVERIFY(!authorization().isLoggedIn());
         QVERIFY(TestWait::waitUntil([&] { return f->sink().events().size() == 1; }, 2s));
         const ErrorEvent event = f->sink().events().first();
@@ -346,7 +346,7 @@ private Q_SLOTS:
     void noStoredSessionIsNoReport()
     {
         TestWait::waitFor(authorization().init());
-        QVERIFY(!authorization().auth);
+        QVERIFY(!authorization().auth());
         TestWait::settle(5s);
         QVERIFY(f->sink().events().isEmpty());
     }

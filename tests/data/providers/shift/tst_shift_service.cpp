@@ -131,7 +131,7 @@ class ShiftServiceTest : public QObject
         user.membership_no = QStringLiteral("M77");
         user.branch_id = 2;
         auth.user = user;
-        f->registry().read<AuthorizationProvider>().auth = auth;
+        f->registry().read<AuthorizationProvider>().setAuthForTest(auth);
     }
 
     void confirmStarts(const QString &id = QStringLiteral("57"))
@@ -206,8 +206,8 @@ private Q_SLOTS:
     {
         confirmStarts();
         QCOMPARE(await(shifts().startShift(150.5)), std::nullopt);
-        QVERIFY(shifts().activeShift);
-        const Shift active = *shifts().activeShift;
+        QVERIFY(shifts().activeShift());
+        const Shift active = *shifts().activeShift();
         QCOMPARE(active.server_id, std::optional<QString>("57"));
         QCOMPARE(active.server_shift_number, std::optional<QString>("A12"));
         QCOMPARE(active.status_index, std::optional<qint64>(0));
@@ -234,7 +234,7 @@ private Q_SLOTS:
     {
         confirmStarts();
         QCOMPARE(await(shifts().startShift(0)), std::nullopt);
-        const QString uuid = *shifts().activeShift->uuid;
+        const QString uuid = *shifts().activeShift()->uuid;
         QCOMPARE(await(shifts().shiftIncrementalNumber()), 1);
         QCOMPARE(await(shifts().shiftIncrementalNumber()), 2);
         QCOMPARE(await(shifts().shiftIncrementalNumber()), 3);
@@ -243,8 +243,8 @@ private Q_SLOTS:
 
         ShiftProvider restarted;
         await(restarted.init());
-        QVERIFY(restarted.activeShift);
-        QCOMPARE(restarted.activeShift->uuid, std::optional<QString>(uuid));
+        QVERIFY(restarted.activeShift());
+        QCOMPARE(restarted.activeShift()->uuid, std::optional<QString>(uuid));
         QCOMPARE(await(restarted.shiftIncrementalNumber()), 4);
     }
 
@@ -280,10 +280,10 @@ private Q_SLOTS:
         saveShift(QStringLiteral("9"), 0);
         ShiftProvider &provider = shifts();
         await(provider.init());
-        QVERIFY(provider.activeShift);
+        QVERIFY(provider.activeShift());
         if (!stored.isNull()) {
             await(SharedPreferencesController::saveItem(
-                stored, *provider.activeShift->uuid + "_shiftIncrementalNumber", &provider));
+                stored, *provider.activeShift()->uuid + "_shiftIncrementalNumber", &provider));
         }
         QCOMPARE(await(provider.shiftIncrementalNumber()), 1);
     }
@@ -294,7 +294,7 @@ private Q_SLOTS:
         saveShift(QStringLiteral("2"), 0, 6);
         ShiftProvider &provider = shifts();
         await(provider.init());
-        QCOMPARE(provider.activeShift->id, std::optional<qint64>(first));
+        QCOMPARE(provider.activeShift()->id, std::optional<qint64>(first));
         QCOMPARE(await(provider.shiftIncrementalNumber()), 1);
         QCOMPARE(await(provider.shiftIncrementalNumber()), 2);
         login(6);
@@ -337,7 +337,7 @@ private Q_SLOTS:
             ? MainApiController::handlingErrorFromApiResponse(failure)
             : expected;
         QCOMPARE(*result, text);
-        QVERIFY(!shifts().activeShift);
+        QVERIFY(!shifts().activeShift());
         QVERIFY(allShifts().isEmpty());
         QVERIFY(f->backend().requestCount() >= 1);
     }
@@ -346,13 +346,13 @@ private Q_SLOTS:
     {
         f->backend().setReply("POST", api("createShift"), FakeReply::json(parse("{'id': 58}")));
         QCOMPARE(await(shifts().startShift(0)), std::nullopt);
-        QCOMPARE(shifts().activeShift->server_id, std::optional<QString>("58"));
-        QCOMPARE(shifts().activeShift->server_shift_number, std::nullopt);
+        QCOMPARE(shifts().activeShift()->server_id, std::optional<QString>("58"));
+        QCOMPARE(shifts().activeShift()->server_shift_number, std::nullopt);
     }
 
     void withoutASessionNothingStarts()
     {
-        f->registry().read<AuthorizationProvider>().auth.reset();
+        f->registry().read<AuthorizationProvider>().setAuthForTest(std::nullopt);
         QCOMPARE(await(shifts().startShift(0)), std::optional<QString>("No user logged-in"));
         QCOMPARE(f->backend().requestCount(), 0);
         QVERIFY(allShifts().isEmpty());
@@ -385,15 +385,15 @@ private Q_SLOTS:
             }
         }
         ShiftProvider &provider = shifts();
-        provider.activeShift = Shift();
+        provider.setActiveShiftForTest(Shift());
         const auto found = await(provider.isThereAnActiveShift());
         if (expectedRow < 0) {
             QVERIFY(!found);
-            QVERIFY(!provider.activeShift);
+            QVERIFY(!provider.activeShift());
         } else {
             QVERIFY(found);
             QCOMPARE(found->id, std::optional<qint64>(ids.at(expectedRow)));
-            QCOMPARE(provider.activeShift->id, found->id);
+            QCOMPARE(provider.activeShift()->id, found->id);
         }
     }
 
@@ -403,10 +403,10 @@ private Q_SLOTS:
         ShiftProvider &provider = shifts();
         Shift held;
         held.uuid = QStringLiteral("held");
-        provider.activeShift = held;
+        provider.setActiveShiftForTest(held);
         login(std::nullopt);
         QVERIFY(!await(provider.isThereAnActiveShift()));
-        QCOMPARE(provider.activeShift->uuid, std::optional<QString>("held"));
+        QCOMPARE(provider.activeShift()->uuid, std::optional<QString>("held"));
     }
 
     void expiryCountsWholeHours_data()
@@ -427,14 +427,14 @@ private Q_SLOTS:
         QFETCH(bool, expired);
         Shift shift;
         shift.start_at = f->clock().now().addSecs(startOffsetSeconds);
-        shifts().activeShift = shift;
+        shifts().setActiveShiftForTest(shift);
         QCOMPARE(shifts().isActiveShiftExpired(), expired);
     }
 
     void withoutAShiftOrStartItIsExpired()
     {
         QVERIFY(shifts().isActiveShiftExpired());
-        shifts().activeShift = Shift();
+        shifts().setActiveShiftForTest(Shift());
         QVERIFY(shifts().isActiveShiftExpired());
     }
 
@@ -455,7 +455,9 @@ private Q_SLOTS:
         QVERIFY(await(provider.resumeShift()));
         QVERIFY(await(provider.pauseShift()));
 
-        provider.activeShift->status_index = 3;
+        Shift ended = *provider.activeShift();
+        ended.status_index = 3;
+        provider.setActiveShiftForTest(ended);
         QVERIFY(!await(provider.pauseShift()));
         QVERIFY(!await(provider.resumeShift()));
         QCOMPARE(storedShift(id)->status_index, std::optional<qint64>(1));
@@ -497,13 +499,13 @@ private Q_SLOTS:
         plugInTheReport(&printed);
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
-        const qint64 id = *shifts().activeShift->id;
+        const qint64 id = *shifts().activeShift()->id;
         login(userId, QStringLiteral("token-2"));
         f->clock().advance(2h);
         f->backend().setReply("POST", api("endShift"), FakeReply::json(parse("{}")));
 
         QCOMPARE(await(shifts().endShift(80.5)), std::nullopt);
-        QVERIFY(!shifts().activeShift);
+        QVERIFY(!shifts().activeShift());
         QCOMPARE(printed.size(), 1);
         QCOMPARE(printed.first().estimatedCash, 80.5);
         // The shift's own token, not the session's current one; the report's
@@ -542,14 +544,14 @@ private Q_SLOTS:
         plugInTheReport(&printed);
         confirmStarts();
         QCOMPARE(await(shifts().startShift(100)), std::nullopt);
-        const qint64 id = *shifts().activeShift->id;
+        const qint64 id = *shifts().activeShift()->id;
         f->backend().setReply("POST", api("endShift"), reply);
 
         const auto result = await(shifts().endShift(70));
         QVERIFY(result);
-        QVERIFY(shifts().activeShift);
-        QCOMPARE(shifts().activeShift->status_index, std::optional<qint64>(2));
-        QCOMPARE(shifts().activeShift->ended_at, std::nullopt);
+        QVERIFY(shifts().activeShift());
+        QCOMPARE(shifts().activeShift()->status_index, std::optional<qint64>(2));
+        QCOMPARE(shifts().activeShift()->ended_at, std::nullopt);
         QVERIFY(printed.isEmpty());
         const auto stored = storedShift(id);
         QCOMPARE(stored->status_index, std::optional<qint64>(2));
@@ -570,9 +572,9 @@ private Q_SLOTS:
         };
         QVERIFY(await(shifts().endShift(70)));
         QCOMPARE(f->backend().requestCount(), 0);
-        QVERIFY(shifts().activeShift);
-        QCOMPARE(shifts().activeShift->status_index, std::optional<qint64>(2));
-        QCOMPARE(storedShift(*shifts().activeShift->id)->ended_at, std::nullopt);
+        QVERIFY(shifts().activeShift());
+        QCOMPARE(shifts().activeShift()->status_index, std::optional<qint64>(2));
+        QCOMPARE(storedShift(*shifts().activeShift()->id)->ended_at, std::nullopt);
     }
 
     void endingWithoutAShift()

@@ -593,7 +593,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(a.network->devices().isEmpty());
-        QVERIFY(a.network->tablesOfOtherDevices.isEmpty());
+        QVERIFY(a.network->tablesOfOtherDevices().isEmpty());
         QVERIFY(a.printing->queuedPrinters().isEmpty());
         // Still serving.
         const auto after = post(a, "/", recordJson(kC, QStringLiteral("id-c")).dump().c_str());
@@ -639,7 +639,7 @@ private Q_SLOTS:
         b.start();
         a.start();
         QVERIFY(TestWait::waitUntil([&] { return a.knows(b) && b.knows(a); }, 10s));
-        QVERIFY(TestWait::waitUntil([&] { return !a.network->tablesOfOtherDevices.isEmpty(); }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return !a.network->tablesOfOtherDevices().isEmpty(); }, 5s));
         const QString bId = b.id();
         if (backForReprobe) {
             b.network->server()->stopServer();
@@ -657,7 +657,7 @@ private Q_SLOTS:
         TestWait::waitFor(std::move(check), 5s);
         QCOMPARE(a.network->deviceWithId(bId).has_value(), backForReprobe);
         if (!backForReprobe) {
-            QVERIFY(a.network->tablesOfOtherDevices.isEmpty());
+            QVERIFY(a.network->tablesOfOtherDevices().isEmpty());
             QVERIFY(a.tableNotices > noticesBefore);
             QVERIFY(!changes.isEmpty());
         }
@@ -692,7 +692,8 @@ private Q_SLOTS:
         context.deviceOrder = [bNetwork] { return bNetwork->deviceOrderInLocalNetwork(); };
         qint64 counter = 0;
         context.shiftCounter = [&counter]() -> QCoro::Task<qint64> { co_return ++counter; };
-        registry.read<RestaurantProvider>().ordersNumbersAreIncremental = true;
+        registry.read<RestaurantProvider>().setStationSwitchesForTest(
+            registry.read<RestaurantProvider>().autoPrintCustomerReceipt(), true);
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), QStringLiteral("401"));
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), QStringLiteral("402"));
         bStation.reset();
@@ -770,8 +771,9 @@ private Q_SLOTS:
         // Two orders on table 7: the one with the smaller local id gives the time.
         a.tables = {{7, {{40, noon}, {38, noon.addSecs(300)}}}, {0, {{41, noon}}}, {9, {}}};
         a.network->sendTablesToDevices();
-        auto tablesOf
-            = [](const Station &on, const QString &id) { return on.network->tablesOfOtherDevices.value(id); };
+        auto tablesOf = [](const Station &on, const QString &id) {
+            return on.network->tablesOfOtherDevices().value(id);
+        };
         QVERIFY(TestWait::waitUntil([&] { return tablesOf(b, a.id()).size() == 1; }, 5s));
         const auto onB = tablesOf(b, a.id()).first();
         QCOMPARE(onB.tableId, std::optional<QString>(QStringLiteral("7")));
@@ -785,7 +787,7 @@ private Q_SLOTS:
         a.network->sendTablesToDevices();
         QVERIFY(TestWait::waitUntil(
             [&] {
-                const auto &stored = b.network->tablesOfOtherDevices;
+                const auto &stored = b.network->tablesOfOtherDevices();
                 return stored.contains(a.id()) && stored.value(a.id()).isEmpty();
             },
             5s));
@@ -829,9 +831,9 @@ private Q_SLOTS:
             json {{"x", json::array({json {{"appId", "x"}, {"tableId", "1"}}})},
                 {"y", json::array({json {{"appId", 1}}})}}));
         QVERIFY(!a.network->parseAndStoreTables(json {{"x", "not a list"}}));
-        QVERIFY(a.network->tablesOfOtherDevices.isEmpty());
+        QVERIFY(a.network->tablesOfOtherDevices().isEmpty());
         QVERIFY(a.network->parseAndStoreTables(json {{"x", json::array()}, {"y", json::array()}}));
-        QCOMPARE(a.network->tablesOfOtherDevices.size(), 2);
+        QCOMPARE(a.network->tablesOfOtherDevices().size(), 2);
     }
 
     // --- print turns ------------------------------------------------------------------

@@ -105,7 +105,7 @@ private Q_SLOTS:
         QSignalSpy changed(&time(), &TimeProvider::changed);
         const QDateTime local = utc(12, 0);
         time().checkIfLocalTimerIsValid(local, local.addMSecs(serverAheadMs), noLiveStopwatch);
-        QCOMPARE(time().isLocalTimeValid, valid);
+        QCOMPARE(time().isLocalTimeValid(), valid);
         // Listeners hear of a change only.
         QCOMPARE(changed.size(), valid ? 0 : 1);
         time().checkIfLocalTimerIsValid(local, local.addMSecs(serverAheadMs), noLiveStopwatch);
@@ -130,9 +130,9 @@ private Q_SLOTS:
         QSignalSpy changed(&time(), &TimeProvider::changed);
         QVERIFY(!check());
         QCOMPARE(changed.size(), 1);
-        QVERIFY(time().isConnectedToServer);
-        QCOMPARE(time().isLocalTimeValid, valid);
-        QCOMPARE(time().lastServerTime, server);
+        QVERIFY(time().isConnectedToServer());
+        QCOMPARE(time().isLocalTimeValid(), valid);
+        QCOMPARE(time().lastServerTime(), server);
         QVERIFY(time().isTimerActive());
         QVERIFY(time().isStopwatchRunning());
         QCOMPARE(stored(TimeProvider::serverTimeItem()), IsoDateTime::format(server));
@@ -146,8 +146,8 @@ private Q_SLOTS:
         const QDateTime server = f->clock().now().toLocalTime();
         serverSays({{"time", server.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString()}});
         QVERIFY(!check());
-        QCOMPARE(time().lastServerTime, f->clock().now());
-        QVERIFY(time().isLocalTimeValid);
+        QCOMPARE(time().lastServerTime(), f->clock().now());
+        QVERIFY(time().isLocalTimeValid());
     }
 
     void theLiveTickComparesWithTheServerTimePlusTheElapsedTime()
@@ -156,11 +156,11 @@ private Q_SLOTS:
         QVERIFY(!check());
         f->clock().advance(30s);
         QVERIFY(waitForStopwatch(QStringLiteral("30")));
-        QVERIFY(time().isLocalTimeValid);
+        QVERIFY(time().isLocalTimeValid());
         // Someone moves the wall clock: the elapsed time does not follow.
         QSignalSpy changed(&time(), &TimeProvider::changed);
         f->clock().setNow(f->clock().now().addSecs(6 * 60));
-        QVERIFY(TestWait::waitUntil([&] { return !time().isLocalTimeValid; }, 2s));
+        QVERIFY(TestWait::waitUntil([&] { return !time().isLocalTimeValid(); }, 2s));
         QCOMPARE(changed.size(), 1);
         QVERIFY(time().isTimerActive());
     }
@@ -188,11 +188,11 @@ private Q_SLOTS:
 
         const std::optional<QString> error = check();
         QVERIFY(error);
-        QVERIFY(!time().isConnectedToServer);
+        QVERIFY(!time().isConnectedToServer());
         QVERIFY(time().isTimerActive());
         QVERIFY(!time().isStopwatchRunning());
         QVERIFY(waitForStopwatch(QStringLiteral("615")));
-        QCOMPARE(time().isLocalTimeValid, valid);
+        QCOMPARE(time().isLocalTimeValid(), valid);
         QVERIFY(waitForStopwatch(QStringLiteral("630")));
         // The check raises no network notice.
         QCOMPARE(f->shell().notices().size(), 0);
@@ -206,29 +206,29 @@ private Q_SLOTS:
             "GET", "/api/v1/checkServerConnection", FakeReply::json({{"message", "Down"}}, 500));
         f->clock().advance(45s);
         QCOMPARE(check(), QStringLiteral("Down"));
-        QVERIFY(!time().isConnectedToServer);
+        QVERIFY(!time().isConnectedToServer());
         QVERIFY(time().isTimerActive());
         QVERIFY(time().isStopwatchRunning());
         QVERIFY(waitForStopwatch(QStringLiteral("45")));
-        QVERIFY(time().isLocalTimeValid);
+        QVERIFY(time().isLocalTimeValid());
     }
 
     void aCheckWithoutATimeChangesNothingElse()
     {
         serverSays({{"message", "ok"}});
         QVERIFY(!check());
-        QVERIFY(time().isConnectedToServer);
+        QVERIFY(time().isConnectedToServer());
         QVERIFY(!time().isTimerActive());
-        QVERIFY(time().isLocalTimeValid);
+        QVERIFY(time().isLocalTimeValid());
 
         serverSays({{"time", IsoDateTime::format(f->clock().now().addSecs(600)).toStdString()}});
         QVERIFY(!check());
-        QVERIFY(!time().isLocalTimeValid);
+        QVERIFY(!time().isLocalTimeValid());
         serverSays({{"message", "ok"}});
         QVERIFY(!check());
         QVERIFY(time().isTimerActive());
         QVERIFY(time().isStopwatchRunning());
-        QVERIFY(!time().isLocalTimeValid);
+        QVERIFY(!time().isLocalTimeValid());
     }
 
     void aServerTimeThatIsNotADateIsReported_data()
@@ -245,9 +245,9 @@ private Q_SLOTS:
         QFETCH(Json, value);
         serverSays({{"time", value}});
         QVERIFY(!check());
-        QVERIFY(time().isConnectedToServer);
-        QVERIFY(time().isLocalTimeValid);
-        QVERIFY(!time().lastServerTime);
+        QVERIFY(time().isConnectedToServer());
+        QVERIFY(time().isLocalTimeValid());
+        QVERIFY(!time().lastServerTime());
         QVERIFY(!time().isTimerActive());
         QVERIFY(TestWait::waitUntil([&] { return f->sink().events().size() == 1; }, 2s));
         QVERIFY(
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(check());
         QVERIFY(time().isTimerActive());
         QVERIFY(TestWait::waitUntil([&] { return !time().isTimerActive(); }, 2s));
-        QVERIFY(time().isLocalTimeValid);
+        QVERIFY(time().isLocalTimeValid());
         QCOMPARE(int(f->sink().events().size()) - 1, reports); // the socket error is reported once too
     }
 

@@ -72,15 +72,15 @@ int main(int argc, char **argv)
     bool orderShown = false;
     bool phoneTyped = false;
     QObject::connect(&display, &MainApiController::changed, &app, [&] {
-        if (!paired && display.myTavrixDevice) {
+        if (!paired && display.myTavrixDevice()) {
             paired = true;
             say(QStringLiteral("PAIRED"));
         }
-        if (paired && !orderShown && display.ordersFromCashier) {
+        if (paired && !orderShown && display.ordersFromCashier()) {
             orderShown = true;
             say(QStringLiteral("ORDER %1").arg(nowMs()));
         }
-        if (paired && !display.myTavrixDevice) {
+        if (paired && !display.myTavrixDevice()) {
             say(QStringLiteral("DISCONNECTED"));
             QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
         }
@@ -106,10 +106,10 @@ int main(int argc, char **argv)
     QTest::keyClicks(edit, cashierIp);
     const qint64 sentAt = nowMs();
     QTest::mouseClick(screen.find(QStringLiteral("manualConnectButton")), Qt::LeftButton);
-    if (!display.deviceConnectingTo) {
+    if (!display.deviceConnectingTo()) {
         return 3;
     }
-    say(QStringLiteral("REQUEST %1 %2").arg(display.deviceConnectingTo->confirmCode).arg(sentAt));
+    say(QStringLiteral("REQUEST %1 %2").arg(display.deviceConnectingTo()->confirmCode).arg(sentAt));
     // Never outlives the test that started it.
     QTimer::singleShot(25s, &app, [] { QCoreApplication::exit(4); });
     return app.exec();

@@ -96,7 +96,7 @@ private slots:
         Auth auth;
         auth.user = user;
         auth.token = QStringLiteral("token");
-        service<AuthorizationProvider>().auth = auth;
+        service<AuthorizationProvider>().setAuthForTest(auth);
         TestWait::waitFor(service<LocalSynchronizationProvider>().init(), 10s);
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("cashierPage"));
@@ -122,7 +122,7 @@ private slots:
     void acceptingPairsAndSendsTheSnapshot()
     {
         displayAsks();
-        const int code = m_display->display->deviceConnectingTo->confirmCode;
+        const int code = m_display->display->deviceConnectingTo()->confirmCode;
         QCOMPARE(
             screen().find<QLabel>(QStringLiteral("acceptConnectionCode"))->text(), QString::number(code));
         QCOMPARE(screen().find<QLabel>(QStringLiteral("acceptConnectionTitle"))->text(),
@@ -131,11 +131,11 @@ private slots:
         screen().screenshotBothLanguages(
             QStringLiteral("cashier-accept-connection"), QStringLiteral("request"));
         click(QStringLiteral("acceptClientConnection"));
-        QVERIFY(wait([&] { return m_display->display->myTavrixDevice.has_value(); }));
+        QVERIFY(wait([&] { return m_display->display->myTavrixDevice().has_value(); }));
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("cashierAcceptClientConnection")); }));
         QVERIFY(service<CashierSideForClientScreenProvider>().isPaired());
         // The menu snapshot follows the decision.
-        QVERIFY(wait([&] { return m_display->display->productsSettingsFromCashier.has_value(); }));
+        QVERIFY(wait([&] { return m_display->display->productsSettingsFromCashier().has_value(); }));
         QCOMPARE(screen().topPage()->objectName(), QStringLiteral("cashierPage"));
     }
 
@@ -167,12 +167,12 @@ private slots:
             clock.advance(11s);
         }
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("cashierAcceptClientConnection")); }));
-        QVERIFY(wait([&] { return !m_display->display->deviceConnectingTo.has_value(); }));
+        QVERIFY(wait([&] { return !m_display->display->deviceConnectingTo().has_value(); }));
         TestWait::settle();
-        QVERIFY(!m_display->display->myTavrixDevice);
-        QVERIFY(!m_display->display->productsSettingsFromCashier);
-        QVERIFY(!m_display->display->ordersFromCashier);
-        QVERIFY(!service<CashierSideForClientScreenProvider>().tavrixDevice);
+        QVERIFY(!m_display->display->myTavrixDevice());
+        QVERIFY(!m_display->display->productsSettingsFromCashier());
+        QVERIFY(!m_display->display->ordersFromCashier());
+        QVERIFY(!service<CashierSideForClientScreenProvider>().tavrixDevice());
         // Accept after the request is gone does nothing.
         QVERIFY(!service<CashierSideForClientScreenProvider>().isPaired());
     }
@@ -190,7 +190,7 @@ private slots:
         clock.advance(3s);
         QCOMPARE(rejectCaption(), QStringLiteral("Reject 0:7"));
         click(QStringLiteral("acceptClientConnection"));
-        QVERIFY(wait([&] { return m_display->display->myTavrixDevice.has_value(); }));
+        QVERIFY(wait([&] { return m_display->display->myTavrixDevice().has_value(); }));
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("cashierAcceptClientConnection")); }));
     }
 };

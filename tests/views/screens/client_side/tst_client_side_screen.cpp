@@ -157,7 +157,7 @@ class ClientSideScreenTest : public QObject
     {
         typeIp(kCashierIp);
         click(QStringLiteral("manualConnectButton"));
-        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo.has_value(); }));
+        QVERIFY(wait([&] { return m_cashier->cashier->deviceConnectingTo().has_value(); }));
         QVERIFY(wait([&] { return shown(QStringLiteral("clientSideWaitConnecting")); }));
     }
 
@@ -167,16 +167,16 @@ class ClientSideScreenTest : public QObject
         openScreen();
         requestPairing();
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(true), 5s);
-        QVERIFY(wait([&] { return service<ClientSideScreenProvider>().myTavrixDevice.has_value(); }));
+        QVERIFY(wait([&] { return service<ClientSideScreenProvider>().myTavrixDevice().has_value(); }));
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("clientSideWaitConnecting")); }));
     }
 
     LinkedStation displayRecord() const
     {
-        if (!m_cashier->cashier->tavrixDevice) {
+        if (!m_cashier->cashier->tavrixDevice()) {
             qFatal("the cashier holds no display");
         }
-        return *m_cashier->cashier->tavrixDevice;
+        return *m_cashier->cashier->tavrixDevice();
     }
 
     void sendOrder(const Json &document)
@@ -294,10 +294,10 @@ private slots:
 
         // A tap on a listed station asks it to pair.
         click(QStringLiteral("clientSideDevice_") + kCashierIp);
-        QVERIFY(wait([&] { return named.cashier->deviceConnectingTo.has_value(); }));
+        QVERIFY(wait([&] { return named.cashier->deviceConnectingTo().has_value(); }));
         QVERIFY(shown(QStringLiteral("clientSideWaitConnecting")));
         QCOMPARE(screen().find<QLabel>(QStringLiteral("waitConnectingCode"))->text(),
-            QString::number(named.cashier->deviceConnectingTo->confirmCode));
+            QString::number(named.cashier->deviceConnectingTo()->confirmCode));
         service<ClientSideScreenProvider>().disconnectFromCashier();
         TestWait::waitFor(named.cashier->cashierAcceptOrRejectClientScreenRequest(false), 5s);
     }
@@ -332,10 +332,10 @@ private slots:
         auto *field = screen().find<AppTextInputField>(QStringLiteral("clientSideIpField"));
         QVERIFY(field);
         QCOMPARE(field->errorText(), error);
-        QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo);
+        QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo());
         QVERIFY(!screen().find(QStringLiteral("clientSideWaitConnecting")));
         TestWait::settle();
-        QVERIFY(!m_cashier->cashier->deviceConnectingTo);
+        QVERIFY(!m_cashier->cashier->deviceConnectingTo());
         // The page stays right to left in Arabic whatever the interface language.
         QCOMPARE(screen().find(QStringLiteral("connectionPanel"))->layoutDirection(), Qt::RightToLeft);
         if (QTest::currentDataTag() == QByteArray("out of range")) {
@@ -350,9 +350,9 @@ private slots:
         openScreen();
         requestPairing();
         QCOMPARE(screen().find<QLabel>(QStringLiteral("waitConnectingCode"))->text(),
-            QString::number(m_cashier->cashier->deviceConnectingTo->confirmCode));
-        QCOMPARE(service<ClientSideScreenProvider>().deviceConnectingTo->confirmCode,
-            m_cashier->cashier->deviceConnectingTo->confirmCode);
+            QString::number(m_cashier->cashier->deviceConnectingTo()->confirmCode));
+        QCOMPARE(service<ClientSideScreenProvider>().deviceConnectingTo()->confirmCode,
+            m_cashier->cashier->deviceConnectingTo()->confirmCode);
         screen().screenshotBothLanguages(QStringLiteral("client-side"), QStringLiteral("wait-connecting"));
 
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(true), 5s);
@@ -397,7 +397,7 @@ private slots:
         requestPairing();
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(false), 5s);
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("clientSideWaitConnecting")); }));
-        QVERIFY(!service<ClientSideScreenProvider>().myTavrixDevice);
+        QVERIFY(!service<ClientSideScreenProvider>().myTavrixDevice());
         QVERIFY(wait([&] { return toastShown(QStringLiteral("Connection was rejected")); }));
         QCOMPARE(m_cashier->pairingDecisions, 0);
         QVERIFY(shown(QStringLiteral("connectionPanel")));
@@ -412,8 +412,8 @@ private slots:
         QCOMPARE(countdown->text(), QStringLiteral("الغاء الاتصال 0:5"));
         clock.advance(6s);
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("clientSideWaitConnecting")); }));
-        QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo);
-        QVERIFY(!service<ClientSideScreenProvider>().myTavrixDevice);
+        QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo());
+        QVERIFY(!service<ClientSideScreenProvider>().myTavrixDevice());
     }
 
     void cancellingAsksFirstAndActsOnce()
@@ -427,7 +427,7 @@ private slots:
             QStringLiteral("هل أنت متأكد من الغاء الاتصال"));
         click(QStringLiteral("cancelButton"));
         QVERIFY(shown(QStringLiteral("clientSideWaitConnecting")));
-        QVERIFY(service<ClientSideScreenProvider>().deviceConnectingTo.has_value());
+        QVERIFY(service<ClientSideScreenProvider>().deviceConnectingTo().has_value());
         // Escape does not close it either: it asks too.
         QTest::keyClick(screen().find(QStringLiteral("clientSideWaitConnecting")), Qt::Key_Escape);
         QVERIFY(wait([&] { return shown(QStringLiteral("confirmDialog")); }));
@@ -441,7 +441,7 @@ private slots:
         ScreenFixture::settle();
         // One route less than with the dialog: it closed once.
         QCOMPARE(screen().navigator().routeCount(), routes - 1);
-        QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo);
+        QVERIFY(!service<ClientSideScreenProvider>().deviceConnectingTo());
     }
 
     void twoQuickChangesCloseTheWaitDialogOnce()
@@ -471,7 +471,7 @@ private slots:
         menu.supplementaryOptions = {cheese};
         sendMenu(menu);
         QVERIFY(wait(
-            [&] { return service<ClientSideScreenProvider>().productsSettingsFromCashier.has_value(); }));
+            [&] { return service<ClientSideScreenProvider>().productsSettingsFromCashier().has_value(); }));
         sendOrder(order(Json {{"receipt_amount", "0"}, {"coupon_value", "5"},
                             {"products_discount_from_server_value", "3"}, {"tax_value", "1.5"},
                             {"receipt_final_amount", "0"}},
@@ -642,7 +642,7 @@ private slots:
         QCOMPARE(m_cashier->phones.first().second, std::optional<QString>(QStringLiteral("0551234567")));
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("afterPaymentTap")); }));
         QVERIFY(wait([&] { return alertShown(QStringLiteral("تم استلام رقمك. نورتونا")); }));
-        QVERIFY(!service<ClientSideScreenProvider>().paidOrder);
+        QVERIFY(!service<ClientSideScreenProvider>().paidOrder());
     }
 
     void backOrTheEndOfTheCountdownSendNothing_data()
@@ -669,7 +669,7 @@ private slots:
         QVERIFY(TestWait::waitUntil([&] { return !screen().find(QStringLiteral("afterPaymentTap")); }, 10s));
         TestWait::settle();
         QVERIFY(m_cashier->phones.isEmpty());
-        QVERIFY(!service<ClientSideScreenProvider>().paidOrder);
+        QVERIFY(!service<ClientSideScreenProvider>().paidOrder());
         QVERIFY(shown(QStringLiteral("welcomeText")));
     }
 
@@ -691,8 +691,8 @@ private slots:
                               stranger.link, displayRecord(), order(Json {{"receipt_final_amount", "99"}})),
             5s);
         TestWait::settle();
-        QVERIFY(!service<ClientSideScreenProvider>().ordersFromCashier);
-        QVERIFY(!service<ClientSideScreenProvider>().paidOrder);
+        QVERIFY(!service<ClientSideScreenProvider>().ordersFromCashier());
+        QVERIFY(!service<ClientSideScreenProvider>().paidOrder());
         QVERIFY(shown(QStringLiteral("welcomeText")));
     }
 
@@ -749,13 +749,13 @@ private slots:
             screen().find<QLabel>(QStringLiteral("confirmTitle"))->text(), QStringLiteral("تأكيد الرجوع"));
         click(QStringLiteral("cancelButton"));
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("confirmDialog")); }));
-        QVERIFY(service<ClientSideScreenProvider>().isClientSide);
+        QVERIFY(service<ClientSideScreenProvider>().isClientSide());
         QVERIFY(screen().find(QStringLiteral("clientSideFirstScreen")));
         click(QStringLiteral("backToTavrixButton"));
         QVERIFY(wait([&] { return shown(QStringLiteral("confirmDialog")); }));
         click(QStringLiteral("confirmButton"));
         QVERIFY(wait([&] { return !screen().find(QStringLiteral("clientSideFirstScreen")); }));
-        QVERIFY(!service<ClientSideScreenProvider>().isClientSide);
+        QVERIFY(!service<ClientSideScreenProvider>().isClientSide());
         QCOMPARE(screen().topPage()->objectName(), QStringLiteral("loginStandIn"));
     }
 
@@ -768,7 +768,7 @@ private slots:
         screen().resize(QSize(393, 852));
         toggle = screen().find<QCheckBox>(QStringLiteral("deviceTypeSwitch"));
         toggle->click();
-        QVERIFY(wait([&] { return service<AppSettingsProvider>().deviceType == DeviceMobileType::phone; }));
+        QVERIFY(wait([&] { return service<AppSettingsProvider>().deviceType() == DeviceMobileType::phone; }));
         ScreenFixture::settle();
         QVERIFY(!screen().find(QStringLiteral("menuQrCode")));
         QVERIFY(!screen().find<QCheckBox>(QStringLiteral("deviceTypeSwitch"))->isChecked());
@@ -779,7 +779,7 @@ private slots:
             QStringLiteral("client-side"), QStringLiteral("wait-connecting-phone"));
         TestWait::waitFor(m_cashier->cashier->cashierAcceptOrRejectClientScreenRequest(true), 5s);
         QVERIFY(wait([&] { return shown(QStringLiteral("welcomeText")); }));
-        QCOMPARE(service<AppSettingsProvider>().deviceType, DeviceMobileType::phone);
+        QCOMPARE(service<AppSettingsProvider>().deviceType(), DeviceMobileType::phone);
         screen().screenshotBothLanguages(QStringLiteral("client-side"), QStringLiteral("welcome-phone"));
 
         sendOrder(

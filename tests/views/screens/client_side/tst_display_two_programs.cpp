@@ -52,7 +52,7 @@ private slots:
         QVERIFY(cashier.start());
         qint64 arrivedAt = 0;
         QObject::connect(cashier.cashier.get(), &MainApiController::changed, cashier.cashier.get(), [&] {
-            if (!arrivedAt && cashier.cashier->deviceConnectingTo) {
+            if (!arrivedAt && cashier.cashier->deviceConnectingTo()) {
                 arrivedAt = QDateTime::currentMSecsSinceEpoch();
             }
         });
@@ -72,9 +72,9 @@ private slots:
         QVERIFY(display.waitForStarted(10000));
 
         QVERIFY(TestWait::waitUntil([&] { return line(QStringLiteral("REQUEST")).has_value(); }, 20s));
-        QVERIFY(TestWait::waitUntil([&] { return cashier.cashier->deviceConnectingTo.has_value(); }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return cashier.cashier->deviceConnectingTo().has_value(); }, 5s));
         const QStringList request = *line(QStringLiteral("REQUEST"));
-        QCOMPARE(request[1].toInt(), cashier.cashier->deviceConnectingTo->confirmCode);
+        QCOMPARE(request[1].toInt(), cashier.cashier->deviceConnectingTo()->confirmCode);
         const qint64 sentAt = request[2].toLongLong();
 
         const qint64 decidedAt = QDateTime::currentMSecsSinceEpoch();
@@ -83,7 +83,7 @@ private slots:
         Json body = Json::object();
         body["ordersFromCashier"] = Json {{"order", orderDocument("20")}};
         TestWait::waitFor(ClientSideScreenApisHandlers::sendActiveOrdersToClient(
-                              cashier.link, *cashier.cashier->tavrixDevice, body),
+                              cashier.link, *cashier.cashier->tavrixDevice(), body),
             5s);
         QVERIFY(TestWait::waitUntil([&] { return line(QStringLiteral("ORDER")).has_value(); }, 5s));
         QVERIFY(line(QStringLiteral("PAIRED")).has_value());
@@ -94,7 +94,7 @@ private slots:
         qInfo("request to snapshot, without the decision: %lld ms", roundTrip);
 
         TestWait::waitFor(ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(
-                              cashier.link, *cashier.cashier->tavrixDevice, orderDocument("20")),
+                              cashier.link, *cashier.cashier->tavrixDevice(), orderDocument("20")),
             5s);
         QVERIFY(TestWait::waitUntil([&] { return cashier.phones.size() == 1; }, 10s));
         QCOMPARE(cashier.phones.first().first, std::optional<QString>(QStringLiteral("0712345678901234567")));

@@ -81,7 +81,7 @@ public:
             shift.start_drawer_amount = drawerAmount;
             const auto id = TestWait::waitFor(shift.save(), 10s);
             shift.id = id;
-            m_screen->context().read<ShiftProvider>().activeShift = shift;
+            m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
         }
         logIn(*m_screen);
         load(*m_screen);
@@ -132,7 +132,7 @@ public:
         }
         auto order = operations.activeOrder();
         for (qint64 id : products) {
-            for (const auto &product : read<RestaurantProvider>().products) {
+            for (const auto &product : read<RestaurantProvider>().products()) {
                 if (product->id == id) {
                     const auto error
                         = TestWait::waitFor(operations.addProductToOrder(std::nullopt, order, product,

@@ -113,7 +113,7 @@ void HomePageTest::init()
     shift.start_at = QDateTime::currentDateTimeUtc();
     shift.start_drawer_amount = 0;
     QVERIFY(TestWait::waitFor(shift.save(), 10s));
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     logIn(*m_screen);
     load(*m_screen);
     // Bar codes: water "123", tea "abc", the sold-out cake "999", and the
@@ -419,7 +419,7 @@ void HomePageTest::onlineOrdersOnlyWhenActive()
         m_screen->backend().setReply("GET", "/api/v1/generalSettings", FakeReply::json(value));
         QVERIFY(!TestWait::waitFor(restaurant.loadSettings(), 10s));
     } else {
-        restaurant.restaurantSettings.reset();
+        restaurant.setRestaurantSettingsForTest(nullptr);
     }
     m_screen->backend().clear();
     TestWait::waitFor(syncData(false), 10s);
@@ -516,7 +516,7 @@ void HomePageTest::connectedClientDialogDisconnects()
         m_screen->find<QAbstractButton>(QStringLiteral("connectedClientDisconnect")), Qt::LeftButton);
     ScreenFixture::settle();
     QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
-    QVERIFY(TestWait::waitUntil([&] { return !cashier.tavrixDevice.has_value(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !cashier.tavrixDevice().has_value(); }, 5s));
     QVERIFY(routes.contains(QStringLiteral("/cashier_disconnect_request_to_client")));
     QVERIFY(!cashier.isPaired());
     ScreenFixture::settle();

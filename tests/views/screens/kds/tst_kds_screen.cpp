@@ -163,7 +163,7 @@ KDSScreen *KdsScreenTest::open()
     TestWait::settle(10s);
     auto *screen = page();
     // The catalogue of the branch came with the opening.
-    const auto &products = m_screen->registry().read<RestaurantProvider>().products;
+    const auto &products = m_screen->registry().read<RestaurantProvider>().products();
     if (!screen || products.size() != 2) {
         qWarning("the kitchen display did not open with its catalogue");
     }
@@ -223,7 +223,7 @@ void KdsScreenTest::ticketsFromACashierFillTheGridRowByRow()
     // The same ticket again shows once; the second row is reached by scrolling.
     QVERIFY(TestWait::waitFor(postTicket(ticket(uuidOf(1), sent, {line(10, 1)})), 10s));
     ScreenFixture::settle();
-    QCOMPARE(kds().receipts.size(), 5);
+    QCOMPARE(kds().receipts().size(), 5);
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
     ScreenFixture::settle();
     QVERIFY(card(4));
@@ -249,7 +249,7 @@ void KdsScreenTest::badgesFollowTheTicksAndATickIsStoredAtOnce()
     QCOMPARE(order->badgeText(), QStringLiteral("Preparing"));
     QCOMPARE(order->badgeColor(), QColor::fromRgba(0xFFED7F34));
     // The tick is in storage at once, not only at the next arrival.
-    QVERIFY(kds().receipts.first().items.at(1).isCompletedByKDS);
+    QVERIFY(kds().receipts().first().items.at(1).isCompletedByKDS);
     TestWait::settle(5s);
     const std::optional<QString> afterTick = stored(KdsProvider::receiptsItem());
     QVERIFY(afterTick);
@@ -259,7 +259,7 @@ void KdsScreenTest::badgesFollowTheTicksAndATickIsStoredAtOnce()
 
     tap(order->findChild<QWidget *>(QStringLiteral("orderCardItem_1")));
     QCOMPARE(order->badgeText(), QStringLiteral("New"));
-    QVERIFY(!kds().receipts.first().items.at(1).isCompletedByKDS);
+    QVERIFY(!kds().receipts().first().items.at(1).isCompletedByKDS);
 
     // A third ticket ticked through, still active: the four states side by side.
     receive(ticket(uuidOf(3), sent, {line(11, 1)}));
@@ -447,13 +447,13 @@ void KdsScreenTest::completeOrderTicksFirstThenCompletes()
     tap(first->findChild<QWidget *>(QStringLiteral("orderCardComplete")));
     QCOMPARE(first->badgeText(), QStringLiteral("Completed"));
     QCOMPARE(first->badgeColor(), QColor(Qt::black));
-    QCOMPARE(kds().receipts.size(), 2);
-    QVERIFY(kds().receipts.first().isCompletedByKDS());
+    QCOMPARE(kds().receipts().size(), 2);
+    QVERIFY(kds().receipts().first().isCompletedByKDS());
 
     tap(first->findChild<QWidget *>(QStringLiteral("orderCardComplete")));
     TestWait::settle(5s);
-    QCOMPARE(kds().receipts.size(), 1);
-    QCOMPARE(kds().completedReceipts.size(), 1);
+    QCOMPARE(kds().receipts().size(), 1);
+    QCOMPARE(kds().completedReceipts().size(), 1);
     // The later ticket moved up one cell.
     QCOMPARE(card(0)->uuid(), uuidOf(2));
     QVERIFY(!card(1));
@@ -468,7 +468,7 @@ void KdsScreenTest::completeOrderTicksFirstThenCompletes()
     QVERIFY(!done->findChild<QWidget *>(QStringLiteral("orderCardComplete"))->isVisible());
     QVERIFY(!done->findChild<QWidget *>(QStringLiteral("orderCardTimer"))->isVisible());
     tap(done->findChild<QWidget *>(QStringLiteral("orderCardItem_0")));
-    QVERIFY(kds().completedReceipts.first().items.first().isCompletedByKDS);
+    QVERIFY(kds().completedReceipts().first().items.first().isCompletedByKDS);
     QCOMPARE(done->badgeText(), QStringLiteral("Completed"));
     m_screen->screenshotBothLanguages(QStringLiteral("kds"), QStringLiteral("completed"));
     page()->toggleCompletedOrders();
@@ -492,17 +492,15 @@ void KdsScreenTest::storedTicketsComeBackAfterARestart()
         tap(card(2)->findChild<QWidget *>(QStringLiteral("orderCardComplete")));
         TestWait::settle(5s);
     }
-    QCOMPARE(kds().completedReceipts.size(), 1);
-    QCOMPARE(kds().completedReceipts.first().uuid, std::optional<QString>(uuidOf(4)));
+    QCOMPARE(kds().completedReceipts().size(), 1);
+    QCOMPARE(kds().completedReceipts().first().uuid, std::optional<QString>(uuidOf(4)));
 
     // The next start: the store is read from its file again and the service
     // holds nothing until the page loads it.
     TestWait::waitFor(PreferencesFileStore::close(), 5s);
-    kds().receipts.clear();
-    kds().completedReceipts.clear();
-    kds().receivedUuids.clear();
+    kds().setReceiptsForTest({}, {}, {});
     QVERIFY(open());
-    QCOMPARE(kds().receipts.size(), 2);
+    QCOMPARE(kds().receipts().size(), 2);
     QCOMPARE(card(0)->uuid(), uuidOf(1));
     QCOMPARE(card(1)->uuid(), uuidOf(2));
     QCOMPARE(card(0)->badgeText(), QStringLiteral("Preparing"));
@@ -514,11 +512,11 @@ void KdsScreenTest::storedTicketsComeBackAfterARestart()
     QVERIFY(!card(1));
     // A completed ticket that has passed its four hours is dropped at the load.
     TestWait::waitFor(PreferencesFileStore::close(), 5s);
-    kds().completedReceipts.clear();
+    kds().setReceiptsForTest(kds().receipts(), {}, kds().receivedUuids());
     TestClock later(TimeProvider::currentUTCMoment().addSecs(401));
     TestWait::waitFor(kds().loadSavedKDSReceiptsFromLocalStorage(), 5s);
     ScreenFixture::settle();
-    QVERIFY(kds().completedReceipts.isEmpty());
+    QVERIFY(kds().completedReceipts().isEmpty());
     QVERIFY(!card(0));
 }
 
@@ -647,7 +645,7 @@ void KdsScreenTest::settingsAndLogoutFromTheMenu()
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("kdsScreen"); }, 5s));
     TestWait::settle(5s);
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/staff/logout").isEmpty());
-    QCOMPARE(kds().receipts.size(), 1);
+    QCOMPARE(kds().receipts().size(), 1);
 
     chooseFromMenu(QStringLiteral("kdsMenuLogout"));
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("confirmDialog"); }, 5s));

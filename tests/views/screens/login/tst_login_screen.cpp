@@ -348,7 +348,7 @@ void LoginScreenTest::theSwitchButtonMakesThisStationACustomerDisplay()
     QVERIFY(TestWait::waitUntil(
         [&] { return m_screen->topPage() && m_screen->topPage()->objectName() == "clientSideFirstScreen"; },
         5s));
-    QVERIFY(m_screen->registry().read<ClientSideScreenProvider>().isClientSide);
+    QVERIFY(m_screen->registry().read<ClientSideScreenProvider>().isClientSide());
     QVERIFY(m_screen->find(QStringLiteral("loginScreen")));
 }
 

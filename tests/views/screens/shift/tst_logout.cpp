@@ -125,11 +125,11 @@ void LogoutTest::withoutAShiftTheLogoutRunsAtOnce()
     auto &printing = m_screen->registry().read<RestaurantPrintingProvider>();
     printing.addNewLocalPrinter(
         std::make_shared<LocalPrinter>(printerAddress, FakeTcpPrinter::programPortText()));
-    QCOMPARE(printing.printers.size(), 1);
+    QCOMPARE(printing.printers().size(), 1);
     auto &pusher = m_screen->registry().read<PusherProvider>();
     pusher.setEnablePusher(true);
     auto &restaurant = m_screen->registry().read<RestaurantProvider>();
-    restaurant.products.append(std::make_shared<Product>());
+    restaurant.appendToListForTest<Product>(std::make_shared<Product>());
 
     runLogout();
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("loginScreen"); }, 10s));
@@ -137,12 +137,12 @@ void LogoutTest::withoutAShiftTheLogoutRunsAtOnce()
     const QList<RecordedRequest> logouts = m_screen->backend().requests("POST", "/api/v1/staff/logout");
     QCOMPARE(logouts.size(), 1);
     COMPARE_JSON(logouts.first().json(), (nlohmann::ordered_json {{"staff_no", "123456"}}));
-    QVERIFY(!m_screen->registry().read<AuthorizationProvider>().auth);
+    QVERIFY(!m_screen->registry().read<AuthorizationProvider>().auth());
     QVERIFY(!pusher.isPusherEnabled());
     QVERIFY(!m_screen->registry().read<CashierSideForClientScreenProvider>().isPaired());
-    QVERIFY(TestWait::waitUntil([&] { return restaurant.products.isEmpty(); }, 5s));
-    QVERIFY(!restaurant.restaurantSettings);
-    QVERIFY(printing.printers.isEmpty());
+    QVERIFY(TestWait::waitUntil([&] { return restaurant.products().isEmpty(); }, 5s));
+    QVERIFY(!restaurant.restaurantSettings());
+    QVERIFY(printing.printers().isEmpty());
     // The stored printers stay for the next login.
     const std::optional<QString> stored = TestWait::waitFor(
         SharedPreferencesController::getDataItem(QStringLiteral("M-1:printers"), &printing), 5s);
@@ -175,7 +175,7 @@ void LogoutTest::aShiftWithoutOrdersEndsThenLogsOut()
     QCOMPARE(m_screen->backend().requests("POST", "/api/v1/staff/logout").size(), 1);
     QVERIFY(ends.first().receivedAtMs
         <= m_screen->backend().requests("POST", "/api/v1/staff/logout").first().receivedAtMs);
-    QVERIFY(!m_screen->registry().read<ShiftProvider>().activeShift);
+    QVERIFY(!m_screen->registry().read<ShiftProvider>().activeShift());
     const std::optional<Shift> stored = TestWait::waitFor(Shift::latestShiftOf(5), 5s);
     QVERIFY(stored);
     QCOMPARE(stored->status_index, std::optional<qint64>(3));
@@ -200,9 +200,9 @@ void LogoutTest::unsettledOrdersBlockTheEnd()
     startShift();
     // A cancelled order that was never paid counts as settled: the list to
     // open follows the first order that is neither.
-    m_screen->registry().read<RestaurantOperationProvider>().shiftOrders = {orderOf(true, false),
+    m_screen->registry().read<RestaurantOperationProvider>().setShiftOrdersForTest({orderOf(true, false),
         orderOf(false, true, firstOpenIsOnline ? std::nullopt : std::optional<qint64>(9)),
-        orderOf(false, false, firstOpenIsOnline ? std::optional<qint64>(12) : std::nullopt)};
+        orderOf(false, false, firstOpenIsOnline ? std::optional<qint64>(12) : std::nullopt)});
     runLogout();
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("closeOrdersErrorDialog"); }, 5s));
     QCOMPARE(m_screen->find<CloseOrdersErrorDialog>(QStringLiteral("closeOrdersErrorDialog"))->isOnline(),
@@ -215,13 +215,13 @@ void LogoutTest::unsettledOrdersBlockTheEnd()
         orders->type(), firstOpenIsOnline ? OrdersDialogType::onlineOrders : OrdersDialogType::normalOrders);
     QCOMPARE(orders->initialFilter(), OrdersDialogFilter::notPaid);
     QVERIFY(!m_screen->find(QStringLiteral("closeOrdersErrorDialog")));
-    QVERIFY(m_screen->registry().read<ShiftProvider>().activeShift);
+    QVERIFY(m_screen->registry().read<ShiftProvider>().activeShift());
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/endShift").isEmpty());
 
     // One paid and one cancelled: the shift can end.
     AppNavigationHandler::popPage();
-    m_screen->registry().read<RestaurantOperationProvider>().shiftOrders
-        = {orderOf(true, false), orderOf(false, true)};
+    m_screen->registry().read<RestaurantOperationProvider>().setShiftOrdersForTest(
+        {orderOf(true, false), orderOf(false, true)});
     runLogout();
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("confirmShiftExit"); }, 5s));
 }
@@ -237,7 +237,7 @@ void LogoutTest::backOnTheQuestionChangesNothing()
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("confirmShiftExit"); }, 5s));
     QTest::mouseClick(m_screen->window().windowHandle(), Qt::LeftButton, {}, QPoint(4, 4));
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("homeScreen"); }, 5s));
-    QVERIFY(m_screen->registry().read<ShiftProvider>().activeShift);
+    QVERIFY(m_screen->registry().read<ShiftProvider>().activeShift());
     QVERIFY(m_screen->registry().read<AuthorizationProvider>().isLoggedIn());
     QCOMPARE(m_screen->backend().requestCount(), 0);
 }
@@ -251,7 +251,7 @@ void LogoutTest::closingTheClosingFloatKeepsTheShift()
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("depositsDialog"); }, 5s));
     click(*m_screen, QStringLiteral("depositClose"));
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("homeScreen"); }, 5s));
-    QVERIFY(m_screen->registry().read<ShiftProvider>().activeShift);
+    QVERIFY(m_screen->registry().read<ShiftProvider>().activeShift());
     QCOMPARE(m_screen->backend().requestCount(), 0);
 }
 
@@ -272,7 +272,7 @@ void LogoutTest::aRefusedEndKeepsTheShiftRunning()
         10s));
     QVERIFY(!m_screen->find<ProcessAndWait>(QStringLiteral("processAndWait"))->succeeded());
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("homeScreen"); }, 5s));
-    const auto &shift = m_screen->registry().read<ShiftProvider>().activeShift;
+    const auto &shift = m_screen->registry().read<ShiftProvider>().activeShift();
     QVERIFY(shift);
     QCOMPARE(shift->status_index, std::optional<qint64>(2));
     QVERIFY(m_screen->registry().read<AuthorizationProvider>().isLoggedIn());
@@ -289,7 +289,7 @@ void LogoutTest::stationAccountsSkipTheQuestions_data()
 void LogoutTest::stationAccountsSkipTheQuestions()
 {
     QFETCH(QString, account);
-    m_screen->registry().read<AuthorizationProvider>().auth.reset();
+    m_screen->registry().read<AuthorizationProvider>().setAuthForTest(std::nullopt);
     logIn(*m_screen, account.toLatin1().constData());
     scriptLogout();
     runLogout();
@@ -333,7 +333,7 @@ void LogoutTest::twoRefusedSessionsGiveOneLogout()
     QCOMPARE(m_screen->backend().requests("POST", "/api/v1/staff/logout").size(), 1);
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("loginUnauthenticatedNotice"))->isVisible());
     QCOMPARE(m_screen->navigator().pages().size(), 1);
-    QVERIFY(!m_screen->registry().read<AuthorizationProvider>().auth);
+    QVERIFY(!m_screen->registry().read<AuthorizationProvider>().auth());
     m_screen->screenshotBothLanguages(QStringLiteral("login"), QStringLiteral("after-refused-session"));
 }
 

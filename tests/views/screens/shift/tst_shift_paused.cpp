@@ -52,7 +52,7 @@ private:
     }
     qint64 status() const
     {
-        const auto &shift = m_screen->registry().read<ShiftProvider>().activeShift;
+        const auto &shift = m_screen->registry().read<ShiftProvider>().activeShift();
         return shift ? shift->status_index.value_or(-1) : -1;
     }
     void typePassword(const QString &digits)
@@ -173,7 +173,7 @@ void ShiftPausedTest::aWrongPasswordKeepsTheErrorLook()
     click(*m_screen, QStringLiteral("pausedResume"));
     QVERIFY(TestWait::waitUntil([&] { return !dialog(); }, 5s));
     QCOMPARE(status(), 2);
-    QVERIFY(!m_screen->registry().read<AuthorizationProvider>().auth->isUnauthenticated);
+    QVERIFY(!m_screen->registry().read<AuthorizationProvider>().auth()->isUnauthenticated);
 }
 
 void ShiftPausedTest::aPasswordChangedOnTheBackEndIsCheckedThere()
@@ -204,7 +204,7 @@ void ShiftPausedTest::theLockStaysWhenTheShiftCannotResume()
     startShift();
     pause();
     // The shift went away meanwhile (ended elsewhere): nothing can resume.
-    m_screen->registry().read<ShiftProvider>().activeShift.reset();
+    m_screen->registry().read<ShiftProvider>().setActiveShiftForTest(std::nullopt);
     m_screen->setLanguage(ScreenFixture::Language::english);
     typePassword(QStringLiteral("654321"));
     click(*m_screen, QStringLiteral("pausedResume"));

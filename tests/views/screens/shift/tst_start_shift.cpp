@@ -174,7 +174,7 @@ void StartShiftTest::editKeepsTheAmount()
     QVERIFY(TestWait::waitUntil([&] { return top() == QStringLiteral("depositsDialog"); }, 5s));
     QCOMPARE(amountShown(), QStringLiteral("45.5"));
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/createShift").isEmpty());
-    QVERIFY(!m_screen->registry().read<ShiftProvider>().activeShift);
+    QVERIFY(!m_screen->registry().read<ShiftProvider>().activeShift());
 }
 
 void StartShiftTest::closingTheFloatPageGivesNoAmount()
@@ -213,7 +213,7 @@ void StartShiftTest::aConfirmedStartOpensTheHomeScreen()
     QCOMPARE(m_screen->navigator().pages().size(), 1);
     const QList<RecordedRequest> creates = m_screen->backend().requests("POST", "/api/v1/createShift");
     QCOMPARE(creates.size(), 1);
-    const std::optional<Shift> &shift = m_screen->registry().read<ShiftProvider>().activeShift;
+    const std::optional<Shift> &shift = m_screen->registry().read<ShiftProvider>().activeShift();
     QVERIFY(shift);
     QCOMPARE(shift->start_drawer_amount, std::optional<double>(150.5));
     QCOMPARE(shift->server_id, std::optional<QString>(QStringLiteral("77")));
@@ -237,7 +237,7 @@ void StartShiftTest::anUnreachableBackEndLeavesNoShift()
     QVERIFY(wait->errorText() && !wait->errorText()->isEmpty());
     QCOMPARE(wait->errorTime(), 4000ms);
     m_screen->screenshotBothLanguages(QStringLiteral("start-shift"), QStringLiteral("start-failed"));
-    QVERIFY(!m_screen->registry().read<ShiftProvider>().activeShift);
+    QVERIFY(!m_screen->registry().read<ShiftProvider>().activeShift());
     const auto stored = TestWait::waitFor(Shift::latestShiftOf(5), 5s);
     QVERIFY(!stored);
     // Tapped away after it has finished, the wait page gives the page back.
@@ -262,8 +262,9 @@ void StartShiftTest::theWorkingHoursNoticeFollowsTheClock()
     openStartShift();
     QVERIFY(!shown("startShiftWorkingHours"));
     auto &restaurant = m_screen->registry().read<RestaurantProvider>();
-    restaurant.restaurantSettings = std::make_shared<const RestaurantSettings>(
-        RestaurantSettings::fromJson({{"working_start_time", "22:00:00"}, {"working_end_time", "03:00:00"}}));
+    restaurant.setRestaurantSettingsForTest(
+        std::make_shared<const RestaurantSettings>(RestaurantSettings::fromJson(
+            {{"working_start_time", "22:00:00"}, {"working_end_time", "03:00:00"}})));
     restaurant.notifyListeners();
     ScreenFixture::settle();
     QCOMPARE(shown("startShiftWorkingHours"), notice);
@@ -281,8 +282,8 @@ void StartShiftTest::theWorkingHoursNoticeFollowsTheClock()
             m_screen->find<QLabel>(QStringLiteral("startShiftFrom"))->text(), QStringLiteral("من : 22:00"));
     }
     // Without one of the times there is no notice, whatever the clock says.
-    restaurant.restaurantSettings = std::make_shared<const RestaurantSettings>(
-        RestaurantSettings::fromJson({{"working_start_time", "22:00:00"}}));
+    restaurant.setRestaurantSettingsForTest(std::make_shared<const RestaurantSettings>(
+        RestaurantSettings::fromJson({{"working_start_time", "22:00:00"}})));
     restaurant.notifyListeners();
     ScreenFixture::settle();
     QVERIFY(!shown("startShiftWorkingHours"));

@@ -119,7 +119,7 @@ private Q_SLOTS:
         user.membership_no = membership;
         user.branch_id = 2;
         auth.user = user;
-        m_screen->context().read<AuthorizationProvider>().auth = auth;
+        m_screen->context().read<AuthorizationProvider>().setAuthForTest(auth);
     }
 
     void cleanup()
@@ -142,8 +142,8 @@ private Q_SLOTS:
         std::optional<QStringList> heldAtFirstRequest;
         connect(&m_screen->backend(), &FakeBackend::requestReceived, this, [&] {
             if (!heldAtFirstRequest) {
-                heldAtFirstRequest = idsOf(restaurant().categories) + idsOf(restaurant().products);
-                for (const auto &printer : printing.printers) {
+                heldAtFirstRequest = idsOf(restaurant().categories()) + idsOf(restaurant().products());
+                for (const auto &printer : printing.printers()) {
                     heldAtFirstRequest->append(printer->ip.value_or(QString()));
                 }
             }
@@ -154,8 +154,8 @@ private Q_SLOTS:
         QCOMPARE(heldAtFirstRequest, QStringList({"7", "17", "127.0.0.9"}));
         // Then the back-end's lists replaced them, and the cache follows.
         // (with the combo category the catalogue adds)
-        QCOMPARE(idsOf(restaurant().categories), QStringList({"3", "4", "1"}));
-        QCOMPARE(idsOf(restaurant().products), QStringList({"10", "11"}));
+        QCOMPARE(idsOf(restaurant().categories()), QStringList({"3", "4", "1"}));
+        QCOMPARE(idsOf(restaurant().products()), QStringList({"10", "11"}));
         QVERIFY(TestWait::waitUntil(
             [&] {
                 const auto cached
@@ -184,7 +184,7 @@ private Q_SLOTS:
         for (const auto &endpoint : listEndpoints()) {
             QVERIFY2(paths.contains(api(endpoint.first)), qPrintable(endpoint.first));
         }
-        QCOMPARE(idsOf(restaurant().salesChannels), QStringList({"120"}));
+        QCOMPARE(idsOf(restaurant().salesChannels()), QStringList({"120"}));
     }
 
     void aCorruptCachedListEmptiesOnlyItself()
@@ -193,8 +193,8 @@ private Q_SLOTS:
             QStringLiteral("this is not JSON"), QStringLiteral("[{\"id\": 17, \"en_name\": \"Old tea\"}]"));
         failEverything();
         TestWait::waitFor(firstLoaderAfterLogin(), 10s);
-        QVERIFY(restaurant().categories.isEmpty());
-        QCOMPARE(idsOf(restaurant().products), QStringList({"17"}));
+        QVERIFY(restaurant().categories().isEmpty());
+        QCOMPARE(idsOf(restaurant().products()), QStringList({"17"}));
     }
 };
 

@@ -238,7 +238,7 @@ private Q_SLOTS:
             [[maybe_unused]] auto pushed = AppNavigationHandler::pushPage(new SplashScreen);
         } else {
             // As the login page does once the back-end accepted the staff member.
-            screen->context().read<AuthorizationProvider>().auth = auth;
+            screen->context().read<AuthorizationProvider>().setAuthForTest(auth);
             [[maybe_unused]] auto pushed = AppNavigationHandler::pushPage(new QWidget);
             TestWait::waitFor(afterLoginSuccessLogic(false), 10s);
         }

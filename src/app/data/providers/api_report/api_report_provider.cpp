@@ -20,8 +20,8 @@ QString orNull(const std::optional<QString> &text)
 std::optional<User> sessionUser()
 {
     if (AuthorizationProvider *authorization = MainApiController::findService<AuthorizationProvider>()) {
-        if (authorization->auth) {
-            return authorization->auth->user;
+        if (authorization->auth()) {
+            return authorization->auth()->user;
         }
     }
     return std::nullopt;

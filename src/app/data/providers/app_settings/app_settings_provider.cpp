@@ -48,7 +48,7 @@ QCoro::Task<void> AppSettingsProvider::initSettings()
     if (!self) {
         co_return;
     }
-    deviceType = type;
+    m_deviceType = type;
     co_await _loadLocalData();
     if (!self) {
         co_return;
@@ -85,7 +85,7 @@ QCoro::Task<void> AppSettingsProvider::changeCurrentSelectedLanguage(QLocale loc
 
 void AppSettingsProvider::changeDeviceTypeManually(DeviceMobileType type)
 {
-    deviceType = type;
+    m_deviceType = type;
     notifyListeners();
 }
 

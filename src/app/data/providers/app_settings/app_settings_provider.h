@@ -30,9 +30,10 @@ public:
     static constexpr double tabletShortestSide = 530.0;
     static DeviceMobileType deviceTypeForSize(const QSizeF &logicalSize);
 
-    DeviceMobileType deviceType = DeviceMobileType::tablet;
+    DeviceMobileType deviceType() const { return m_deviceType; }
     // Written by the shell on every lifecycle change of the window.
-    AppLifecycleState firstWidgetLifeCycleState = AppLifecycleState::resumed;
+    AppLifecycleState firstWidgetLifeCycleState() const { return m_firstWidgetLifeCycleState; }
+    void setFirstWidgetLifeCycleState(AppLifecycleState state) { m_firstWidgetLifeCycleState = state; }
 
     // Detects the layout class, loads the stored language, then notifies.
     QCoro::Task<void> initSettings();
@@ -50,6 +51,9 @@ public:
     void changeDeviceTypeManually(DeviceMobileType type);
 
 private:
+    DeviceMobileType m_deviceType = DeviceMobileType::tablet;
+    AppLifecycleState m_firstWidgetLifeCycleState = AppLifecycleState::resumed;
+
     QCoro::Task<void> _loadLocalData();
     QCoro::Task<void> _saveDataLocally();
     static std::optional<int> indexOfLocale(const QLocale &locale);

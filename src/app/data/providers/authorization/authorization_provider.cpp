@@ -37,17 +37,24 @@ QCoro::Task<void> AuthorizationProvider::init()
     }
 }
 
+void AuthorizationProvider::markSessionUnauthenticated()
+{
+    if (m_auth) {
+        m_auth->isUnauthenticated = true;
+    }
+}
+
 bool AuthorizationProvider::isLoggedIn() const
 {
-    return auth && auth->token && auth->user;
+    return m_auth && m_auth->token && m_auth->user;
 }
 
 std::optional<DataNotifierParent::Headers> AuthorizationProvider::getAuthorizationHeader() const
 {
-    if (!auth || !auth->token) {
+    if (!m_auth || !m_auth->token) {
         return std::nullopt;
     }
-    return Headers {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *auth->token}};
+    return Headers {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + *m_auth->token}};
 }
 
 QCoro::Task<std::optional<QString>> AuthorizationProvider::checkStaffNumber(QString staffNo)
@@ -62,11 +69,11 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::checkStaffNumber(QStr
     }
     std::optional<QString> result;
     if (response.success) {
-        if (!auth) {
-            auth = Auth {};
-            auth->isUnauthenticated = false;
+        if (!m_auth) {
+            m_auth = Auth {};
+            m_auth->isUnauthenticated = false;
         }
-        auth->staffNumberBeforeLogin = staffNo;
+        m_auth->staffNumberBeforeLogin = staffNo;
     } else {
         result = handlingErrorFromApiResponse(response);
     }
@@ -78,7 +85,7 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::login(QString passwor
 {
     QPointer<AuthorizationProvider> self(this);
     std::optional<QString> result;
-    if (!auth) {
+    if (!m_auth) {
         result = QStringLiteral("Must check staff number first");
     } else if (isLoggedIn()) {
         result = QStringLiteral("already logged in");
@@ -88,8 +95,9 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::login(QString passwor
             co_return QStringLiteral("Must check staff number first");
         }
         Json data = Json::object();
-        data["staff_no"]
-            = auth->staffNumberBeforeLogin ? Json(JsonText::toStd(*auth->staffNumberBeforeLogin)) : Json();
+        data["staff_no"] = m_auth->staffNumberBeforeLogin
+            ? Json(JsonText::toStd(*m_auth->staffNumberBeforeLogin))
+            : Json();
         data["password"] = JsonText::toStd(password);
         data["device_id"] = deviceId ? Json(JsonText::toStd(*deviceId)) : Json();
         // No report: the request carries the password.
@@ -98,7 +106,7 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::login(QString passwor
         if (!self) {
             co_return handlingErrorFromApiResponse(response);
         }
-        if (!auth) {
+        if (!m_auth) {
             // Someone ended the session while the call ran.
             result = QStringLiteral("Must check staff number first");
         } else if (response.success) {
@@ -114,9 +122,9 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::login(QString passwor
             }
             if (token && user) {
                 user->rememberPassword(password);
-                auth->token = token;
-                auth->user = std::move(user);
-                auth->loggedInAt = TimeProvider::currentUTCMoment();
+                m_auth->token = token;
+                m_auth->user = std::move(user);
+                m_auth->loggedInAt = TimeProvider::currentUTCMoment();
                 _saveLocalData();
             } else {
                 // A reply without the session is no login: nothing changes.
@@ -143,7 +151,7 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::logout()
     QPointer<AuthorizationProvider> self(this);
     Json data = Json::object();
     data["staff_no"]
-        = auth->staffNumberBeforeLogin ? Json(JsonText::toStd(*auth->staffNumberBeforeLogin)) : Json();
+        = m_auth->staffNumberBeforeLogin ? Json(JsonText::toStd(*m_auth->staffNumberBeforeLogin)) : Json();
     // An unauthenticated answer means the session has ended there already.
     auto endedThere = std::make_shared<bool>(false);
     const UnauthenticatedHook onUnauthenticated = [endedThere] { *endedThere = true; };
@@ -154,7 +162,7 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::logout()
     }
     std::optional<QString> result;
     if (response.success || *endedThere) {
-        auth.reset();
+        m_auth.reset();
         _deleteLocalData();
     } else {
         result = handlingErrorFromApiResponse(response);
@@ -169,9 +177,9 @@ QCoro::Task<std::optional<QString>> AuthorizationProvider::checkPasswordForLogge
     std::optional<QString> result;
     if (!isLoggedIn()) {
         result = QStringLiteral("No user logged in");
-    } else if (!auth->user->passwordMatches(password)) {
+    } else if (!m_auth->user->passwordMatches(password)) {
         Json data = Json::object();
-        data["staff_no"] = auth->user->staff_no ? Json(JsonText::toStd(*auth->user->staff_no)) : Json();
+        data["staff_no"] = m_auth->user->staff_no ? Json(JsonText::toStd(*m_auth->user->staff_no)) : Json();
         data["password"] = JsonText::toStd(password);
         const ApiResponse response = co_await callApiEndPoint(
             m_checkPasswordPath, HttpMethod::POST, data, defaultTimeout(), false, {}, ignoreUnauthenticated);
@@ -206,10 +214,10 @@ std::optional<QString> AuthorizationProvider::decryptData(const QString &text)
 
 void AuthorizationProvider::_saveLocalData()
 {
-    if (!auth) {
+    if (!m_auth) {
         return;
     }
-    const QString stored = encryptData(JsonText::dumpText(auth->toJson()));
+    const QString stored = encryptData(JsonText::dumpText(m_auth->toJson()));
     TaskScope::of(this).start(SharedPreferencesController::saveItem(stored, authItem(), this),
         QStringLiteral("AuthorizationProvider::_saveLocalData"));
 }
@@ -246,7 +254,7 @@ QCoro::Task<void> AuthorizationProvider::_loadLocalData()
             QStringLiteral("AuthorizationProvider::_loadLocalData"));
     }
     if (self) {
-        auth = std::move(loaded);
+        m_auth = std::move(loaded);
         if (!problem.isEmpty()) {
             // Reported once: kept, it would be reported again at every start.
             _deleteLocalData();

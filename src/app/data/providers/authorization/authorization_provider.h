@@ -29,7 +29,11 @@ public:
     static QString authItem() { return QStringLiteral("auth"); }
 
     // The current session, or none.
-    std::optional<Auth> auth;
+    const std::optional<Auth> &auth() const { return m_auth; }
+    // The back-end no longer accepts the held session (nothing is stored).
+    void markSessionUnauthenticated();
+    // Test-only: holds a session without logging in (nothing is stored).
+    void setAuthForTest(std::optional<Auth> session) { m_auth = std::move(session); }
 
     // Loads the stored session.
     QCoro::Task<void> init();
@@ -57,6 +61,8 @@ public:
     static std::optional<QString> decryptData(const QString &text);
 
 private:
+    std::optional<Auth> m_auth;
+
     void _saveLocalData();
     QCoro::Task<void> _loadLocalData();
     void _deleteLocalData();

@@ -39,8 +39,8 @@ void CashierSideForClientScreenProvider::acceptingClientConnectionRequest(
     // clocks that disagree still leave the cashier its full time to decide.
     request.timeout = TimeProvider::currentUTCMoment().addMSecs(
         ClientSideScreenProvider::pairingRequestLifetime().count());
-    deviceConnectingTo = request;
-    tavrixDevice = std::move(record);
+    m_deviceConnectingTo = request;
+    m_tavrixDevice = std::move(record);
     m_paired = false;
     m_link->environment().appShell().openCustomerDisplayAcceptDialog();
     notifyListeners();
@@ -50,11 +50,11 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierAcceptOrRejectClien
 {
     QPointer<CashierSideForClientScreenProvider> self(this);
     const auto link = m_link;
-    if (!tavrixDevice) {
+    if (!m_tavrixDevice) {
         co_return;
     }
-    const LinkedStation display = *tavrixDevice;
-    deviceConnectingTo.reset();
+    const LinkedStation display = *m_tavrixDevice;
+    m_deviceConnectingTo.reset();
     // Paired before the display hears of it: its first messages (the stored
     // card payments) follow the answer at once.
     m_paired = accept;
@@ -65,10 +65,10 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierAcceptOrRejectClien
     if (!self) {
         co_return;
     }
-    if (accept && tavrixDevice && tavrixDevice->appUniqueId == display.appUniqueId) {
+    if (accept && m_tavrixDevice && m_tavrixDevice->appUniqueId == display.appUniqueId) {
         link->timers.startTimerForDevice(
             ConnectionCheckTimers::TimerDeviceType::cashier,
-            [self]() -> std::optional<LinkedStation> { return self ? self->tavrixDevice : std::nullopt; },
+            [self]() -> std::optional<LinkedStation> { return self ? self->tavrixDevice() : std::nullopt; },
             [link](const LinkedStation &peer) {
                 startDetached(ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
                                   link, peer, ConnectionCheckTimers::TimerDeviceType::cashier),
@@ -77,7 +77,7 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierAcceptOrRejectClien
         TaskScope::of(this).start(
             link->environment().loadTerminalTokens(), QStringLiteral("loading terminal tokens"));
     } else if (!accept) {
-        tavrixDevice.reset();
+        m_tavrixDevice.reset();
         m_paired = false;
     }
     notifyListeners();
@@ -90,15 +90,15 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierDisconnectFromClien
 {
     QPointer<CashierSideForClientScreenProvider> self(this);
     const auto link = m_link;
-    deviceConnectingTo.reset();
-    if (tavrixDevice) {
-        const LinkedStation display = *tavrixDevice;
+    m_deviceConnectingTo.reset();
+    if (m_tavrixDevice) {
+        const LinkedStation display = *m_tavrixDevice;
         co_await ClientSideScreenApisHandlers::sendDisconnectToClient(link, display);
         if (!self) {
             co_return;
         }
     }
-    tavrixDevice.reset();
+    m_tavrixDevice.reset();
     m_paired = false;
     link->timers.stopTimer(ConnectionCheckTimers::TimerDeviceType::cashier);
     notifyListeners();
@@ -121,7 +121,7 @@ void CashierSideForClientScreenProvider::sendOrdersToClientScreen(
         body["ordersFromCashier"] = nullptr;
     }
     TaskScope::of(this).start(
-        ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_link, *tavrixDevice, std::move(body)),
+        ClientSideScreenApisHandlers::sendActiveOrdersToClient(m_link, *m_tavrixDevice, std::move(body)),
         QStringLiteral("mirroring the active order"));
 }
 
@@ -145,7 +145,7 @@ void CashierSideForClientScreenProvider::sendProductsDataToClient(
     }
     snapshot.vat = vat;
     TaskScope::of(this).start(
-        ClientSideScreenApisHandlers::sendProductsSettingsToClient(m_link, *tavrixDevice, snapshot),
+        ClientSideScreenApisHandlers::sendProductsSettingsToClient(m_link, *m_tavrixDevice, snapshot),
         QStringLiteral("mirroring the menu"));
 }
 
@@ -160,7 +160,7 @@ void CashierSideForClientScreenProvider::sendOrderAfterPaymentToClientScreen(
         return;
     }
     TaskScope::of(this).start(
-        ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(m_link, *tavrixDevice, *document),
+        ClientSideScreenApisHandlers::sendOrderAfterPaymentToClient(m_link, *m_tavrixDevice, *document),
         QStringLiteral("showing the paid order"));
 }
 
@@ -172,10 +172,10 @@ void CashierSideForClientScreenProvider::onReceivePhoneNumberOnOrderFromClientSc
 
 bool CashierSideForClientScreenProvider::doesClientDeviceHaveNearPay() const
 {
-    if (!isPaired() || !tavrixDevice->isAndroidDevice) {
+    if (!isPaired() || !m_tavrixDevice->isAndroidDevice) {
         return false;
     }
-    return m_link->environment().terminalToken(tavrixDevice->appUniqueId).has_value();
+    return m_link->environment().terminalToken(m_tavrixDevice->appUniqueId).has_value();
 }
 
 QCoro::Task<NearPayPaymentResult> CashierSideForClientScreenProvider::sendNearPayPaymentRequestToClient(
@@ -185,7 +185,7 @@ QCoro::Task<NearPayPaymentResult> CashierSideForClientScreenProvider::sendNearPa
     if (!isPaired()) {
         co_return NearPayPaymentResult::failed();
     }
-    const LinkedStation display = *tavrixDevice;
+    const LinkedStation display = *m_tavrixDevice;
     co_return co_await PaymentBetweenDevicesApisHandlers::sendNearPayPaymentRequestToClient(m_link, display,
         customerReferenceNumber, loadFailReceipt, loadSuccessReceipt, shiftServerId, shiftUuid, amount,
         token);

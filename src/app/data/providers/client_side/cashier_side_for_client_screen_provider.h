@@ -33,11 +33,11 @@ public:
     void setLink(std::shared_ptr<StationLink> link);
     StationLink &link() const { return *m_link; }
 
-    std::optional<DeviceConnectingTo> deviceConnectingTo;
-    std::optional<LinkedStation> tavrixDevice;
+    const std::optional<DeviceConnectingTo> &deviceConnectingTo() const { return m_deviceConnectingTo; }
+    const std::optional<LinkedStation> &tavrixDevice() const { return m_tavrixDevice; }
 
     // The held display's pairing was accepted.
-    bool isPaired() const { return tavrixDevice && m_paired; }
+    bool isPaired() const { return m_tavrixDevice && m_paired; }
     virtual bool isClientScreenPaired() const { return isPaired(); }
 
     // Takes a request for decision and opens the accept dialog.
@@ -62,6 +62,9 @@ public:
         double amount, QString token);
 
 private:
+    std::optional<DeviceConnectingTo> m_deviceConnectingTo;
+    std::optional<LinkedStation> m_tavrixDevice;
+
     friend class ClientSideScreenApisHandlers;
 
     std::shared_ptr<StationLink> m_link;

@@ -39,14 +39,14 @@ std::chrono::milliseconds ClientSideScreenProvider::pairingRequestLifetime()
 
 void ClientSideScreenProvider::activateClientSide()
 {
-    isClientSide = true;
-    myTavrixDevice.reset();
+    m_isClientSide = true;
+    m_myTavrixDevice.reset();
     notifyListeners();
 }
 
 void ClientSideScreenProvider::deactivatedClientSide()
 {
-    isClientSide = false;
+    m_isClientSide = false;
     disconnectFromCashier(false);
     notifyListeners();
 }
@@ -73,7 +73,7 @@ void ClientSideScreenProvider::_connectToDevice(const QString &ip)
     request.timeout = TimeProvider::currentUTCMoment().addMSecs(pairingRequestLifetime().count());
     request.ip = address.toString();
     request.confirmCode = int(QRandomGenerator::global()->bounded(10, 100));
-    deviceConnectingTo = request;
+    m_deviceConnectingTo = request;
     TaskScope::of(this).start(_sendConnectRequest(request), QStringLiteral("sending a pairing request"));
 }
 
@@ -84,8 +84,8 @@ QCoro::Task<void> ClientSideScreenProvider::_sendConnectRequest(DeviceConnecting
     const bool rejected
         = co_await ClientSideScreenApisHandlers::sendConnectRequestToCashierDevice(link, request);
     // A rejection answers this request only, not a newer one.
-    if (self && rejected && deviceConnectingTo && deviceConnectingTo->ip == request.ip
-        && deviceConnectingTo->confirmCode == request.confirmCode) {
+    if (self && rejected && m_deviceConnectingTo && m_deviceConnectingTo->ip == request.ip
+        && m_deviceConnectingTo->confirmCode == request.confirmCode) {
         disconnectFromCashier();
         link->environment().appShell().showMessageToast(AppToast::message(rejectedRequestText()));
     }
@@ -93,11 +93,11 @@ QCoro::Task<void> ClientSideScreenProvider::_sendConnectRequest(DeviceConnecting
 
 void ClientSideScreenProvider::disconnectFromCashier(bool useNotifyListeners)
 {
-    myTavrixDevice.reset();
-    deviceConnectingTo.reset();
-    ordersFromCashier.reset();
-    productsSettingsFromCashier.reset();
-    paidOrder.reset();
+    m_myTavrixDevice.reset();
+    m_deviceConnectingTo.reset();
+    m_ordersFromCashier.reset();
+    m_productsSettingsFromCashier.reset();
+    m_paidOrder.reset();
     m_link->timers.stopTimer(ConnectionCheckTimers::TimerDeviceType::client);
     if (auto *nearPay = m_link->nearPay()) {
         TaskScope::of(this).start(
@@ -111,8 +111,8 @@ void ClientSideScreenProvider::disconnectFromCashier(bool useNotifyListeners)
 void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
     bool accept, std::optional<LinkedStation> record)
 {
-    const std::optional<DeviceConnectingTo> request = deviceConnectingTo;
-    deviceConnectingTo.reset();
+    const std::optional<DeviceConnectingTo> request = m_deviceConnectingTo;
+    m_deviceConnectingTo.reset();
     if (!accept || !record) {
         m_link->environment().appShell().showMessageToast(AppToast::message(rejectedResponseText()));
         notifyListeners();
@@ -122,13 +122,13 @@ void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
     if (request) {
         record->ip = request->ip;
     }
-    myTavrixDevice = record;
+    m_myTavrixDevice = record;
     m_link->failTimesWithDevice[record->appUniqueId] = 0;
     QPointer<ClientSideScreenProvider> self(this);
     const auto link = m_link;
     link->timers.startTimerForDevice(
         ConnectionCheckTimers::TimerDeviceType::client,
-        [self]() -> std::optional<LinkedStation> { return self ? self->myTavrixDevice : std::nullopt; },
+        [self]() -> std::optional<LinkedStation> { return self ? self->myTavrixDevice() : std::nullopt; },
         [link](const LinkedStation &peer) {
             startDetached(ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
                               link, peer, ConnectionCheckTimers::TimerDeviceType::client),
@@ -144,7 +144,7 @@ void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
 
 void ClientSideScreenProvider::onReceiveActiveOrdersFromCashier(std::optional<OrderFromCashier> order)
 {
-    ordersFromCashier = std::move(order);
+    m_ordersFromCashier = std::move(order);
     notifyListeners();
 }
 
@@ -152,7 +152,7 @@ void ClientSideScreenProvider::onReceiveProductsSettingsFromCashier(
     std::optional<ProductsSettingsFromCashier> snapshot)
 {
     if (snapshot) {
-        productsSettingsFromCashier = std::move(snapshot);
+        m_productsSettingsFromCashier = std::move(snapshot);
     }
     notifyListeners();
 }
@@ -160,18 +160,18 @@ void ClientSideScreenProvider::onReceiveProductsSettingsFromCashier(
 void ClientSideScreenProvider::onReceiveAfterPaymentOrder(std::optional<OrderFromCashier> order)
 {
     if (order) {
-        paidOrder = std::move(order);
+        m_paidOrder = std::move(order);
     }
     notifyListeners();
 }
 
 std::optional<QString> ClientSideScreenProvider::paidOrderUuid() const
 {
-    if (!paidOrder) {
+    if (!m_paidOrder) {
         return std::nullopt;
     }
-    const auto uuid = paidOrder->order.find("uuid");
-    if (uuid == paidOrder->order.end() || uuid->is_null()) {
+    const auto uuid = m_paidOrder->order.find("uuid");
+    if (uuid == m_paidOrder->order.end() || uuid->is_null()) {
         return QString();
     }
     return uuid->is_string() ? JsonText::toQString(uuid->get<std::string>())
@@ -181,22 +181,22 @@ std::optional<QString> ClientSideScreenProvider::paidOrderUuid() const
 void ClientSideScreenProvider::sendPhoneNumberOnPaidOrder(
     std::optional<QString> phone, std::optional<QString> orderUuid)
 {
-    if (paidOrder && myTavrixDevice && phone) {
+    if (m_paidOrder && m_myTavrixDevice && phone) {
         const QString uuidText = orderUuid ? *orderUuid : paidOrderUuid().value_or(QString());
         TaskScope::of(this).start(ClientSideScreenApisHandlers::sendPhoneNumberOnOrderToCashier(
-                                      m_link, *myTavrixDevice, uuidText, *phone),
+                                      m_link, *m_myTavrixDevice, uuidText, *phone),
             QStringLiteral("sending a phone number to the cashier"));
     }
-    paidOrder.reset();
+    m_paidOrder.reset();
     notifyListeners();
 }
 
 QCoro::Task<bool> ClientSideScreenProvider::sendCouponCodeToCashierDevice(
     QString code, std::optional<qint64> orderId)
 {
-    if (!myTavrixDevice) {
+    if (!m_myTavrixDevice) {
         co_return false;
     }
-    const LinkedStation cashier = *myTavrixDevice;
+    const LinkedStation cashier = *m_myTavrixDevice;
     co_return co_await ClientSideScreenApisHandlers::sendCouponCodeToCashier(m_link, cashier, code, orderId);
 }

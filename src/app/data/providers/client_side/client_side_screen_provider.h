@@ -31,12 +31,15 @@ public:
     void setLink(std::shared_ptr<StationLink> link);
     StationLink &link() const { return *m_link; }
 
-    bool isClientSide = false;
-    std::optional<DeviceConnectingTo> deviceConnectingTo;
-    std::optional<LinkedStation> myTavrixDevice;
-    std::optional<ProductsSettingsFromCashier> productsSettingsFromCashier;
-    std::optional<OrderFromCashier> ordersFromCashier;
-    std::optional<OrderFromCashier> paidOrder;
+    bool isClientSide() const { return m_isClientSide; }
+    const std::optional<DeviceConnectingTo> &deviceConnectingTo() const { return m_deviceConnectingTo; }
+    const std::optional<LinkedStation> &myTavrixDevice() const { return m_myTavrixDevice; }
+    const std::optional<ProductsSettingsFromCashier> &productsSettingsFromCashier() const
+    {
+        return m_productsSettingsFromCashier;
+    }
+    const std::optional<OrderFromCashier> &ordersFromCashier() const { return m_ordersFromCashier; }
+    const std::optional<OrderFromCashier> &paidOrder() const { return m_paidOrder; }
 
     static QString rejectedRequestText() { return QStringLiteral("Connection was rejected!"); }
     static QString rejectedResponseText() { return QStringLiteral("Connection was rejected"); }
@@ -67,6 +70,13 @@ public:
     QCoro::Task<bool> sendCouponCodeToCashierDevice(QString code, std::optional<qint64> orderId);
 
 private:
+    bool m_isClientSide = false;
+    std::optional<DeviceConnectingTo> m_deviceConnectingTo;
+    std::optional<LinkedStation> m_myTavrixDevice;
+    std::optional<ProductsSettingsFromCashier> m_productsSettingsFromCashier;
+    std::optional<OrderFromCashier> m_ordersFromCashier;
+    std::optional<OrderFromCashier> m_paidOrder;
+
     void _connectToDevice(const QString &ip);
     QCoro::Task<void> _sendConnectRequest(DeviceConnectingTo request);
 

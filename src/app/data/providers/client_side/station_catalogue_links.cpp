@@ -28,7 +28,7 @@ std::optional<QString> StationCatalogueLinks::pairedDisplayUniqueId() const
     if (!cashier || !cashier->isPaired()) {
         return std::nullopt;
     }
-    return cashier->tavrixDevice->appUniqueId;
+    return cashier->tavrixDevice()->appUniqueId;
 }
 
 void StationCatalogueLinks::sendProductsDataToClient(const QList<std::shared_ptr<Product>> &products,

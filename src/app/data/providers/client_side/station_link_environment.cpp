@@ -77,7 +77,7 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
         };
         environment->shiftOrders = [] {
             const auto *operations = MainApiController::findService<RestaurantOperationProvider>();
-            return operations ? operations->shiftOrders : OrderList();
+            return operations ? operations->shiftOrders() : OrderList();
         };
         environment->addGiftFromClientScreen
             = [](QString code, std::optional<qint64> orderId) -> QCoro::Task<bool> {
@@ -103,11 +103,11 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
         };
         environment->loggedInUser = []() -> std::optional<User> {
             const auto *authorization = MainApiController::findService<AuthorizationProvider>();
-            if (!authorization || !authorization->auth || !authorization->auth->token
-                || authorization->auth->token->isEmpty() || !authorization->auth->user) {
+            if (!authorization || !authorization->auth() || !authorization->auth()->token
+                || authorization->auth()->token->isEmpty() || !authorization->auth()->user) {
                 return std::nullopt;
             }
-            return authorization->auth->user;
+            return authorization->auth()->user;
         };
         environment->ring = [] {
             startDetached(AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()),
@@ -115,10 +115,10 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
         };
         environment->terminalToken = [](const QString &uniqueId) -> std::optional<QString> {
             const auto *restaurant = MainApiController::findService<RestaurantProvider>();
-            if (!restaurant || !restaurant->nearPayTerminalTokens.contains(uniqueId)) {
+            if (!restaurant || !restaurant->nearPayTerminalTokens().contains(uniqueId)) {
                 return std::nullopt;
             }
-            return restaurant->nearPayTerminalTokens.value(uniqueId);
+            return restaurant->nearPayTerminalTokens().value(uniqueId);
         };
         environment->loadTerminalTokens = []() -> QCoro::Task<void> {
             if (auto *restaurant = MainApiController::findService<RestaurantProvider>()) {

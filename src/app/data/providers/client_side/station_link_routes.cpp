@@ -34,7 +34,7 @@ std::unique_ptr<LocalSynchronizationProvider> makeLinkedLocalSynchronizationProv
     LocalSynchronizationEnvironment environment;
     environment.isClientScreenDevice = [] {
         const auto *display = StationLink::standard()->display();
-        return display && display->isClientSide;
+        return display && display->isClientSide();
     };
     environment.isKDSDevice = [] {
         const auto *kds = StationLink::standard()->kds();

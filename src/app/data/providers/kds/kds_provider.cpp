@@ -84,12 +84,12 @@ QSet<qint64> KdsProvider::categoriesInMenu() const
     // only such ones, the kitchen sees every line instead of none. While no
     // menu is loaded the choice stands as it is.
     const auto *restaurant = findService<RestaurantProvider>();
-    if (!restaurant || restaurant->categories.isEmpty() || categories.isEmpty()) {
-        return categories;
+    if (!restaurant || restaurant->categories().isEmpty() || m_categories.isEmpty()) {
+        return m_categories;
     }
     QSet<qint64> inMenu;
-    for (const auto &category : restaurant->categories) {
-        if (category && category->id && categories.contains(*category->id)) {
+    for (const auto &category : restaurant->categories()) {
+        if (category && category->id && m_categories.contains(*category->id)) {
             inMenu.insert(*category->id);
         }
     }
@@ -100,7 +100,7 @@ QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptColle
 {
     QPointer<KdsProvider> self(this);
     const QString uuid = ticket.uuid.value_or(QString());
-    if (receivedUuids.contains(uuid)) {
+    if (m_receivedUuids.contains(uuid)) {
         co_return Taken::duplicate;
     }
     const auto branch = membershipNumber();
@@ -120,8 +120,8 @@ QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptColle
     if (ticket.items.isEmpty()) {
         co_return Taken::noMatchingLine;
     }
-    receipts.append(ticket);
-    receivedUuids.insert(uuid);
+    m_receipts.append(ticket);
+    m_receivedUuids.insert(uuid);
     bool stored = false;
     try {
         stored = co_await storeReceipts();
@@ -133,13 +133,13 @@ QCoro::Task<KdsProvider::Taken> KdsProvider::onReceiveOrderItems(KdsReceiptColle
     }
     if (!stored) {
         // Not kept: the cashier is told so and sends it again.
-        for (qsizetype i = receipts.size() - 1; i >= 0; --i) {
-            if (receipts.at(i).uuid.value_or(QString()) == uuid) {
-                receipts.removeAt(i);
+        for (qsizetype i = m_receipts.size() - 1; i >= 0; --i) {
+            if (m_receipts.at(i).uuid.value_or(QString()) == uuid) {
+                m_receipts.removeAt(i);
                 break;
             }
         }
-        receivedUuids.remove(uuid);
+        m_receivedUuids.remove(uuid);
         co_return Taken::notStored;
     }
     m_link->environment().ring();
@@ -151,9 +151,9 @@ QCoro::Task<bool> KdsProvider::saveKDSReceiptsToLocalStorage()
 {
     try {
         co_await SharedPreferencesController::saveItem(
-            JsonText::dumpText(ticketList(receipts)), receiptsItem(), this);
+            JsonText::dumpText(ticketList(m_receipts)), receiptsItem(), this);
         co_await SharedPreferencesController::saveItem(
-            JsonText::dumpText(ticketList(completedReceipts)), completedReceiptsItem(), this);
+            JsonText::dumpText(ticketList(m_completedReceipts)), completedReceiptsItem(), this);
     } catch (const std::exception &error) {
         qCWarning(lcLocalNetwork).noquote() << "Kitchen tickets could not be stored:" << error.what();
         co_return false;
@@ -166,12 +166,12 @@ void KdsProvider::_removeOldCompletedReceipts()
     const QDateTime now = TimeProvider::currentUTCMoment();
     const qint64 lifetimeMs = std::chrono::milliseconds(completedLifetime).count();
     QList<KdsReceiptCollection> kept;
-    for (const auto &ticket : completedReceipts) {
+    for (const auto &ticket : m_completedReceipts) {
         if (!ticket.sentToKitchenAt || ticket.sentToKitchenAt->msecsTo(now) <= lifetimeMs) {
             kept.append(ticket);
         }
     }
-    completedReceipts = kept;
+    m_completedReceipts = kept;
 }
 
 QCoro::Task<void> KdsProvider::loadSavedKDSReceiptsFromLocalStorage()
@@ -187,17 +187,17 @@ QCoro::Task<void> KdsProvider::loadSavedKDSReceiptsFromLocalStorage()
         co_return;
     }
     if (auto tickets = readTickets(active)) {
-        receipts = *tickets;
+        m_receipts = *tickets;
     }
     if (auto tickets = readTickets(completed)) {
-        completedReceipts = *tickets;
+        m_completedReceipts = *tickets;
     }
     _removeOldCompletedReceipts();
-    for (const auto &ticket : receipts) {
-        receivedUuids.insert(ticket.uuid.value_or(QString()));
+    for (const auto &ticket : m_receipts) {
+        m_receivedUuids.insert(ticket.uuid.value_or(QString()));
     }
-    for (const auto &ticket : completedReceipts) {
-        receivedUuids.insert(ticket.uuid.value_or(QString()));
+    for (const auto &ticket : m_completedReceipts) {
+        m_receivedUuids.insert(ticket.uuid.value_or(QString()));
     }
     if (const auto branch = membershipNumber()) {
         std::optional<QString> stored;
@@ -220,19 +220,33 @@ QCoro::Task<void> KdsProvider::loadSavedKDSReceiptsFromLocalStorage()
                 read.insert(id.get<qint64>());
             }
             if (readable) {
-                categories = read;
+                m_categories = read;
             }
         }
     }
     notifyListeners();
 }
 
+bool KdsProvider::setReceiptLineFlags(const QString &uuid, const QList<bool> &flags)
+{
+    for (KdsReceiptCollection &ticket : m_receipts) {
+        if (ticket.uuid.value_or(QString()) != uuid) {
+            continue;
+        }
+        for (qsizetype i = 0; i < ticket.items.size() && i < flags.size(); ++i) {
+            ticket.items[i].isCompletedByKDS = flags.at(i);
+        }
+        return true;
+    }
+    return false;
+}
+
 QCoro::Task<void> KdsProvider::completeReceipt(KdsReceiptCollection ticket)
 {
     const QString uuid = ticket.uuid.value_or(QString());
-    for (qsizetype i = 0; i < receipts.size(); ++i) {
-        if (receipts.at(i).uuid.value_or(QString()) == uuid) {
-            completedReceipts.append(receipts.takeAt(i));
+    for (qsizetype i = 0; i < m_receipts.size(); ++i) {
+        if (m_receipts.at(i).uuid.value_or(QString()) == uuid) {
+            m_completedReceipts.append(m_receipts.takeAt(i));
             break;
         }
     }
@@ -244,10 +258,10 @@ QCoro::Task<void> KdsProvider::completeReceipt(KdsReceiptCollection ticket)
 QCoro::Task<void> KdsProvider::categoryToggle(Category category)
 {
     if (category.id) {
-        if (categories.contains(*category.id)) {
-            categories.remove(*category.id);
+        if (m_categories.contains(*category.id)) {
+            m_categories.remove(*category.id);
         } else {
-            categories.insert(*category.id);
+            m_categories.insert(*category.id);
         }
     }
     notifyListeners();
@@ -256,7 +270,7 @@ QCoro::Task<void> KdsProvider::categoryToggle(Category category)
 
 QCoro::Task<void> KdsProvider::clearAllCategories()
 {
-    categories.clear();
+    m_categories.clear();
     notifyListeners();
     co_await saveCategoriesToLocalStorage();
 }
@@ -267,7 +281,7 @@ QCoro::Task<void> KdsProvider::saveCategoriesToLocalStorage()
     if (!branch) {
         co_return;
     }
-    QList<qint64> sorted(categories.cbegin(), categories.cend());
+    QList<qint64> sorted(m_categories.cbegin(), m_categories.cend());
     std::sort(sorted.begin(), sorted.end());
     Json list = Json::array();
     for (const qint64 id : sorted) {
@@ -283,9 +297,9 @@ QCoro::Task<void> KdsProvider::saveCategoriesToLocalStorage()
 
 QCoro::Task<void> KdsProvider::deleteKDSReceipts()
 {
-    receipts.clear();
-    completedReceipts.clear();
-    receivedUuids.clear();
+    m_receipts.clear();
+    m_completedReceipts.clear();
+    m_receivedUuids.clear();
     try {
         co_await SharedPreferencesController::deleteItem(receiptsItem(), this);
         co_await SharedPreferencesController::deleteItem(completedReceiptsItem(), this);

@@ -39,10 +39,10 @@ public:
     // delivered for the cashier.
     enum class Taken { stored, duplicate, otherBranch, noMatchingLine, notStored };
 
-    QSet<qint64> categories; // empty: every category
-    QList<KdsReceiptCollection> receipts; // oldest first
-    QList<KdsReceiptCollection> completedReceipts;
-    QSet<QString> receivedUuids;
+    const QSet<qint64> &categories() const { return m_categories; }
+    const QList<KdsReceiptCollection> &receipts() const { return m_receipts; }
+    const QList<KdsReceiptCollection> &completedReceipts() const { return m_completedReceipts; }
+    const QSet<QString> &receivedUuids() const { return m_receivedUuids; }
 
     // Writes both ticket lists; true when the store took them. Replaceable
     // (tests make the store fail).
@@ -55,6 +55,21 @@ public:
     QCoro::Task<void> loadSavedKDSReceiptsFromLocalStorage();
     // Moves the ticket (by uuid) to the completed list.
     QCoro::Task<void> completeReceipt(KdsReceiptCollection ticket);
+    // The done flags of the lines of the held ticket with that uuid, in line
+    // order; false when no such ticket is held. Nothing is stored or notified.
+    bool setReceiptLineFlags(const QString &uuid, const QList<bool> &flags);
+    // Test-only: the chosen categories and the held tickets without the
+    // store or the cashier.
+    void setCategoriesForTest(QSet<qint64> categories) { m_categories = std::move(categories); }
+    void setReceiptsForTest(QList<KdsReceiptCollection> receipts, QList<KdsReceiptCollection> completed,
+        QSet<QString> receivedUuids)
+    {
+        m_receipts = std::move(receipts);
+        m_completedReceipts = std::move(completed);
+        m_receivedUuids = std::move(receivedUuids);
+    }
+    void appendReceiptForTest(KdsReceiptCollection receipt) { m_receipts.append(std::move(receipt)); }
+    void removeLastReceiptForTest() { m_receipts.removeLast(); }
     QCoro::Task<void> categoryToggle(Category category);
     // The chosen categories that the menu still has (all of them while no
     // menu is loaded); empty: every line is shown.
@@ -64,6 +79,11 @@ public:
     QCoro::Task<void> deleteKDSReceipts();
 
 private:
+    QSet<qint64> m_categories;
+    QList<KdsReceiptCollection> m_receipts;
+    QList<KdsReceiptCollection> m_completedReceipts;
+    QSet<QString> m_receivedUuids;
+
     void _removeOldCompletedReceipts();
     std::optional<QString> membershipNumber() const;
 

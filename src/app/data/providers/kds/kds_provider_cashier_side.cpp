@@ -48,7 +48,7 @@ QList<LinkedStation> KdsProviderCashierSide::kdsDevices() const
 
 QSet<QString> &KdsProviderCashierSide::kdsConfirmations(const LinkedStation &station)
 {
-    return confirmations[station.appUniqueId];
+    return m_confirmations[station.appUniqueId];
 }
 
 QCoro::Task<void> KdsProviderCashierSide::sendOrderItemsToKdsDevices()
@@ -141,7 +141,7 @@ QCoro::Task<void> KdsProviderCashierSide::_resendCollectionToDeviceAfterFailure(
 QCoro::Task<void> KdsProviderCashierSide::saveKDSConfirmationsToLocalStorage()
 {
     Json document = Json::object();
-    for (auto it = confirmations.cbegin(); it != confirmations.cend(); ++it) {
+    for (auto it = m_confirmations.cbegin(); it != m_confirmations.cend(); ++it) {
         Json uuids = Json::array();
         QStringList sorted(it.value().cbegin(), it.value().cend());
         sorted.sort();
@@ -183,7 +183,7 @@ QCoro::Task<void> KdsProviderCashierSide::loadSavedKDSConfirmationsFromLocalStor
             }
         }
     }
-    confirmations = loaded;
+    m_confirmations = loaded;
 }
 
 QCoro::Task<void> KdsProviderCashierSide::deleteKDSConfirmations()

@@ -40,7 +40,7 @@ public:
     static std::chrono::milliseconds resendPause();
 
     // Batch uuids each kitchen display (by unique id) has confirmed.
-    QHash<QString, QSet<QString>> confirmations;
+    const QHash<QString, QSet<QString>> &confirmations() const { return m_confirmations; }
 
     QList<LinkedStation> kdsDevices() const;
     QSet<QString> &kdsConfirmations(const LinkedStation &station);
@@ -51,6 +51,8 @@ public:
     QCoro::Task<void> deleteKDSConfirmations();
 
 private:
+    QHash<QString, QSet<QString>> m_confirmations;
+
     QCoro::Task<void> _sendCollectionToDevice(
         std::shared_ptr<RestaurantOrderKitchenReceiptController> batch, LinkedStation station);
     QCoro::Task<void> _resendCollectionToDeviceAfterFailure(

@@ -52,8 +52,8 @@ NearPayProvider::NearPayProvider(std::shared_ptr<NearPayTerminal> terminal, QObj
     };
     printReconciliationReceipt = [] {
         const auto *restaurant = findService<RestaurantProvider>();
-        return !restaurant || !restaurant->restaurantSettings
-            || restaurant->restaurantSettings->near_pay_print_reconciliation_receipt;
+        return !restaurant || !restaurant->restaurantSettings()
+            || restaurant->restaurantSettings()->near_pay_print_reconciliation_receipt;
     };
 }
 
@@ -137,7 +137,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
         if (!self) {
             co_return NearPayPaymentResult::failed();
         }
-        if (!sdk) {
+        if (!m_sdk) {
             // After a restart there is no client to ask: make one first, so a
             // stored payment is never charged again just because its client is gone.
             if (co_await _initialize(token); self) {
@@ -156,7 +156,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
         co_return NearPayPaymentResult::failed();
     }
     // 3. Close what an earlier attempt left open.
-    if (usedBefore) {
+    if (m_usedBefore) {
         _dismiss();
     }
 
@@ -190,7 +190,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
         co_return NearPayPaymentResult::failed();
     }
     // 6.
-    usedBefore = true;
+    m_usedBefore = true;
 
     // 7. Stored before the next attempt may look for it.
     if (result->isPaymentSuccessful) {
@@ -229,7 +229,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_pay(QString reference, bool 
 QCoro::Task<std::optional<NearPayPaymentResult>> NearPayProvider::_paymentWasDoneBefore(
     const NearPayPayment &stored, bool loadSuccessReceipt)
 {
-    if (!sdk || !stored.transaction_uuid) {
+    if (!m_sdk || !stored.transaction_uuid) {
         co_return std::nullopt;
     }
     const auto receipt = co_await getTransactionReceipt(*stored.transaction_uuid);
@@ -259,10 +259,10 @@ QCoro::Task<bool> NearPayProvider::_initialize(QString token)
     if (!outcome) {
         // Slow to start is not a failure: close what the previous client had
         // open and go on with the new one.
-        if (sdk) {
-            sdk->dismiss();
+        if (m_sdk) {
+            m_sdk->dismiss();
         }
-        sdk = client;
+        m_sdk = client;
         co_return true;
     }
     if (const std::optional<QString> &error = *outcome) {
@@ -271,14 +271,14 @@ QCoro::Task<bool> NearPayProvider::_initialize(QString token)
             QStringLiteral("reporting a NearPay initialisation error"));
         co_return false;
     }
-    sdk = client;
+    m_sdk = client;
     co_return true;
 }
 
 void NearPayProvider::_dismiss()
 {
-    if (sdk) {
-        sdk->dismiss();
+    if (m_sdk) {
+        m_sdk->dismiss();
     }
 }
 
@@ -286,7 +286,7 @@ QCoro::Task<NearPayPaymentResult> NearPayProvider::_purchase(
     QString reference, bool loadSuccessReceipt, double amount)
 {
     QPointer<NearPayProvider> self(this);
-    const auto client = sdk;
+    const auto client = m_sdk;
     const auto halalas = amountInHalalas(amount);
     if (!client || !halalas) {
         co_return NearPayPaymentResult::failed();
@@ -324,7 +324,7 @@ QCoro::Task<std::optional<NearPayPayment>> NearPayProvider::loadPastSuccessfulPa
 QCoro::Task<std::optional<QList<NearPayTransaction>>> NearPayProvider::getTransactions(
     QString reference, std::chrono::seconds durationOfSearch)
 {
-    const auto client = sdk;
+    const auto client = m_sdk;
     if (!client) {
         co_return std::nullopt;
     }
@@ -347,7 +347,7 @@ QCoro::Task<std::optional<QList<NearPayTransaction>>> NearPayProvider::getTransa
 
 QCoro::Task<std::optional<NearPayReceipt>> NearPayProvider::getTransactionReceipt(QString transactionUuid)
 {
-    const auto client = sdk;
+    const auto client = m_sdk;
     if (!client) {
         co_return std::nullopt;
     }
@@ -361,7 +361,7 @@ QCoro::Task<std::optional<NearPayReceipt>> NearPayProvider::getTransactionReceip
 QCoro::Task<std::optional<QByteArray>> NearPayProvider::receiptToImage(
     std::optional<NearPayReceipt> transactionReceipt, std::optional<QString> transactionUUID)
 {
-    const auto client = sdk;
+    const auto client = m_sdk;
     if (!client) {
         co_return std::nullopt;
     }
@@ -376,7 +376,7 @@ QCoro::Task<std::optional<QByteArray>> NearPayProvider::receiptToImage(
 
 QCoro::Task<std::optional<QByteArray>> NearPayProvider::reconciliationReceiptToImage(NearPayReceipt receipt)
 {
-    const auto client = sdk;
+    const auto client = m_sdk;
     if (!client) {
         co_return std::nullopt;
     }
@@ -386,7 +386,7 @@ QCoro::Task<std::optional<QByteArray>> NearPayProvider::reconciliationReceiptToI
 QCoro::Task<void> NearPayProvider::reconcileTerminal()
 {
     QPointer<NearPayProvider> self(this);
-    const auto client = sdk;
+    const auto client = m_sdk;
     if (!client) {
         co_return;
     }
@@ -409,14 +409,14 @@ QCoro::Task<void> NearPayProvider::logoutNearPayTerminal()
 {
     QPointer<NearPayProvider> self(this);
     const auto turn = co_await m_attempts.enter();
-    if (!self || !sdk) {
+    if (!self || !m_sdk) {
         co_return;
     }
-    usedBefore = false;
+    m_usedBefore = false;
     co_await reconcileTerminal();
-    if (!self || !sdk) {
+    if (!self || !m_sdk) {
         co_return;
     }
-    const auto client = sdk;
+    const auto client = m_sdk;
     co_await client->logout();
 }

@@ -66,9 +66,9 @@ public:
     // of halalas.
     static std::optional<qint64> amountInHalalas(double amountInRiyals);
 
-    bool usedBefore = false;
+    bool usedBefore() const { return m_usedBefore; }
     // The client of the last attempt, kept after it.
-    std::shared_ptr<NearPayTerminalClient> sdk;
+    const std::shared_ptr<NearPayTerminalClient> &sdk() const { return m_sdk; }
 
     std::shared_ptr<NearPayTerminal> terminal() const { return m_terminal; }
     void setTerminal(std::shared_ptr<NearPayTerminal> terminal);
@@ -102,6 +102,9 @@ public:
     QCoro::Task<std::optional<QByteArray>> reconciliationReceiptToImage(NearPayReceipt receipt);
 
 private:
+    bool m_usedBefore = false;
+    std::shared_ptr<NearPayTerminalClient> m_sdk;
+
     QCoro::Task<NearPayPaymentResult> _pay(QString reference, bool loadFailReceipt, bool loadSuccessReceipt,
         QString shiftServerId, QString token, double amount);
     QCoro::Task<std::optional<NearPayPaymentResult>> _paymentWasDoneBefore(

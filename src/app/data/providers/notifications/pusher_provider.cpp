@@ -42,10 +42,10 @@ PusherProvider::PusherProvider(Setup setup, QObject *parent)
         m_followsSession = true;
         m_setup.sessionUser = []() -> std::optional<User> {
             const AuthorizationProvider *authorization = findService<AuthorizationProvider>();
-            if (!authorization || !authorization->auth) {
+            if (!authorization || !authorization->auth()) {
                 return std::nullopt;
             }
-            return authorization->auth->user;
+            return authorization->auth()->user;
         };
     }
     QPointer<PusherProvider> self(this);

@@ -9,7 +9,7 @@ const RestaurantProvider &RestaurantCatalogueReader::restaurant()
 
 std::shared_ptr<const RestaurantSettings> RestaurantCatalogueReader::restaurantSettings() const
 {
-    return restaurant().restaurantSettings;
+    return restaurant().restaurantSettings();
 }
 
 std::shared_ptr<Product> RestaurantCatalogueReader::productById(qint64 id) const
@@ -19,26 +19,26 @@ std::shared_ptr<Product> RestaurantCatalogueReader::productById(qint64 id) const
 
 const QList<std::shared_ptr<SupplementaryOption>> &RestaurantCatalogueReader::supplementaryOptions() const
 {
-    return restaurant().supplementaryOptions;
+    return restaurant().supplementaryOptions();
 }
 
 const QList<std::shared_ptr<SupplementaryCategory>> &
 RestaurantCatalogueReader::supplementaryCategories() const
 {
-    return restaurant().supplementaryCategories;
+    return restaurant().supplementaryCategories();
 }
 
 const QList<std::shared_ptr<Table>> &RestaurantCatalogueReader::tables() const
 {
-    return restaurant().tables;
+    return restaurant().tables();
 }
 
 qint64 RestaurantCatalogueReader::productUsedQuantity(qint64 productId) const
 {
-    return restaurant().productUsedQuantity.value(productId, 0);
+    return restaurant().productUsedQuantity().value(productId, 0);
 }
 
 qint64 RestaurantCatalogueReader::sizeUsedQuantity(qint64 sizeId) const
 {
-    return restaurant().sizeUsedQuantity.value(sizeId, 0);
+    return restaurant().sizeUsedQuantity().value(sizeId, 0);
 }

@@ -161,9 +161,9 @@ void RestaurantProvider::productQuantityUsed(const Product &product, qint64 quan
 {
     if (product.isQuantityProduct() && product.id) {
         if (size) {
-            sizeUsedQuantity[size->id.value_or(0)] += quantity;
+            m_sizeUsedQuantity[size->id.value_or(0)] += quantity;
         } else {
-            productUsedQuantity[*product.id] += quantity;
+            m_productUsedQuantity[*product.id] += quantity;
         }
     }
     notifyListeners();
@@ -171,7 +171,7 @@ void RestaurantProvider::productQuantityUsed(const Product &product, qint64 quan
 
 std::shared_ptr<Product> RestaurantProvider::productById(qint64 id) const
 {
-    for (const auto &product : products) {
+    for (const auto &product : m_products) {
         if (product && product->id == id) {
             return product;
         }
@@ -182,10 +182,10 @@ std::shared_ptr<Product> RestaurantProvider::productById(qint64 id) const
 std::optional<QString> RestaurantProvider::membershipNumber() const
 {
     const auto *authorization = findService<AuthorizationProvider>();
-    if (!authorization || !authorization->auth || !authorization->auth->user) {
+    if (!authorization || !authorization->auth() || !authorization->auth()->user) {
         return std::nullopt;
     }
-    const std::optional<QString> &number = authorization->auth->user->membership_no;
+    const std::optional<QString> &number = authorization->auth()->user->membership_no;
     if (!number || number->isEmpty()) {
         return std::nullopt;
     }
@@ -210,25 +210,26 @@ QCoro::Task<void> RestaurantProvider::saveRestaurantData()
     }
     const auto item = [&](const QString &name) { return _itemName(*membership, name); };
     PreferenceItems items;
-    if (restaurantSettings) {
-        items.append({item(settingsItem), JsonText::dumpText(restaurantSettings->toJson())});
+    if (m_restaurantSettings) {
+        items.append({item(settingsItem), JsonText::dumpText(m_restaurantSettings->toJson())});
     }
-    items.append({item(paymentMethodsItem), JsonText::dumpText(CatalogueListReader::write(paymentMethods))});
-    items.append({item(categoriesItem), JsonText::dumpText(CatalogueListReader::write(categories))});
-    items.append({item(productsItem), JsonText::dumpText(CatalogueListReader::write(products))});
-    items.append({item(supplementaryOptionsItem),
-        JsonText::dumpText(CatalogueListReader::write(supplementaryOptions))});
-    items.append({item(supplementaryCategoriesItem),
-        JsonText::dumpText(CatalogueListReader::write(supplementaryCategories))});
-    items.append({item(tableSectionsItem), JsonText::dumpText(CatalogueListReader::write(tableSections))});
-    items.append({item(tablesItem), JsonText::dumpText(CatalogueListReader::write(tables))});
-    items.append({item(couponsItem), JsonText::dumpText(CatalogueListReader::write(coupons))});
     items.append(
-        {item(deliveryWorkersItem), JsonText::dumpText(CatalogueListReader::write(deliveryWorkers))});
-    items.append({item(insurancePotsItem), JsonText::dumpText(CatalogueListReader::write(insurancePots))});
-    items.append({item(salesChannelsItem), JsonText::dumpText(CatalogueListReader::write(salesChannels))});
-    items.append({item(expendituresItem), JsonText::dumpText(CatalogueListReader::write(expenditures))});
-    items.append({item(taxGroupsItem), JsonText::dumpText(CatalogueListReader::write(taxGroups))});
+        {item(paymentMethodsItem), JsonText::dumpText(CatalogueListReader::write(m_paymentMethods))});
+    items.append({item(categoriesItem), JsonText::dumpText(CatalogueListReader::write(m_categories))});
+    items.append({item(productsItem), JsonText::dumpText(CatalogueListReader::write(m_products))});
+    items.append({item(supplementaryOptionsItem),
+        JsonText::dumpText(CatalogueListReader::write(m_supplementaryOptions))});
+    items.append({item(supplementaryCategoriesItem),
+        JsonText::dumpText(CatalogueListReader::write(m_supplementaryCategories))});
+    items.append({item(tableSectionsItem), JsonText::dumpText(CatalogueListReader::write(m_tableSections))});
+    items.append({item(tablesItem), JsonText::dumpText(CatalogueListReader::write(m_tables))});
+    items.append({item(couponsItem), JsonText::dumpText(CatalogueListReader::write(m_coupons))});
+    items.append(
+        {item(deliveryWorkersItem), JsonText::dumpText(CatalogueListReader::write(m_deliveryWorkers))});
+    items.append({item(insurancePotsItem), JsonText::dumpText(CatalogueListReader::write(m_insurancePots))});
+    items.append({item(salesChannelsItem), JsonText::dumpText(CatalogueListReader::write(m_salesChannels))});
+    items.append({item(expendituresItem), JsonText::dumpText(CatalogueListReader::write(m_expenditures))});
+    items.append({item(taxGroupsItem), JsonText::dumpText(CatalogueListReader::write(m_taxGroups))});
     co_await SharedPreferencesController::saveItems(items, this);
 }
 
@@ -261,52 +262,53 @@ QCoro::Task<void> RestaurantProvider::loadRestaurantData()
         const Json value = JsonText::parse(*text);
         if (value.is_object()) {
             try {
-                restaurantSettings
+                m_restaurantSettings
                     = std::make_shared<const RestaurantSettings>(RestaurantSettings::fromJson(value));
             } catch (const std::exception &error) {
                 ErrorTracking::captureException(error, QStringLiteral("reading the cached settings"));
             }
         }
     }
-    paymentMethods
+    m_paymentMethods
         = cachedList<PaymentMethod>(stored, item(paymentMethodsItem), QStringLiteral("payment methods"));
-    categories = cachedList<Category>(stored, item(categoriesItem), QStringLiteral("categories"));
-    products = cachedList<Product>(stored, item(productsItem), QStringLiteral("products"));
-    supplementaryOptions
+    m_categories = cachedList<Category>(stored, item(categoriesItem), QStringLiteral("categories"));
+    m_products = cachedList<Product>(stored, item(productsItem), QStringLiteral("products"));
+    m_supplementaryOptions
         = cachedList<SupplementaryOption>(stored, item(supplementaryOptionsItem), QStringLiteral("options"));
-    supplementaryCategories = cachedList<SupplementaryCategory>(
+    m_supplementaryCategories = cachedList<SupplementaryCategory>(
         stored, item(supplementaryCategoriesItem), QStringLiteral("option categories"));
-    tableSections
+    m_tableSections
         = cachedList<TableSection>(stored, item(tableSectionsItem), QStringLiteral("table sections"));
-    tables = cachedList<Table>(stored, item(tablesItem), QStringLiteral("tables"));
-    coupons = cachedList<Coupon>(stored, item(couponsItem), QStringLiteral("coupons"));
-    deliveryWorkers
+    m_tables = cachedList<Table>(stored, item(tablesItem), QStringLiteral("tables"));
+    m_coupons = cachedList<Coupon>(stored, item(couponsItem), QStringLiteral("coupons"));
+    m_deliveryWorkers
         = cachedList<DeliveryWorker>(stored, item(deliveryWorkersItem), QStringLiteral("delivery workers"));
-    insurancePots = cachedList<InsurancePot>(stored, item(insurancePotsItem), QStringLiteral("deposit pots"));
-    salesChannels
+    m_insurancePots
+        = cachedList<InsurancePot>(stored, item(insurancePotsItem), QStringLiteral("deposit pots"));
+    m_salesChannels
         = cachedList<SalesChannel>(stored, item(salesChannelsItem), QStringLiteral("sales channels"));
-    expenditures = cachedList<Expenditure>(stored, item(expendituresItem), QStringLiteral("expense items"));
-    taxGroups = cachedList<TaxGroup>(stored, item(taxGroupsItem), QStringLiteral("tax groups"));
+    m_expenditures = cachedList<Expenditure>(stored, item(expendituresItem), QStringLiteral("expense items"));
+    m_taxGroups = cachedList<TaxGroup>(stored, item(taxGroupsItem), QStringLiteral("tax groups"));
     notifyListeners();
 }
 
 void RestaurantProvider::clearRestaurantData()
 {
-    restaurantSettings.reset();
-    paymentMethods.clear();
-    categories.clear();
-    products.clear();
-    supplementaryOptions.clear();
-    tableSections.clear();
-    tables.clear();
-    coupons.clear();
-    appKeys.clear();
-    deliveryWorkers.clear();
-    insurancePots.clear();
-    salesChannels.clear();
-    nearPayTerminalTokens.clear();
-    productUsedQuantity.clear();
-    sizeUsedQuantity.clear();
+    m_restaurantSettings.reset();
+    m_paymentMethods.clear();
+    m_categories.clear();
+    m_products.clear();
+    m_supplementaryOptions.clear();
+    m_tableSections.clear();
+    m_tables.clear();
+    m_coupons.clear();
+    m_appKeys.clear();
+    m_deliveryWorkers.clear();
+    m_insurancePots.clear();
+    m_salesChannels.clear();
+    m_nearPayTerminalTokens.clear();
+    m_productUsedQuantity.clear();
+    m_sizeUsedQuantity.clear();
 }
 
 QCoro::Task<void> RestaurantProvider::_savePrintSettings()
@@ -316,7 +318,7 @@ QCoro::Task<void> RestaurantProvider::_savePrintSettings()
         co_return;
     }
     const PreferenceItems items {
-        {_itemName(*membership, autoPrintItem), switchText(autoPrintCustomerReceipt)},
+        {_itemName(*membership, autoPrintItem), switchText(m_autoPrintCustomerReceipt)},
         {_itemName(*membership, namesMoodItem),
             QString::number(printProductsNamesMoodIndex(printProductsNamesMood()))},
     };
@@ -337,7 +339,7 @@ QCoro::Task<void> RestaurantProvider::_loadPrintSettings()
     if (!self) {
         co_return;
     }
-    autoPrintCustomerReceipt = readSwitch(valueOf(stored, autoName));
+    m_autoPrintCustomerReceipt = readSwitch(valueOf(stored, autoName));
     _printProductsNamesMood = PrintProductsNamesMood::all;
     if (const auto text = valueOf(stored, moodName)) {
         const Json value = JsonText::parse(*text);
@@ -355,7 +357,7 @@ QCoro::Task<void> RestaurantProvider::_saveOrdersNumbersAreIncremental()
         co_return;
     }
     co_await SharedPreferencesController::saveItem(
-        switchText(ordersNumbersAreIncremental), _itemName(*membership, incrementalItem), this);
+        switchText(m_ordersNumbersAreIncremental), _itemName(*membership, incrementalItem), this);
 }
 
 QCoro::Task<void> RestaurantProvider::_loadOrdersNumbersAreIncremental()
@@ -369,20 +371,20 @@ QCoro::Task<void> RestaurantProvider::_loadOrdersNumbersAreIncremental()
     const QStringList names {name};
     const PreferenceItems stored = co_await readItems(names, this);
     if (self) {
-        ordersNumbersAreIncremental = readSwitch(valueOf(stored, name));
+        m_ordersNumbersAreIncremental = readSwitch(valueOf(stored, name));
     }
 }
 
 void RestaurantProvider::changeAutoPrintCustomerReceipt(bool value)
 {
-    autoPrintCustomerReceipt = value;
+    m_autoPrintCustomerReceipt = value;
     TaskScope::of(this).start(_savePrintSettings(), QStringLiteral("saving the print switches"));
     notifyListeners();
 }
 
 void RestaurantProvider::changeOrdersNumbersAreIncremental(bool value)
 {
-    ordersNumbersAreIncremental = value;
+    m_ordersNumbersAreIncremental = value;
     TaskScope::of(this).start(
         _saveOrdersNumbersAreIncremental(), QStringLiteral("saving the order-number switch"));
     notifyListeners();
@@ -431,8 +433,8 @@ QCoro::Task<std::optional<int>> RestaurantProvider::loadMenuMoodIndex()
 
 void RestaurantProvider::sendProductsSettingsToClientScreen()
 {
-    const double vatRate = restaurantSettings ? restaurantSettings->vat_rate : 15.0;
-    CatalogueLinks::current().sendProductsDataToClient(products, supplementaryOptions, vatRate);
+    const double vatRate = m_restaurantSettings ? m_restaurantSettings->vat_rate : 15.0;
+    CatalogueLinks::current().sendProductsDataToClient(m_products, m_supplementaryOptions, vatRate);
 }
 
 void RestaurantProvider::_reportUnreadable(const QString &endPoint, const QString &reason)
@@ -491,7 +493,7 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadSettings()
         bool read = false;
         if (looksLikeSettings(body)) {
             try {
-                restaurantSettings
+                m_restaurantSettings
                     = std::make_shared<const RestaurantSettings>(RestaurantSettings::fromJson(body));
                 read = true;
             } catch (const std::exception &error) {
@@ -503,7 +505,7 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadSettings()
             result = unreadableReply(settingsEndPoint);
         }
         CatalogueLinks::current().enablePusher(
-            restaurantSettings ? restaurantSettings->pusher_notifications : true);
+            m_restaurantSettings ? m_restaurantSettings->pusher_notifications : true);
     }
     notifyListeners();
     co_return result;
@@ -511,7 +513,7 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadSettings()
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadPaymentMethods()
 {
-    return _loadList<PaymentMethod>(paymentMethodsEndPoint, &RestaurantProvider::paymentMethods);
+    return _loadList<PaymentMethod>(paymentMethodsEndPoint, &RestaurantProvider::m_paymentMethods);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadCategories()
@@ -523,17 +525,17 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadCategories()
         combo->en_name = QStringLiteral("Combo");
         fresh.append(std::move(combo));
     };
-    return _loadList<Category>(categoriesEndPoint, &RestaurantProvider::categories, addCombo);
+    return _loadList<Category>(categoriesEndPoint, &RestaurantProvider::m_categories, addCombo);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadProducts()
 {
     QPointer<RestaurantProvider> self(this);
     const std::optional<QString> result
-        = co_await _loadList<Product>(productsEndPoint, &RestaurantProvider::products);
+        = co_await _loadList<Product>(productsEndPoint, &RestaurantProvider::m_products);
     if (self && !result) {
-        productUsedQuantity.clear();
-        sizeUsedQuantity.clear();
+        m_productUsedQuantity.clear();
+        m_sizeUsedQuantity.clear();
     }
     co_return result;
 }
@@ -541,58 +543,58 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadProducts()
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadSupplementaryCategories()
 {
     return _loadList<SupplementaryCategory>(
-        supplementaryCategoriesEndPoint, &RestaurantProvider::supplementaryCategories);
+        supplementaryCategoriesEndPoint, &RestaurantProvider::m_supplementaryCategories);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadSupplementaryOptions()
 {
     return _loadList<SupplementaryOption>(
-        supplementaryOptionsEndPoint, &RestaurantProvider::supplementaryOptions);
+        supplementaryOptionsEndPoint, &RestaurantProvider::m_supplementaryOptions);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadTablesSections()
 {
-    return _loadList<TableSection>(tableSectionsEndPoint, &RestaurantProvider::tableSections);
+    return _loadList<TableSection>(tableSectionsEndPoint, &RestaurantProvider::m_tableSections);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadTables()
 {
-    return _loadList<Table>(tablesEndPoint, &RestaurantProvider::tables);
+    return _loadList<Table>(tablesEndPoint, &RestaurantProvider::m_tables);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadCoupons()
 {
-    return _loadList<Coupon>(couponsEndPoint, &RestaurantProvider::coupons);
+    return _loadList<Coupon>(couponsEndPoint, &RestaurantProvider::m_coupons);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadExpenditures()
 {
-    return _loadList<Expenditure>(expendituresEndPoint, &RestaurantProvider::expenditures);
+    return _loadList<Expenditure>(expendituresEndPoint, &RestaurantProvider::m_expenditures);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadTaxGroups()
 {
-    return _loadList<TaxGroup>(taxGroupsEndPoint, &RestaurantProvider::taxGroups);
+    return _loadList<TaxGroup>(taxGroupsEndPoint, &RestaurantProvider::m_taxGroups);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadAppKeys()
 {
-    return _loadList<AppSettingsKey>(appKeysEndPoint, &RestaurantProvider::appKeys);
+    return _loadList<AppSettingsKey>(appKeysEndPoint, &RestaurantProvider::m_appKeys);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadDeliveryWorkers()
 {
-    return _loadList<DeliveryWorker>(deliveryWorkersEndPoint, &RestaurantProvider::deliveryWorkers);
+    return _loadList<DeliveryWorker>(deliveryWorkersEndPoint, &RestaurantProvider::m_deliveryWorkers);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadInsurancePots()
 {
-    return _loadList<InsurancePot>(insurancePotsEndPoint, &RestaurantProvider::insurancePots);
+    return _loadList<InsurancePot>(insurancePotsEndPoint, &RestaurantProvider::m_insurancePots);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::loadSalesChannels()
 {
-    return _loadList<SalesChannel>(salesChannelsEndPoint, &RestaurantProvider::salesChannels);
+    return _loadList<SalesChannel>(salesChannelsEndPoint, &RestaurantProvider::m_salesChannels);
 }
 
 QCoro::Task<std::optional<QString>> RestaurantProvider::_guarded(
@@ -675,11 +677,11 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadOneProduct(std::opti
             if (const auto held = productById(*productId)) {
                 held->updateFrom(*fresh);
             }
-            productUsedQuantity.remove(*productId);
+            m_productUsedQuantity.remove(*productId);
             if (fresh->product_size) {
                 for (const ProductSize &size : *fresh->product_size) {
                     if (size.id) {
-                        sizeUsedQuantity.remove(*size.id);
+                        m_sizeUsedQuantity.remove(*size.id);
                     }
                 }
             }
@@ -703,9 +705,9 @@ QCoro::Task<void> RestaurantProvider::_loadTerminalToken(QString uniqueId)
     }
     const auto token = JsonText::stringValue(BaseModel::field(response.bodyResponse, "token"));
     if (token) {
-        nearPayTerminalTokens.insert(uniqueId, *token);
+        m_nearPayTerminalTokens.insert(uniqueId, *token);
     } else {
-        nearPayTerminalTokens.remove(uniqueId);
+        m_nearPayTerminalTokens.remove(uniqueId);
     }
 }
 

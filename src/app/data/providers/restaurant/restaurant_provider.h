@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 // The catalogue service: what the back-end says about the restaurant, held
 // for the whole run. Lists hold shared objects so that a reload can merge
@@ -51,37 +52,74 @@ public:
     ~RestaurantProvider() override;
 
     // Absent until the first settings load; replaced by every load that reads.
-    std::shared_ptr<const RestaurantSettings> restaurantSettings;
+    const std::shared_ptr<const RestaurantSettings> &restaurantSettings() const
+    {
+        return m_restaurantSettings;
+    }
     // In the order of the back-end's lists.
-    QList<std::shared_ptr<PaymentMethod>> paymentMethods;
-    QList<std::shared_ptr<Category>> categories;
-    QList<std::shared_ptr<Coupon>> coupons;
-    QList<std::shared_ptr<Product>> products;
-    QList<std::shared_ptr<SupplementaryOption>> supplementaryOptions;
-    QList<std::shared_ptr<SupplementaryCategory>> supplementaryCategories;
-    QList<std::shared_ptr<TableSection>> tableSections;
-    QList<std::shared_ptr<Table>> tables;
-    QList<std::shared_ptr<Expenditure>> expenditures;
-    QList<std::shared_ptr<TaxGroup>> taxGroups;
-    QList<std::shared_ptr<AppSettingsKey>> appKeys;
-    QList<std::shared_ptr<DeliveryWorker>> deliveryWorkers;
-    QList<std::shared_ptr<InsurancePot>> insurancePots;
-    QList<std::shared_ptr<SalesChannel>> salesChannels;
+    const QList<std::shared_ptr<PaymentMethod>> &paymentMethods() const { return m_paymentMethods; }
+    const QList<std::shared_ptr<Category>> &categories() const { return m_categories; }
+    const QList<std::shared_ptr<Coupon>> &coupons() const { return m_coupons; }
+    const QList<std::shared_ptr<Product>> &products() const { return m_products; }
+    const QList<std::shared_ptr<SupplementaryOption>> &supplementaryOptions() const
+    {
+        return m_supplementaryOptions;
+    }
+    const QList<std::shared_ptr<SupplementaryCategory>> &supplementaryCategories() const
+    {
+        return m_supplementaryCategories;
+    }
+    const QList<std::shared_ptr<TableSection>> &tableSections() const { return m_tableSections; }
+    const QList<std::shared_ptr<Table>> &tables() const { return m_tables; }
+    const QList<std::shared_ptr<Expenditure>> &expenditures() const { return m_expenditures; }
+    const QList<std::shared_ptr<TaxGroup>> &taxGroups() const { return m_taxGroups; }
+    const QList<std::shared_ptr<AppSettingsKey>> &appKeys() const { return m_appKeys; }
+    const QList<std::shared_ptr<DeliveryWorker>> &deliveryWorkers() const { return m_deliveryWorkers; }
+    const QList<std::shared_ptr<InsurancePot>> &insurancePots() const { return m_insurancePots; }
+    const QList<std::shared_ptr<SalesChannel>> &salesChannels() const { return m_salesChannels; }
     // NearPay terminal token by station unique id; a station without an entry
     // has no terminal. Never stored.
-    QMap<QString, QString> nearPayTerminalTokens;
+    const QMap<QString, QString> &nearPayTerminalTokens() const { return m_nearPayTerminalTokens; }
     // Units of a product (by product id) and of a size (by size id) this
     // station has put on orders since the product list was last loaded.
-    QHash<qint64, qint64> productUsedQuantity;
-    QHash<qint64, qint64> sizeUsedQuantity;
+    const QHash<qint64, qint64> &productUsedQuantity() const { return m_productUsedQuantity; }
+    const QHash<qint64, qint64> &sizeUsedQuantity() const { return m_sizeUsedQuantity; }
 
     // Station switches; absent counts as true (the first two) and as `all`.
-    std::optional<bool> autoPrintCustomerReceipt;
+    const std::optional<bool> &autoPrintCustomerReceipt() const { return m_autoPrintCustomerReceipt; }
     // Order numbers from the shift's counter (true or absent) or from a
     // shuffled pool (false).
-    std::optional<bool> ordersNumbersAreIncremental;
+    const std::optional<bool> &ordersNumbersAreIncremental() const { return m_ordersNumbersAreIncremental; }
     // `all` while the switch is absent.
     PrintProductsNamesMood printProductsNamesMood() const;
+
+    // Test-only: the catalogue as a load would leave it, without the
+    // back-end. The list is chosen by its element type.
+    template<class T> void setListForTest(QList<std::shared_ptr<T>> list) { _listOf<T>() = std::move(list); }
+    template<class T> void appendToListForTest(std::shared_ptr<T> item)
+    {
+        _listOf<T>().append(std::move(item));
+    }
+    void setRestaurantSettingsForTest(std::shared_ptr<const RestaurantSettings> settings)
+    {
+        m_restaurantSettings = std::move(settings);
+    }
+    void setNearPayTerminalTokensForTest(QMap<QString, QString> tokens)
+    {
+        m_nearPayTerminalTokens = std::move(tokens);
+    }
+    void setUsedQuantitiesForTest(QHash<qint64, qint64> products, QHash<qint64, qint64> sizes)
+    {
+        m_productUsedQuantity = std::move(products);
+        m_sizeUsedQuantity = std::move(sizes);
+    }
+    // Test-only: the station switches without storing or notifying.
+    void setStationSwitchesForTest(
+        std::optional<bool> autoPrintCustomerReceipt, std::optional<bool> ordersNumbersAreIncremental)
+    {
+        m_autoPrintCustomerReceipt = autoPrintCustomerReceipt;
+        m_ordersNumbersAreIncremental = ordersNumbersAreIncremental;
+    }
 
     // Records a signed quantity of a stock-tracked product as used: on the
     // size's entry when a size is given, else on the product's; then notifies.
@@ -191,7 +229,62 @@ public:
     std::optional<QString> membershipNumber() const;
 
 private:
+    std::shared_ptr<const RestaurantSettings> m_restaurantSettings;
+    QList<std::shared_ptr<PaymentMethod>> m_paymentMethods;
+    QList<std::shared_ptr<Category>> m_categories;
+    QList<std::shared_ptr<Coupon>> m_coupons;
+    QList<std::shared_ptr<Product>> m_products;
+    QList<std::shared_ptr<SupplementaryOption>> m_supplementaryOptions;
+    QList<std::shared_ptr<SupplementaryCategory>> m_supplementaryCategories;
+    QList<std::shared_ptr<TableSection>> m_tableSections;
+    QList<std::shared_ptr<Table>> m_tables;
+    QList<std::shared_ptr<Expenditure>> m_expenditures;
+    QList<std::shared_ptr<TaxGroup>> m_taxGroups;
+    QList<std::shared_ptr<AppSettingsKey>> m_appKeys;
+    QList<std::shared_ptr<DeliveryWorker>> m_deliveryWorkers;
+    QList<std::shared_ptr<InsurancePot>> m_insurancePots;
+    QList<std::shared_ptr<SalesChannel>> m_salesChannels;
+    QMap<QString, QString> m_nearPayTerminalTokens;
+    QHash<qint64, qint64> m_productUsedQuantity;
+    QHash<qint64, qint64> m_sizeUsedQuantity;
+    std::optional<bool> m_autoPrintCustomerReceipt;
+    std::optional<bool> m_ordersNumbersAreIncremental;
+
     std::optional<PrintProductsNamesMood> _printProductsNamesMood;
+
+    template<class T> QList<std::shared_ptr<T>> &_listOf()
+    {
+        if constexpr (std::is_same_v<T, PaymentMethod>) {
+            return m_paymentMethods;
+        } else if constexpr (std::is_same_v<T, Category>) {
+            return m_categories;
+        } else if constexpr (std::is_same_v<T, Coupon>) {
+            return m_coupons;
+        } else if constexpr (std::is_same_v<T, Product>) {
+            return m_products;
+        } else if constexpr (std::is_same_v<T, SupplementaryOption>) {
+            return m_supplementaryOptions;
+        } else if constexpr (std::is_same_v<T, SupplementaryCategory>) {
+            return m_supplementaryCategories;
+        } else if constexpr (std::is_same_v<T, TableSection>) {
+            return m_tableSections;
+        } else if constexpr (std::is_same_v<T, Table>) {
+            return m_tables;
+        } else if constexpr (std::is_same_v<T, Expenditure>) {
+            return m_expenditures;
+        } else if constexpr (std::is_same_v<T, TaxGroup>) {
+            return m_taxGroups;
+        } else if constexpr (std::is_same_v<T, AppSettingsKey>) {
+            return m_appKeys;
+        } else if constexpr (std::is_same_v<T, DeliveryWorker>) {
+            return m_deliveryWorkers;
+        } else if constexpr (std::is_same_v<T, InsurancePot>) {
+            return m_insurancePots;
+        } else {
+            static_assert(std::is_same_v<T, SalesChannel>, "the catalogue holds no list of that type");
+            return m_salesChannels;
+        }
+    }
 
     template<class T>
     QCoro::Task<std::optional<QString>> _loadList(QString endPoint,

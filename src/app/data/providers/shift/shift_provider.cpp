@@ -43,10 +43,10 @@ std::chrono::milliseconds checkShiftStatusTimeout()
 const Auth *session()
 {
     const auto *authorization = MainApiController::findService<AuthorizationProvider>();
-    if (!authorization || !authorization->auth) {
+    if (!authorization || !authorization->auth()) {
         return nullptr;
     }
-    return &*authorization->auth;
+    return &*authorization->auth();
 }
 
 bool isLoggedIn()
@@ -112,10 +112,10 @@ QCoro::Task<std::optional<Shift>> ShiftProvider::isThereAnActiveShift()
     }
     const auto status = latest ? shiftStatusFromIndex(latest->status_index) : std::nullopt;
     if (status && *status != ShiftStatus::ended) {
-        activeShift = latest;
+        m_activeShift = latest;
         co_return latest;
     }
-    activeShift.reset();
+    m_activeShift.reset();
     co_return std::nullopt;
 }
 
@@ -161,7 +161,7 @@ QCoro::Task<std::optional<QString>> ShiftProvider::startShift(double startDrawer
         co_return failure.value_or(QStringLiteral("Failed to create shift on the server"));
     }
 
-    activeShift = shift;
+    m_activeShift = shift;
     _setShiftIncrementalNumber(0);
     co_return std::nullopt;
 }
@@ -195,26 +195,26 @@ QCoro::Task<std::optional<QString>> ShiftProvider::_sendStartShift(Shift &shift)
 
 QCoro::Task<bool> ShiftProvider::pauseShift()
 {
-    if (!activeShift) {
+    if (!m_activeShift) {
         co_return false;
     }
-    const auto status = shiftStatusFromIndex(activeShift->status_index);
+    const auto status = shiftStatusFromIndex(m_activeShift->status_index);
     if (status == ShiftStatus::paused || status == ShiftStatus::ended) {
         co_return false;
     }
-    activeShift->status_index = shiftStatusIndex(ShiftStatus::paused);
-    Shift row = *activeShift;
+    m_activeShift->status_index = shiftStatusIndex(ShiftStatus::paused);
+    Shift row = *m_activeShift;
     co_await row.save();
     co_return true;
 }
 
 QCoro::Task<bool> ShiftProvider::resumeShift()
 {
-    if (!activeShift || shiftStatusFromIndex(activeShift->status_index) == ShiftStatus::ended) {
+    if (!m_activeShift || shiftStatusFromIndex(m_activeShift->status_index) == ShiftStatus::ended) {
         co_return false;
     }
-    activeShift->status_index = shiftStatusIndex(ShiftStatus::resumed);
-    Shift row = *activeShift;
+    m_activeShift->status_index = shiftStatusIndex(ShiftStatus::resumed);
+    Shift row = *m_activeShift;
     co_await row.save();
     co_return true;
 }
@@ -240,20 +240,20 @@ QCoro::Task<bool> ShiftProvider::checkShiftStatusIsRunning(QString shiftId)
 
 bool ShiftProvider::isActiveShiftExpired() const
 {
-    if (!activeShift || !activeShift->start_at) {
+    if (!m_activeShift || !m_activeShift->start_at) {
         return true;
     }
-    const qint64 elapsedMs = activeShift->start_at->msecsTo(TimeProvider::currentUTCMoment());
+    const qint64 elapsedMs = m_activeShift->start_at->msecsTo(TimeProvider::currentUTCMoment());
     const qint64 wholeHours = std::llabs(elapsedMs / (3600LL * 1000LL));
     return wholeHours >= 24;
 }
 
 QCoro::Task<double> ShiftProvider::currentCashAmountInRegister()
 {
-    if (!activeShift || !activeShift->id) {
+    if (!m_activeShift || !m_activeShift->id) {
         co_return 0.0;
     }
-    const Shift shift = *activeShift;
+    const Shift shift = *m_activeShift;
 
     double withdrawals = 0;
     const QList<Withdrawal> rows = co_await Withdrawal::ofShift(*shift.id);
@@ -281,14 +281,14 @@ QCoro::Task<double> ShiftProvider::currentCashAmountInRegister()
 
 QString ShiftProvider::_shiftNumberKey() const
 {
-    const QString uuid = activeShift && activeShift->uuid ? *activeShift->uuid : QString();
+    const QString uuid = m_activeShift && m_activeShift->uuid ? *m_activeShift->uuid : QString();
     return uuid + counterItemSuffix;
 }
 
 void ShiftProvider::_setShiftIncrementalNumber(qint64 value)
 {
-    incrementalNumber = value;
-    m_counterShiftUuid = activeShift ? activeShift->uuid : std::nullopt;
+    m_incrementalNumber = value;
+    m_counterShiftUuid = m_activeShift ? m_activeShift->uuid : std::nullopt;
     SharedPreferencesController::saveItem(QString::number(value), _shiftNumberKey(), this);
 }
 
@@ -303,13 +303,13 @@ QCoro::Task<qint64> ShiftProvider::shiftIncrementalNumber()
     }
     // The in-memory counter belongs to one shift; another active shift
     // (another staff member logged in) reads its own.
-    const std::optional<QString> uuid = activeShift ? activeShift->uuid : std::nullopt;
+    const std::optional<QString> uuid = m_activeShift ? m_activeShift->uuid : std::nullopt;
     if (uuid != m_counterShiftUuid) {
-        incrementalNumber = 0;
+        m_incrementalNumber = 0;
         m_counterShiftUuid = uuid;
     }
     const QString key = _shiftNumberKey();
-    if (incrementalNumber == 0) {
+    if (m_incrementalNumber == 0) {
         m_counterLoading = true;
         std::optional<QString> stored;
         try {
@@ -323,11 +323,11 @@ QCoro::Task<qint64> ShiftProvider::shiftIncrementalNumber()
         m_counterLoading = false;
         bool ok = false;
         const qint64 value = stored ? stored->trimmed().toLongLong(&ok) : 0;
-        incrementalNumber = ok ? value : 0;
+        m_incrementalNumber = ok ? value : 0;
         m_counterWaiters.wakeAll();
         Q_EMIT counterReady();
     }
-    const qint64 next = ++incrementalNumber;
+    const qint64 next = ++m_incrementalNumber;
     co_await SharedPreferencesController::saveItem(QString::number(next), key, this);
     // The number goes on an order only once it is on disk: after a crash the
     // next start continues above it.
@@ -339,25 +339,25 @@ QCoro::Task<qint64> ShiftProvider::shiftIncrementalNumber()
 
 QCoro::Task<void> ShiftProvider::_undoEnd()
 {
-    if (!activeShift) {
+    if (!m_activeShift) {
         co_return;
     }
-    activeShift->status_index = shiftStatusIndex(ShiftStatus::resumed);
-    activeShift->ended_at.reset();
-    activeShift->end_drawer_amount.reset();
-    Shift row = *activeShift;
+    m_activeShift->status_index = shiftStatusIndex(ShiftStatus::resumed);
+    m_activeShift->ended_at.reset();
+    m_activeShift->end_drawer_amount.reset();
+    Shift row = *m_activeShift;
     co_await row.save();
 }
 
 QCoro::Task<std::optional<QString>> ShiftProvider::endShift(double endDrawerAmount)
 {
-    if (!activeShift) {
+    if (!m_activeShift) {
         co_return QStringLiteral("No active shift");
     }
-    activeShift->status_index = shiftStatusIndex(ShiftStatus::ended);
-    activeShift->ended_at = TimeProvider::currentUTCMoment();
-    activeShift->end_drawer_amount = endDrawerAmount;
-    const Shift ending = *activeShift;
+    m_activeShift->status_index = shiftStatusIndex(ShiftStatus::ended);
+    m_activeShift->ended_at = TimeProvider::currentUTCMoment();
+    m_activeShift->end_drawer_amount = endDrawerAmount;
+    const Shift ending = *m_activeShift;
     QPointer<ShiftProvider> self(this);
 
     std::optional<ShiftEndingReport> report;
@@ -395,7 +395,7 @@ QCoro::Task<std::optional<QString>> ShiftProvider::endShift(double endDrawerAmou
         ErrorTracking::captureException(error, QStringLiteral("printing the shift report"));
     }
     if (self) {
-        activeShift.reset();
+        m_activeShift.reset();
     }
     co_return std::nullopt;
 }

@@ -32,10 +32,12 @@ public:
 
     // The newest shift of the logged-in staff member that the back-end
     // confirmed and that is not ended, or none.
-    std::optional<Shift> activeShift;
+    const std::optional<Shift> &activeShift() const { return m_activeShift; }
     // The last order number handed out in the active shift; 0 until it has
     // been read from the preferences.
-    qint64 incrementalNumber = 0;
+    qint64 incrementalNumber() const { return m_incrementalNumber; }
+    // Test-only: holds a shift as active without reading the database.
+    void setActiveShiftForTest(std::optional<Shift> shift) { m_activeShift = std::move(shift); }
 
     const QString createShiftEndPoint = QStringLiteral("createShift");
     const QString endShiftEndPoint = QStringLiteral("endShift");
@@ -71,6 +73,9 @@ Q_SIGNALS:
     void counterReady();
 
 private:
+    std::optional<Shift> m_activeShift;
+    qint64 m_incrementalNumber = 0;
+
     QCoro::Task<std::optional<QString>> _sendStartShift(Shift &shift);
     QCoro::Task<std::optional<QString>> _sendEndShift(const Shift &shift, const ShiftEndingReport &report);
     // The "shift_report" object of the end request.

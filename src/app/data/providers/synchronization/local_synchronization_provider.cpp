@@ -136,7 +136,7 @@ std::optional<Auth> LocalSynchronizationProvider::_session() const
         return m_environment.session();
     }
     auto *authorization = findService<AuthorizationProvider>();
-    return authorization ? authorization->auth : std::nullopt;
+    return authorization ? authorization->auth() : std::nullopt;
 }
 
 std::optional<Shift> LocalSynchronizationProvider::_currentShift() const
@@ -145,7 +145,7 @@ std::optional<Shift> LocalSynchronizationProvider::_currentShift() const
         return m_environment.currentShift();
     }
     auto *shifts = findService<ShiftProvider>();
-    return shifts ? shifts->activeShift : std::nullopt;
+    return shifts ? shifts->activeShift() : std::nullopt;
 }
 
 std::optional<qint64> LocalSynchronizationProvider::_currentShiftId() const
@@ -160,7 +160,7 @@ std::shared_ptr<const RestaurantSettings> LocalSynchronizationProvider::_restaur
         return m_environment.restaurantSettings();
     }
     auto *restaurant = findService<RestaurantProvider>();
-    return restaurant ? restaurant->restaurantSettings : nullptr;
+    return restaurant ? restaurant->restaurantSettings() : nullptr;
 }
 
 std::optional<QString> LocalSynchronizationProvider::_applicationKey(const QString &name) const
@@ -172,7 +172,7 @@ std::optional<QString> LocalSynchronizationProvider::_applicationKey(const QStri
     if (!restaurant) {
         return std::nullopt;
     }
-    for (const auto &key : restaurant->appKeys) {
+    for (const auto &key : restaurant->appKeys()) {
         if (key && key->key_name == name) {
             return key->key_value;
         }
@@ -308,7 +308,7 @@ bool LocalSynchronizationProvider::appInForeground() const
         return m_environment.appInForeground();
     }
     auto *settings = findService<AppSettingsProvider>();
-    return !settings || settings->firstWidgetLifeCycleState == AppLifecycleState::resumed;
+    return !settings || settings->firstWidgetLifeCycleState() == AppLifecycleState::resumed;
 }
 
 // --- init -----------------------------------------------------------------------------------
@@ -595,7 +595,7 @@ void LocalSynchronizationProvider::discoveredNewDevice(TavrixDevice record)
     bool tablesDropped = false;
     for (qsizetype i = m_devices.size() - 1; i >= 0; --i) {
         if (i != at && m_devices[i].ip == record.ip) {
-            tablesDropped = tablesOfOtherDevices.remove(m_devices[i].appUniqueId) > 0 || tablesDropped;
+            tablesDropped = m_tablesOfOtherDevices.remove(m_devices[i].appUniqueId) > 0 || tablesDropped;
             m_devices.removeAt(i);
             if (i < at) {
                 --at;
@@ -635,7 +635,7 @@ void LocalSynchronizationProvider::deleteDevice(const QString &ip)
         }
         const QString id = m_devices[i].appUniqueId;
         m_devices.removeAt(i);
-        tablesOfOtherDevices.remove(id);
+        m_tablesOfOtherDevices.remove(id);
         m_tables->notifyTables();
         notifyListeners();
         return;
@@ -804,7 +804,7 @@ QCoro::Task<StationReply> LocalSynchronizationProvider::_handlerBackSlash(Statio
 void LocalSynchronizationProvider::clearData()
 {
     m_devices.clear();
-    tablesOfOtherDevices.clear();
+    m_tablesOfOtherDevices.clear();
 }
 
 QList<TavrixDevice> LocalSynchronizationProvider::discoveredDevicesWithLoggedInCashiers() const

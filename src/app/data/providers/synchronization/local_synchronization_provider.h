@@ -60,7 +60,12 @@ public:
     std::optional<TavrixDevice> deviceWithId(const QString &appUniqueId) const;
 
     // The occupied tables each other station reports (read by the tables service).
-    TablesOfOtherDevices tablesOfOtherDevices;
+    const TablesOfOtherDevices &tablesOfOtherDevices() const { return m_tablesOfOtherDevices; }
+    // Test-only: what the other stations report, without the station network.
+    void setTablesOfOtherDevicesForTest(TablesOfOtherDevices tables)
+    {
+        m_tablesOfOtherDevices = std::move(tables);
+    }
 
     // --- presence on the network ---------------------------------------------
     // Starts or restarts the station's presence: unique id, device order,
@@ -131,6 +136,8 @@ public:
         LocalServerEndPoints route, StationRouteHandler handler, StationSenderCheck check = {});
 
 private:
+    TablesOfOtherDevices m_tablesOfOtherDevices;
+
     // The sections of the station that read and update its registry.
     friend class OccupiedTablesExchange;
     friend class PrintTurnExchange;

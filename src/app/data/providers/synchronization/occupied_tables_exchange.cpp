@@ -98,7 +98,7 @@ void OccupiedTablesExchange::onReceive(const TablesOfOtherDevices &received)
 {
     for (auto it = received.constBegin(); it != received.constEnd(); ++it) {
         const QString &appId = it.key();
-        m_station.tablesOfOtherDevices.insert(appId, it.value());
+        m_station.m_tablesOfOtherDevices.insert(appId, it.value());
         for (auto &device : m_station.m_devices) {
             if (device.appUniqueId == appId) {
                 device.lastSync = m_station._now();

@@ -43,7 +43,7 @@ QDateTime TimeProvider::currentUTCMoment()
 
 void TimeProvider::changeConnectionAvailability(bool value, bool useNotifyListeners)
 {
-    isConnectedToServer = value;
+    m_isConnectedToServer = value;
     if (useNotifyListeners) {
         notifyListeners();
     }
@@ -54,8 +54,8 @@ void TimeProvider::checkIfLocalTimerIsValid(
 {
     const qint64 difference = std::abs(localNow.msecsTo(serverNow));
     const bool valid = noLiveStopWatch ? difference / 3'600'000 == 0 : difference / 60'000 <= 4;
-    const bool changedValue = valid != isLocalTimeValid;
-    isLocalTimeValid = valid;
+    const bool changedValue = valid != m_isLocalTimeValid;
+    m_isLocalTimeValid = valid;
     if (changedValue && useNotifyListeners) {
         notifyListeners();
     }
@@ -89,15 +89,15 @@ QCoro::Task<std::optional<QString>> TimeProvider::checkConnectivityToServer()
     }
     std::optional<QString> result;
     if (response.success) {
-        isConnectedToServer = true;
+        m_isConnectedToServer = true;
         const auto timeIt = response.bodyResponse.find("time");
         if (timeIt != response.bodyResponse.end() && !timeIt->is_null()) {
             const std::optional<QString> text = JsonText::stringValue(*timeIt);
             const std::optional<QDateTime> serverTime = text ? IsoDateTime::parse(*text) : std::nullopt;
             if (serverTime) {
-                lastServerTime = serverTime->toUTC();
+                m_lastServerTime = serverTime->toUTC();
                 _saveLastServerTimeRecorded();
-                checkIfLocalTimerIsValid(currentUTCMoment(), *lastServerTime, false, false);
+                checkIfLocalTimerIsValid(currentUTCMoment(), *m_lastServerTime, false, false);
                 _startTimerAfterLoadServerTime(true);
             } else {
                 // The clock stays as last judged; the odd reply is worth knowing about.
@@ -109,7 +109,7 @@ QCoro::Task<std::optional<QString>> TimeProvider::checkConnectivityToServer()
         if (!isTimerActive()) {
             _startTimerAfterLoadServerTime(false);
         }
-        isConnectedToServer = false;
+        m_isConnectedToServer = false;
         result = handlingErrorFromApiResponse(response);
     }
     notifyListeners();
@@ -152,7 +152,7 @@ QCoro::Task<void> TimeProvider::onTick()
     if (live) {
         _saveLastStopwatchRecorded(elapsedMs / 1000);
     }
-    std::optional<QDateTime> reference = lastServerTime;
+    std::optional<QDateTime> reference = m_lastServerTime;
     if (!reference) {
         reference = co_await _loadLastServerTimeRecorded();
         if (!self) {
@@ -179,11 +179,11 @@ QCoro::Task<void> TimeProvider::onTick()
 
 void TimeProvider::_saveLastServerTimeRecorded()
 {
-    if (!lastServerTime) {
+    if (!m_lastServerTime) {
         return;
     }
     TaskScope::of(this).start(
-        SharedPreferencesController::saveItem(IsoDateTime::format(*lastServerTime), serverTimeItem(), this),
+        SharedPreferencesController::saveItem(IsoDateTime::format(*m_lastServerTime), serverTimeItem(), this),
         QStringLiteral("TimeProvider::_saveLastServerTimeRecorded"));
 }
 

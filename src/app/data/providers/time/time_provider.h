@@ -36,11 +36,11 @@ public:
     static QDateTime currentUTCMoment();
 
     // The last server check succeeded (cleared by a network error as well).
-    bool isConnectedToServer = true;
+    bool isConnectedToServer() const { return m_isConnectedToServer; }
     // The local clock agrees with the server reference.
-    bool isLocalTimeValid = true;
+    bool isLocalTimeValid() const { return m_isLocalTimeValid; }
     // The server time received in this run.
-    std::optional<QDateTime> lastServerTime;
+    const std::optional<QDateTime> &lastServerTime() const { return m_lastServerTime; }
 
     void changeConnectionAvailability(bool value, bool useNotifyListeners = true);
     // Asks the back-end for its time (no network notice on failure) and
@@ -57,6 +57,10 @@ public:
     qint64 stopwatchElapsedSeconds() const;
 
 private:
+    bool m_isConnectedToServer = true;
+    bool m_isLocalTimeValid = true;
+    std::optional<QDateTime> m_lastServerTime;
+
     void _startTimerAfterLoadServerTime(bool liveStopwatch);
     void _saveLastServerTimeRecorded();
     void _saveLastStopwatchRecorded(qint64 seconds);

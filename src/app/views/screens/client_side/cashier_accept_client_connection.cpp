@@ -60,7 +60,7 @@ void CashierAcceptClientConnection::open()
 CashierAcceptClientConnection::CashierAcceptClientConnection(QWidget *parent)
     : PairingDialog(QStringLiteral("cashierAcceptClientConnection"), parent)
 {
-    m_deviceConnectingTo = provider().deviceConnectingTo;
+    m_deviceConnectingTo = provider().deviceConnectingTo();
     setFixedSize(DesignUnits::wi(500), int(DesignUnits::fh(0.5)));
 
     auto *column = new QVBoxLayout(this);
@@ -147,7 +147,7 @@ void CashierAcceptClientConnection::changeEvent(QEvent *event)
 
 void CashierAcceptClientConnection::onProviderChanged()
 {
-    m_deviceConnectingTo = provider().deviceConnectingTo;
+    m_deviceConnectingTo = provider().deviceConnectingTo();
     if (!m_deviceConnectingTo) {
         closeLater();
     }

@@ -475,11 +475,11 @@ void ClientSideFirstScreen::showEvent(QShowEvent *event)
 void ClientSideFirstScreen::refresh(bool force)
 {
     const auto &display = service<ClientSideScreenProvider>();
-    const bool paired = display.myTavrixDevice.has_value();
+    const bool paired = display.myTavrixDevice().has_value();
     Content content = Content::main;
-    if (paired && display.paidOrder) {
+    if (paired && display.paidOrder()) {
         content = Content::afterPayment;
-    } else if (paired && display.ordersFromCashier) {
+    } else if (paired && display.ordersFromCashier()) {
         content = Content::orders;
     }
     const bool phone = Theme::isPhone();
@@ -514,7 +514,7 @@ void ClientSideFirstScreen::rebuild()
         made = new OrdersTap;
         alignment = Qt::AlignTop | Qt::AlignHCenter;
         break;
-    case Content::main: made = mainSection(display.myTavrixDevice); break;
+    case Content::main: made = mainSection(display.myTavrixDevice()); break;
     }
     m_contentWidget = made;
     if (m_content == Content::main) {

@@ -27,7 +27,7 @@ bool ClientSideTheme::isPhone()
         return false;
     }
     const auto *settings = MainApiController::findService<AppSettingsProvider>();
-    return settings && settings->deviceType == DeviceMobileType::phone;
+    return settings && settings->deviceType() == DeviceMobileType::phone;
 }
 
 double ClientSideTheme::w(double x)

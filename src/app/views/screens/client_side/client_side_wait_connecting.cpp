@@ -21,7 +21,7 @@ ClientSideWaitConnecting::ClientSideWaitConnecting(QWidget *parent)
 {
     setLayoutDirection(Qt::RightToLeft);
     auto &provider = AppNavigationHandler::getBuildContext().read<ClientSideScreenProvider>();
-    m_deviceConnectingTo = provider.deviceConnectingTo;
+    m_deviceConnectingTo = provider.deviceConnectingTo();
 
     setFixedSize(ClientSideTheme::wi(400), int(ClientSideTheme::h(776) / 2));
     auto *column = new QVBoxLayout(this);
@@ -71,7 +71,7 @@ ClientSideWaitConnecting::~ClientSideWaitConnecting() = default;
 void ClientSideWaitConnecting::onProviderChanged()
 {
     m_deviceConnectingTo
-        = AppNavigationHandler::getBuildContext().read<ClientSideScreenProvider>().deviceConnectingTo;
+        = AppNavigationHandler::getBuildContext().read<ClientSideScreenProvider>().deviceConnectingTo();
     if (!m_deviceConnectingTo) {
         _cancel();
     }

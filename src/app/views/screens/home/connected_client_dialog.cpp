@@ -89,8 +89,8 @@ void ConnectedClientDialog::redraw()
     m_disconnect->setText(tx(Texts::Home::disconnectDevice));
     QString id;
     if (auto *link = MainApiController::findService<CashierSideForClientScreenProvider>();
-        link && link->tavrixDevice) {
-        id = link->tavrixDevice->appUniqueId;
+        link && link->tavrixDevice()) {
+        id = link->tavrixDevice()->appUniqueId;
     }
     m_id->setText(id);
 }

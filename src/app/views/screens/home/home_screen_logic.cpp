@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 QCoro::Task<> startNotification()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    if (context.read<ShiftProvider>().activeShift) {
+    if (context.read<ShiftProvider>().activeShift()) {
         startDetached(context.read<PusherProvider>().connectToPusherWithTries(),
             QStringLiteral("connecting the push channel"));
     }
@@ -107,7 +107,7 @@ QCoro::Task<std::optional<QString>> reloadRestaurantData(bool loadAllData, bool 
     startDetached(context.read<ShorebirdProvider>().checkForUpdatesAndInstall(),
         QStringLiteral("checking for a code patch"));
     RestaurantProvider &restaurant = context.read<RestaurantProvider>();
-    const std::shared_ptr<const RestaurantSettings> settings = restaurant.restaurantSettings;
+    const std::shared_ptr<const RestaurantSettings> settings = restaurant.restaurantSettings();
     if (fetchOnlineOrders && settings && settings->isOnlineOrderActive()) {
         startDetached(
             [](BuildContext services) -> QCoro::Task<> {
@@ -187,7 +187,7 @@ QCoro::Task<> searchForBarCode(QString code)
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
     std::shared_ptr<Product> found;
-    for (const auto &product : context.read<RestaurantProvider>().products) {
+    for (const auto &product : context.read<RestaurantProvider>().products()) {
         if (product && product->bar_code && *product->bar_code == code) {
             found = product;
             break;

@@ -45,21 +45,15 @@ void onPrintReceipt(const KdsReceiptCollection &receipt)
 bool storeKdsLineFlags(const QString &uuid, const QList<bool> &flags)
 {
     KdsProvider &kds = AppNavigationHandler::getBuildContext().read<KdsProvider>();
-    for (KdsReceiptCollection &ticket : kds.receipts) {
-        if (ticket.uuid.value_or(QString()) != uuid) {
-            continue;
-        }
-        for (qsizetype i = 0; i < ticket.items.size() && i < flags.size(); ++i) {
-            ticket.items[i].isCompletedByKDS = flags.at(i);
-        }
-        if (kds.storeReceipts) {
-            startDetached([](std::function<QCoro::Task<bool>()> store) -> QCoro::Task<> { co_await store(); }(
-                                                                           kds.storeReceipts),
-                QStringLiteral("storing the kitchen tickets"));
-        }
-        return true;
+    if (!kds.setReceiptLineFlags(uuid, flags)) {
+        return false;
     }
-    return false;
+    if (kds.storeReceipts) {
+        startDetached([](std::function<QCoro::Task<bool>()> store) -> QCoro::Task<> { co_await store(); }(
+                                                                       kds.storeReceipts),
+            QStringLiteral("storing the kitchen tickets"));
+    }
+    return true;
 }
 
 QString kdsElapsedText(const QDateTime &sentToKitchenAt, const QDateTime &now, bool &late)

@@ -35,7 +35,7 @@ const QList<KdsReceiptCollection> &KdsReceiptsModel::source() const
     if (!m_provider) {
         return noTickets();
     }
-    return m_showCompleted ? m_provider->completedReceipts : m_provider->receipts;
+    return m_showCompleted ? m_provider->completedReceipts() : m_provider->receipts();
 }
 
 void KdsReceiptsModel::setShowCompleted(bool showCompleted)

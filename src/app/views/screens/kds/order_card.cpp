@@ -84,7 +84,7 @@ QString productName(const KdsReceiptItem &item)
         return {};
     }
     const bool english = AppLocalizations::of().isEnglish();
-    for (const auto &product : restaurant->products) {
+    for (const auto &product : restaurant->products()) {
         if (!product || product->id != item.productId) {
             continue;
         }
@@ -110,7 +110,7 @@ QString addOnName(const KdsReceiptSupplementaryOption &addOn)
         return {};
     }
     const bool english = AppLocalizations::of().isEnglish();
-    for (const auto &option : restaurant->supplementaryOptions) {
+    for (const auto &option : restaurant->supplementaryOptions()) {
         if (option && option->supplementary_option_id == addOn.supplementaryOptionId
             && option->id == addOn.productSupplementaryId) {
             return (english ? option->supplementary_option_en_name : option->supplementary_option_name)

@@ -51,7 +51,7 @@ QString firstName()
     if (!AppNavigationHandler::hasBuildContext()) {
         return {};
     }
-    const auto &auth = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth;
+    const auto &auth = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth();
     if (!auth || !auth->user) {
         return {};
     }

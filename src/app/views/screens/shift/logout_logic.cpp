@@ -104,7 +104,7 @@ RestaurantOperationProvider::Order firstUnsettledOrder(
 
 void routeByRole()
 {
-    const auto &auth = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth;
+    const auto &auth = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth();
     if (!auth || !auth->user) {
         AppNavigationHandler::pushPage(new LoginScreen(false), true);
     } else if (auth->user->isKDS()) {
@@ -122,9 +122,9 @@ QCoro::Task<void> logoutAndExit()
 {
     const BuildContext context = AppNavigationHandler::getBuildContext();
     auto &shifts = context.read<ShiftProvider>();
-    if (shifts.activeShift) {
+    if (shifts.activeShift()) {
         const RestaurantOperationProvider::Order blocking
-            = firstUnsettledOrder(context.read<RestaurantOperationProvider>().shiftOrders);
+            = firstUnsettledOrder(context.read<RestaurantOperationProvider>().shiftOrders());
         if (blocking) {
             AppNavigationHandler::pushDialog(new CloseOrdersErrorDialog(blocking->isOnlineOrder()), true);
             co_return;
@@ -158,10 +158,10 @@ QCoro::Task<void> logoutAndExit()
 QCoro::Task<void> logoutAfterUnauthenticated()
 {
     auto &authorization = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>();
-    if (!authorization.auth || authorization.auth->isUnauthenticated) {
+    if (!authorization.auth() || authorization.auth()->isUnauthenticated) {
         co_return;
     }
-    authorization.auth->isUnauthenticated = true;
+    authorization.markSessionUnauthenticated();
     co_await AppNavigationHandler::pushWaitScreen(_logout());
     AppNavigationHandler::pushPage(new LoginScreen(true), true);
 }

@@ -159,11 +159,11 @@ void StartEmployeeShiftScreen::refresh()
     std::shared_ptr<const RestaurantSettings> settings;
     if (AppNavigationHandler::hasBuildContext()) {
         const BuildContext context = AppNavigationHandler::getBuildContext();
-        const auto &auth = context.read<AuthorizationProvider>().auth;
+        const auto &auth = context.read<AuthorizationProvider>().auth();
         if (auth && auth->user) {
             first = auth->user->first_name.value_or(QString());
         }
-        settings = context.read<RestaurantProvider>().restaurantSettings;
+        settings = context.read<RestaurantProvider>().restaurantSettings();
     }
     m_hello->setText(tx(Texts::Shift::hello) + first);
     m_welcome->setText(tx(Texts::Shift::welcome));

@@ -52,7 +52,7 @@ QCoro::Task<std::optional<QString>> _checkIsShiftRunning(QString shiftId, std::s
     }
     TimeProvider &time = context.read<TimeProvider>();
     co_await time.checkConnectivityToServer();
-    *active = !time.isConnectedToServer;
+    *active = !time.isConnectedToServer();
     co_return std::nullopt;
 }
 } // namespace
@@ -97,7 +97,7 @@ QCoro::Task<> navigateFromSplashAfterSomeTime()
 QCoro::Task<> afterLoginSuccessLogic(bool fromSplash)
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    const std::optional<Auth> &auth = context.read<AuthorizationProvider>().auth;
+    const std::optional<Auth> &auth = context.read<AuthorizationProvider>().auth();
     const UserType accountType = auth && auth->user ? auth->user->accountType() : UserType::cashier;
     if (accountType == UserType::kds) {
         showPage(new KDSScreen, true);

@@ -106,25 +106,25 @@ template<class T> QList<const void *> addressesOf(const QList<std::shared_ptr<T>
 QMap<QString, Loader> &loaders()
 {
     static QMap<QString, Loader> all {
-        {"payments", LOADER(loadPaymentMethods, paymentMethods)},
-        {"categories", LOADER(loadCategories, categories)},
-        {"cashier/products", LOADER(loadProducts, products)},
-        {"supplementary", LOADER(loadSupplementaryCategories, supplementaryCategories)},
-        {"cashier/productSupplementaries", LOADER(loadSupplementaryOptions, supplementaryOptions)},
-        {"departments", LOADER(loadTablesSections, tableSections)},
-        {"disks", LOADER(loadTables, tables)},
-        {"discounts", LOADER(loadCoupons, coupons)},
-        {"expenseItems", LOADER(loadExpenditures, expenditures)},
-        {"taxGroups", LOADER(loadTaxGroups, taxGroups)},
-        {"loyalty/keys", LOADER(loadAppKeys, appKeys)},
-        {"deliveryWorkers", LOADER(loadDeliveryWorkers, deliveryWorkers)},
-        {"pots", LOADER(loadInsurancePots, insurancePots)},
-        {"salesChannels", LOADER(loadSalesChannels, salesChannels)},
+        {"payments", LOADER(loadPaymentMethods, paymentMethods())},
+        {"categories", LOADER(loadCategories, categories())},
+        {"cashier/products", LOADER(loadProducts, products())},
+        {"supplementary", LOADER(loadSupplementaryCategories, supplementaryCategories())},
+        {"cashier/productSupplementaries", LOADER(loadSupplementaryOptions, supplementaryOptions())},
+        {"departments", LOADER(loadTablesSections, tableSections())},
+        {"disks", LOADER(loadTables, tables())},
+        {"discounts", LOADER(loadCoupons, coupons())},
+        {"expenseItems", LOADER(loadExpenditures, expenditures())},
+        {"taxGroups", LOADER(loadTaxGroups, taxGroups())},
+        {"loyalty/keys", LOADER(loadAppKeys, appKeys())},
+        {"deliveryWorkers", LOADER(loadDeliveryWorkers, deliveryWorkers())},
+        {"pots", LOADER(loadInsurancePots, insurancePots())},
+        {"salesChannels", LOADER(loadSalesChannels, salesChannels())},
         {"generalSettings",
             Loader {[](RestaurantProvider &r) { return r.loadSettings(); },
                 [](const RestaurantProvider &r) {
-                    return r.restaurantSettings
-                        ? QStringList {JsonText::dumpText(r.restaurantSettings->toJson())}
+                    return r.restaurantSettings()
+                        ? QStringList {JsonText::dumpText(r.restaurantSettings()->toJson())}
                         : QStringList {};
                 }}},
     };
@@ -152,7 +152,7 @@ class CatalogueLoadsTest : public QObject
         user.membership_no = membership;
         user.branch_id = 2;
         auth.user = user;
-        f->registry().read<AuthorizationProvider>().auth = auth;
+        f->registry().read<AuthorizationProvider>().setAuthForTest(auth);
     }
 
     void scriptEverything(std::chrono::milliseconds delay = 0ms)
@@ -204,39 +204,39 @@ private Q_SLOTS:
         m_links->ownId = [] { return std::optional<QString>("own"); };
         RestaurantProvider &r = restaurant();
         // Held before: the lists a quick load must not touch.
-        r.tables = {std::make_shared<Table>()};
-        r.tables.first()->id = 999;
-        const auto heldTable = r.tables.first();
-        r.nearPayTerminalTokens.insert("old", "kept");
+        r.setListForTest<Table>({std::make_shared<Table>()});
+        r.tables().first()->id = 999;
+        const auto heldTable = r.tables().first();
+        r.setNearPayTerminalTokensForTest({{"old", "kept"}});
 
         const auto results = await(r.loadAllRestaurantData(loadAllData));
         QCOMPARE(results.size(), count);
         for (const auto &result : results) {
             QCOMPARE(result, std::nullopt);
         }
-        QVERIFY(r.restaurantSettings);
-        QCOMPARE(r.restaurantSettings->vat_rate, 10.0);
-        QCOMPARE(idsOf(r.paymentMethods), QStringList({"1", "2"}));
-        QCOMPARE(idsOf(r.categories), QStringList({"3", "4", "1"}));
-        QCOMPARE(idsOf(r.products), QStringList({"10", "11"}));
-        QCOMPARE(idsOf(r.supplementaryCategories), QStringList({"20", "21"}));
-        QCOMPARE(idsOf(r.supplementaryOptions), QStringList({"30", "31"}));
+        QVERIFY(r.restaurantSettings());
+        QCOMPARE(r.restaurantSettings()->vat_rate, 10.0);
+        QCOMPARE(idsOf(r.paymentMethods()), QStringList({"1", "2"}));
+        QCOMPARE(idsOf(r.categories()), QStringList({"3", "4", "1"}));
+        QCOMPARE(idsOf(r.products()), QStringList({"10", "11"}));
+        QCOMPARE(idsOf(r.supplementaryCategories()), QStringList({"20", "21"}));
+        QCOMPARE(idsOf(r.supplementaryOptions()), QStringList({"30", "31"}));
         if (loadAllData) {
-            QCOMPARE(idsOf(r.tables), QStringList({"50", "51"}));
-            QCOMPARE(idsOf(r.salesChannels), QStringList({"120", "121"}));
-            QCOMPARE(idsOf(r.appKeys), QStringList({"90", "91"}));
-            QCOMPARE(r.nearPayTerminalTokens.value("own"), QStringLiteral("T-1"));
+            QCOMPARE(idsOf(r.tables()), QStringList({"50", "51"}));
+            QCOMPARE(idsOf(r.salesChannels()), QStringList({"120", "121"}));
+            QCOMPARE(idsOf(r.appKeys()), QStringList({"90", "91"}));
+            QCOMPARE(r.nearPayTerminalTokens().value("own"), QStringLiteral("T-1"));
             QCOMPARE(f->backend().requests().size(), 16);
         } else {
-            QCOMPARE(r.tables.size(), 1);
-            QCOMPARE(r.tables.first(), heldTable);
-            for (const auto *list : {&r.tableSections}) {
+            QCOMPARE(r.tables().size(), 1);
+            QCOMPARE(r.tables().first(), heldTable);
+            for (const auto *list : {&r.tableSections()}) {
                 QVERIFY(list->isEmpty());
             }
-            QVERIFY(r.coupons.isEmpty() && r.expenditures.isEmpty() && r.taxGroups.isEmpty());
-            QVERIFY(r.appKeys.isEmpty() && r.deliveryWorkers.isEmpty() && r.insurancePots.isEmpty());
-            QVERIFY(r.salesChannels.isEmpty());
-            QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"old", "kept"}}));
+            QVERIFY(r.coupons().isEmpty() && r.expenditures().isEmpty() && r.taxGroups().isEmpty());
+            QVERIFY(r.appKeys().isEmpty() && r.deliveryWorkers().isEmpty() && r.insurancePots().isEmpty());
+            QVERIFY(r.salesChannels().isEmpty());
+            QCOMPARE(r.nearPayTerminalTokens(), (QMap<QString, QString> {{"old", "kept"}}));
             QCOMPARE(f->backend().requests().size(), 6);
         }
         // The settings switch the push channel.
@@ -263,7 +263,7 @@ private Q_SLOTS:
         scriptEverything();
         RestaurantProvider &r = restaurant();
         await(r.loadAllRestaurantData());
-        const auto heldProducts = addressesOf(r.products);
+        const auto heldProducts = addressesOf(r.products());
 
         f->backend().setReply(
             "GET", api("cashier/products"), FakeReply::json(parse("{'message': 'Broken'}"), 500));
@@ -275,8 +275,8 @@ private Q_SLOTS:
         qsizetype failures
             = std::count_if(results.begin(), results.end(), [](const auto &x) { return x.has_value(); });
         QCOMPARE(failures, 1);
-        QCOMPARE(addressesOf(r.products), heldProducts);
-        QCOMPARE(idsOf(r.categories), QStringList({"9", "1"}));
+        QCOMPARE(addressesOf(r.products()), heldProducts);
+        QCOMPARE(idsOf(r.categories()), QStringList({"9", "1"}));
 
         // The cache is rewritten from what is held: the products survive.
         QVERIFY(TestWait::waitUntil(
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(results.size(), 16);
         QCOMPARE(results.first(), std::optional<QString>("push switch broke"));
         QCOMPARE(std::count(results.begin(), results.end(), std::nullopt), 15);
-        QCOMPARE(idsOf(r.products), QStringList({"10", "11"}));
+        QCOMPARE(idsOf(r.products()), QStringList({"10", "11"}));
         QVERIFY(TestWait::waitUntil(
             [&] {
                 const auto events = f->sink().events();
@@ -316,22 +316,21 @@ private Q_SLOTS:
             FakeReply::json(parse("[{'id': 1, 'en_name': 'A', 'quantity': 3}, {'id': 2, 'en_name': 'B'},"
                                   " {'id': 3, 'en_name': 'C'}]")));
         QCOMPARE(await(r.loadProducts()), std::nullopt);
-        const auto one = r.products.at(0);
-        const auto three = r.products.at(2);
-        r.productUsedQuantity.insert(1, 2);
-        r.sizeUsedQuantity.insert(7, 1);
+        const auto one = r.products().at(0);
+        const auto three = r.products().at(2);
+        r.setUsedQuantitiesForTest({{1, 2}}, {{7, 1}});
 
         f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 3, 'en_name': 'C2'}, {'id': 1, 'en_name': 'A2'}, {'id': 4}]")));
         QSignalSpy changed(&r, &RestaurantProvider::changed);
         QCOMPARE(await(r.loadProducts()), std::nullopt);
-        QCOMPARE(idsOf(r.products), QStringList({"3", "1", "4"}));
-        QCOMPARE(r.products.at(0), three);
-        QCOMPARE(r.products.at(1), one);
+        QCOMPARE(idsOf(r.products()), QStringList({"3", "1", "4"}));
+        QCOMPARE(r.products().at(0), three);
+        QCOMPARE(r.products().at(1), one);
         QCOMPARE(one->en_name, std::optional<QString>("A2"));
         QCOMPARE(three->en_name, std::optional<QString>("C2"));
-        QVERIFY(r.productUsedQuantity.isEmpty());
-        QVERIFY(r.sizeUsedQuantity.isEmpty());
+        QVERIFY(r.productUsedQuantity().isEmpty());
+        QVERIFY(r.sizeUsedQuantity().isEmpty());
         QCOMPARE(changed.count(), 1);
     }
 
@@ -352,15 +351,15 @@ private Q_SLOTS:
         RestaurantProvider &r = restaurant();
         f->backend().setReply("GET", api("categories"), FakeReply::json(parse(reply)));
         QCOMPARE(await(r.loadCategories()), std::nullopt);
-        QCOMPARE(idsOf(r.categories), ids);
-        const auto combo = r.categories.last();
+        QCOMPARE(idsOf(r.categories()), ids);
+        const auto combo = r.categories().last();
         QCOMPARE(combo->en_name, std::optional<QString>("Combo"));
         QCOMPARE(combo->ar_name, std::optional<QString>(QStringLiteral("كومبو")));
         QVERIFY(combo->image.isEmpty());
         // A second load keeps the same objects.
-        const auto before = addressesOf(r.categories);
+        const auto before = addressesOf(r.categories());
         QCOMPARE(await(r.loadCategories()), std::nullopt);
-        QCOMPARE(addressesOf(r.categories), before);
+        QCOMPARE(addressesOf(r.categories()), before);
     }
 
     void theCacheServesAStationWhoseBackendIsDown()
@@ -381,22 +380,22 @@ private Q_SLOTS:
 
         RestaurantProvider fresh;
         await(fresh.loadRestaurantData());
-        QCOMPARE(idsOf(fresh.products), idsOf(r.products));
-        QCOMPARE(idsOf(fresh.categories), QStringList({"3", "4", "1"}));
-        QCOMPARE(idsOf(fresh.salesChannels), QStringList({"120", "121"}));
-        QCOMPARE(idsOf(fresh.tables), QStringList({"50", "51"}));
-        QVERIFY(fresh.restaurantSettings);
-        QCOMPARE(fresh.restaurantSettings->vat_rate, 10.0);
-        QVERIFY(fresh.appKeys.isEmpty());
+        QCOMPARE(idsOf(fresh.products()), idsOf(r.products()));
+        QCOMPARE(idsOf(fresh.categories()), QStringList({"3", "4", "1"}));
+        QCOMPARE(idsOf(fresh.salesChannels()), QStringList({"120", "121"}));
+        QCOMPARE(idsOf(fresh.tables()), QStringList({"50", "51"}));
+        QVERIFY(fresh.restaurantSettings());
+        QCOMPARE(fresh.restaurantSettings()->vat_rate, 10.0);
+        QVERIFY(fresh.appKeys().isEmpty());
 
         // The back-end still down: a load gives errors and keeps the lists.
-        const auto productsBefore = addressesOf(fresh.products);
+        const auto productsBefore = addressesOf(fresh.products());
         const auto results = await(fresh.loadAllRestaurantData(false));
         QCOMPARE(results.size(), 6);
         for (const auto &result : results) {
             QVERIFY(result.has_value());
         }
-        QCOMPARE(addressesOf(fresh.products), productsBefore);
+        QCOMPARE(addressesOf(fresh.products()), productsBefore);
     }
 
     void badRepliesKeepTheListAndGiveAnError_data()
@@ -571,12 +570,12 @@ private Q_SLOTS:
         RestaurantProvider &r = restaurant();
         m_links->ownId = [] { return std::optional<QString>("own/1"); };
         m_links->pairedDisplayId = [] { return std::optional<QString>("display"); };
-        r.nearPayTerminalTokens.insert("display", "old");
+        r.setNearPayTerminalTokensForTest({{"display", "old"}});
         f->backend().setReply(
             "GET", api("getTerminalData/own/1"), FakeReply::json(parse("{'token': 'T-own'}")));
         f->backend().setReply("GET", api("getTerminalData/display"), FakeReply::json(parse("{'other': 1}")));
         QCOMPARE(await(r.loadNearPayDevicesTokens()), std::nullopt);
-        QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"own/1", "T-own"}}));
+        QCOMPARE(r.nearPayTerminalTokens(), (QMap<QString, QString> {{"own/1", "T-own"}}));
         QStringList sent;
         for (const auto &request : f->backend().requests()) {
             sent << request.encodedPath;
@@ -593,7 +592,7 @@ private Q_SLOTS:
         TestWait::settle(5s);
         QCOMPARE(f->logouts(), 0);
         QVERIFY(f->reports().rows().isEmpty());
-        QCOMPARE(r.nearPayTerminalTokens, (QMap<QString, QString> {{"own/1", "T-own"}}));
+        QCOMPARE(r.nearPayTerminalTokens(), (QMap<QString, QString> {{"own/1", "T-own"}}));
 
         // Without a paired display only this station is asked.
         m_links->pairedDisplayId = [] { return std::optional<QString>(); };
@@ -628,31 +627,30 @@ private Q_SLOTS:
         f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 1, 'en_name': 'A'}, {'id': 2, 'en_name': 'B'}]")));
         await(r.loadProducts());
-        const auto held = r.products.first();
-        r.productUsedQuantity = {{1, 3}, {2, 4}, {9, 1}};
-        r.sizeUsedQuantity = {{11, 2}, {12, 5}};
+        const auto held = r.products().first();
+        r.setUsedQuantitiesForTest({{1, 3}, {2, 4}, {9, 1}}, {{11, 2}, {12, 5}});
 
         f->backend().setReply("GET", api("cashier/products/1"),
             FakeReply::json(parse("{'id': 1, 'en_name': 'A2', 'product_size': [{'id': 11}]}")));
         QSignalSpy changed(&r, &RestaurantProvider::changed);
         QCOMPARE(await(r.loadOneProduct(1)), std::nullopt);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(r.products.first(), held);
+        QCOMPARE(r.products().first(), held);
         QCOMPARE(held->en_name, std::optional<QString>("A2"));
-        QCOMPARE(r.productUsedQuantity, (QHash<qint64, qint64> {{2, 4}, {9, 1}}));
-        QCOMPARE(r.sizeUsedQuantity, (QHash<qint64, qint64> {{12, 5}}));
+        QCOMPARE(r.productUsedQuantity(), (QHash<qint64, qint64> {{2, 4}, {9, 1}}));
+        QCOMPARE(r.sizeUsedQuantity(), (QHash<qint64, qint64> {{12, 5}}));
 
         // Not held: nothing added, its counters still reset.
         f->backend().setReply(
             "GET", api("cashier/products/9"), FakeReply::json(parse("{'id': 9, 'en_name': 'Z'}")));
         QCOMPARE(await(r.loadOneProduct(9)), std::nullopt);
-        QCOMPARE(idsOf(r.products), QStringList({"1", "2"}));
-        QVERIFY(!r.productUsedQuantity.contains(9));
+        QCOMPARE(idsOf(r.products()), QStringList({"1", "2"}));
+        QVERIFY(!r.productUsedQuantity().contains(9));
 
         // An unreadable reply changes nothing; a failure gives its text.
         f->backend().setReply("GET", api("cashier/products/2"), FakeReply::json(parse("[1]")));
         QCOMPARE(await(r.loadOneProduct(2)), std::nullopt);
-        QCOMPARE(r.productUsedQuantity.value(2), 4);
+        QCOMPARE(r.productUsedQuantity().value(2), 4);
         f->backend().setReply(
             "GET", api("cashier/products/2"), FakeReply::json(parse("{'message': 'Gone'}"), 404));
         QCOMPARE(await(r.loadOneProduct(2)), std::optional<QString>("Gone"));
@@ -661,7 +659,7 @@ private Q_SLOTS:
         f->backend().clear();
         QCOMPARE(await(r.loadOneProduct(std::nullopt)), std::nullopt);
         QCOMPARE(f->backend().lastRequest().path, api("cashier/products"));
-        QVERIFY(r.productUsedQuantity.isEmpty());
+        QVERIFY(r.productUsedQuantity().isEmpty());
     }
 
     void aProductPushReloadsTheCatalogue()
@@ -670,7 +668,7 @@ private Q_SLOTS:
         f->backend().setReply("GET", api("cashier/products"),
             FakeReply::json(parse("[{'id': 1, 'en_name': 'A'}, {'id': 2, 'en_name': 'B'}]")));
         await(r.loadProducts());
-        const auto held = r.products.first();
+        const auto held = r.products().first();
         f->backend().setReply(
             "GET", api("cashier/products/1"), FakeReply::json(parse("{'id': 1, 'en_name': 'A2'}")));
         // Where the push channel's "product.quantity.updated" leads.

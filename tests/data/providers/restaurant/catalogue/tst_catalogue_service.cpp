@@ -76,7 +76,7 @@ class CatalogueServiceTest : public QObject
     {
         auto &authorization = f->registry().read<AuthorizationProvider>();
         if (!number) {
-            authorization.auth.reset();
+            authorization.setAuthForTest(std::nullopt);
             return;
         }
         Auth auth;
@@ -86,29 +86,32 @@ class CatalogueServiceTest : public QObject
         user.membership_no = *number;
         user.branch_id = 2;
         auth.user = user;
-        authorization.auth = auth;
+        authorization.setAuthForTest(auth);
     }
 
     void fillEveryList(RestaurantProvider &provider)
     {
-        provider.restaurantSettings = std::make_shared<const RestaurantSettings>(
-            RestaurantSettings::fromJson(parse("{'id': 9, 'vat_rate': 10, 'tax_no': '300'}")));
-        provider.paymentMethods = listOf<PaymentMethod>("[{'id': 1, 'en_name': 'Cash', 'type': 1}]");
-        provider.categories = listOf<Category>("[{'id': 3, 'en_name': 'Drinks'}]");
-        provider.products = listOf<Product>(productsFixture);
-        provider.supplementaryOptions
-            = listOf<SupplementaryOption>("[{'id': 5, 'supplementary_option_id': 50, 'price': 1}]");
-        provider.supplementaryCategories = listOf<SupplementaryCategory>("[{'id': 6, 'en_name': 'Milk'}]");
-        provider.tableSections = listOf<TableSection>("[{'id': 7, 'en_name': 'Hall'}]");
-        provider.tables = listOf<Table>("[{'id': 8, 'department_id': 7, 'disk_no': 4}]");
-        provider.coupons
-            = listOf<Coupon>("[{'id': 9, 'coupon_code': 'X', 'value': 5, 'value_type': 'fixed'}]");
-        provider.deliveryWorkers = listOf<DeliveryWorker>("[{'id': 10, 'name': 'Ali'}]");
-        provider.insurancePots = listOf<InsurancePot>("[{'id': 11, 'en_name': 'Pot'}]");
-        provider.salesChannels = listOf<SalesChannel>("[{'id': 12, 'en_name': 'App'}]");
-        provider.expenditures = listOf<Expenditure>("[{'id': 13, 'en_name': 'Ice'}]");
-        provider.taxGroups = listOf<TaxGroup>("[{'id': 14, 'rate': 15}]");
-        provider.appKeys = listOf<AppSettingsKey>("[{'id': 15, 'key_name': 'k', 'key_value': 'v'}]");
+        provider.setRestaurantSettingsForTest(std::make_shared<const RestaurantSettings>(
+            RestaurantSettings::fromJson(parse("{'id': 9, 'vat_rate': 10, 'tax_no': '300'}"))));
+        provider.setListForTest<PaymentMethod>(
+            listOf<PaymentMethod>("[{'id': 1, 'en_name': 'Cash', 'type': 1}]"));
+        provider.setListForTest<Category>(listOf<Category>("[{'id': 3, 'en_name': 'Drinks'}]"));
+        provider.setListForTest<Product>(listOf<Product>(productsFixture));
+        provider.setListForTest(
+            listOf<SupplementaryOption>("[{'id': 5, 'supplementary_option_id': 50, 'price': 1}]"));
+        provider.setListForTest<SupplementaryCategory>(
+            listOf<SupplementaryCategory>("[{'id': 6, 'en_name': 'Milk'}]"));
+        provider.setListForTest<TableSection>(listOf<TableSection>("[{'id': 7, 'en_name': 'Hall'}]"));
+        provider.setListForTest<Table>(listOf<Table>("[{'id': 8, 'department_id': 7, 'disk_no': 4}]"));
+        provider.setListForTest(
+            listOf<Coupon>("[{'id': 9, 'coupon_code': 'X', 'value': 5, 'value_type': 'fixed'}]"));
+        provider.setListForTest<DeliveryWorker>(listOf<DeliveryWorker>("[{'id': 10, 'name': 'Ali'}]"));
+        provider.setListForTest<InsurancePot>(listOf<InsurancePot>("[{'id': 11, 'en_name': 'Pot'}]"));
+        provider.setListForTest<SalesChannel>(listOf<SalesChannel>("[{'id': 12, 'en_name': 'App'}]"));
+        provider.setListForTest<Expenditure>(listOf<Expenditure>("[{'id': 13, 'en_name': 'Ice'}]"));
+        provider.setListForTest<TaxGroup>(listOf<TaxGroup>("[{'id': 14, 'rate': 15}]"));
+        provider.setListForTest<AppSettingsKey>(
+            listOf<AppSettingsKey>("[{'id': 15, 'key_name': 'k', 'key_value': 'v'}]"));
     }
 
 private Q_SLOTS:
@@ -138,25 +141,25 @@ private Q_SLOTS:
         QSignalSpy changed(&fresh, &RestaurantProvider::changed);
         TestWait::waitFor(fresh.loadRestaurantData(), 5s);
         QVERIFY(changed.count() >= 1);
-        QVERIFY(fresh.restaurantSettings);
-        QCOMPARE(JsonText::dumpText(fresh.restaurantSettings->toJson()),
-            JsonText::dumpText(source.restaurantSettings->toJson()));
-        QCOMPARE(written(fresh.paymentMethods), written(source.paymentMethods));
-        QCOMPARE(written(fresh.categories), written(source.categories));
-        QCOMPARE(written(fresh.products), written(source.products));
-        QCOMPARE(written(fresh.supplementaryOptions), written(source.supplementaryOptions));
-        QCOMPARE(written(fresh.supplementaryCategories), written(source.supplementaryCategories));
-        QCOMPARE(written(fresh.tableSections), written(source.tableSections));
-        QCOMPARE(written(fresh.tables), written(source.tables));
-        QCOMPARE(written(fresh.coupons), written(source.coupons));
-        QCOMPARE(written(fresh.deliveryWorkers), written(source.deliveryWorkers));
-        QCOMPARE(written(fresh.insurancePots), written(source.insurancePots));
-        QCOMPARE(written(fresh.salesChannels), written(source.salesChannels));
-        QCOMPARE(written(fresh.expenditures), written(source.expenditures));
-        QCOMPARE(written(fresh.taxGroups), written(source.taxGroups));
+        QVERIFY(fresh.restaurantSettings());
+        QCOMPARE(JsonText::dumpText(fresh.restaurantSettings()->toJson()),
+            JsonText::dumpText(source.restaurantSettings()->toJson()));
+        QCOMPARE(written(fresh.paymentMethods()), written(source.paymentMethods()));
+        QCOMPARE(written(fresh.categories()), written(source.categories()));
+        QCOMPARE(written(fresh.products()), written(source.products()));
+        QCOMPARE(written(fresh.supplementaryOptions()), written(source.supplementaryOptions()));
+        QCOMPARE(written(fresh.supplementaryCategories()), written(source.supplementaryCategories()));
+        QCOMPARE(written(fresh.tableSections()), written(source.tableSections()));
+        QCOMPARE(written(fresh.tables()), written(source.tables()));
+        QCOMPARE(written(fresh.coupons()), written(source.coupons()));
+        QCOMPARE(written(fresh.deliveryWorkers()), written(source.deliveryWorkers()));
+        QCOMPARE(written(fresh.insurancePots()), written(source.insurancePots()));
+        QCOMPARE(written(fresh.salesChannels()), written(source.salesChannels()));
+        QCOMPARE(written(fresh.expenditures()), written(source.expenditures()));
+        QCOMPARE(written(fresh.taxGroups()), written(source.taxGroups()));
         // App keys exist only after a back-end load.
-        QVERIFY(fresh.appKeys.isEmpty());
-        QCOMPARE(fresh.products.size(), 2);
+        QVERIFY(fresh.appKeys().isEmpty());
+        QCOMPARE(fresh.products().size(), 2);
     }
 
     void anotherBranchReadsItsOwnItems()
@@ -168,8 +171,8 @@ private Q_SLOTS:
         setMembership(QStringLiteral("OTHER"));
         RestaurantProvider fresh;
         TestWait::waitFor(fresh.loadRestaurantData(), 5s);
-        QVERIFY(fresh.products.isEmpty());
-        QVERIFY(!fresh.restaurantSettings);
+        QVERIFY(fresh.products().isEmpty());
+        QVERIFY(!fresh.restaurantSettings());
     }
 
     void withoutMembershipNothingIsReadOrWritten_data()
@@ -188,10 +191,10 @@ private Q_SLOTS:
 
         setMembership(absent ? std::nullopt : std::optional<QString>(QString()));
         RestaurantProvider other;
-        other.products = listOf<Product>("[{'id': 99}]");
+        other.setListForTest<Product>(listOf<Product>("[{'id': 99}]"));
         TestWait::waitFor(other.loadRestaurantData(), 5s);
-        QCOMPARE(other.products.size(), 1);
-        QVERIFY(!other.restaurantSettings);
+        QCOMPARE(other.products().size(), 1);
+        QVERIFY(!other.restaurantSettings());
 
         // Saving and the switches: memory changes, the store does not.
         TestWait::waitFor(PreferencesFileStore::current()->flush(), 5s);
@@ -204,10 +207,10 @@ private Q_SLOTS:
         other.changeOrdersNumbersAreIncremental(false);
         TestWait::waitFor(other.saveMenuMoodIndex(2), 5s);
         TestWait::waitFor(other.saveRestaurantData(), 5s);
-        QCOMPARE(other.autoPrintCustomerReceipt, std::optional<bool>(false));
+        QCOMPARE(other.autoPrintCustomerReceipt(), std::optional<bool>(false));
         QCOMPARE(printProductsNamesMoodIndex(other.printProductsNamesMood()),
             printProductsNamesMoodIndex(PrintProductsNamesMood::englishOnly));
-        QCOMPARE(other.ordersNumbersAreIncremental, std::optional<bool>(false));
+        QCOMPARE(other.ordersNumbersAreIncremental(), std::optional<bool>(false));
         QCOMPARE(TestWait::waitFor(other.loadMenuMoodIndex(), 5s), std::nullopt);
         TestWait::settle(5s);
         TestWait::waitFor(PreferencesFileStore::current()->flush(), 5s);
@@ -232,13 +235,13 @@ private Q_SLOTS:
         RestaurantProvider fresh;
         const auto previous = std::make_shared<const RestaurantSettings>(
             RestaurantSettings::fromJson(parse("{'vat_rate': 5}")));
-        fresh.restaurantSettings = previous;
+        fresh.setRestaurantSettingsForTest(previous);
         TestWait::waitFor(fresh.loadRestaurantData(), 5s);
-        QVERIFY(fresh.products.isEmpty());
-        QVERIFY(fresh.categories.isEmpty());
-        QVERIFY(fresh.tables.isEmpty());
-        QCOMPARE(fresh.restaurantSettings, previous);
-        QCOMPARE(written(fresh.paymentMethods), written(source.paymentMethods));
+        QVERIFY(fresh.products().isEmpty());
+        QVERIFY(fresh.categories().isEmpty());
+        QVERIFY(fresh.tables().isEmpty());
+        QCOMPARE(fresh.restaurantSettings(), previous);
+        QCOMPARE(written(fresh.paymentMethods()), written(source.paymentMethods()));
     }
 
     void storedSwitchesReadWithTheirDefaults_data()
@@ -291,10 +294,10 @@ private Q_SLOTS:
 
         RestaurantProvider fresh;
         TestWait::waitFor(fresh.loadRestaurantData(), 5s);
-        QCOMPARE(fresh.autoPrintCustomerReceipt, expectedAutoPrint);
+        QCOMPARE(fresh.autoPrintCustomerReceipt(), expectedAutoPrint);
         QCOMPARE(printProductsNamesMoodIndex(fresh.printProductsNamesMood()),
             printProductsNamesMoodIndex(expectedMood));
-        QCOMPARE(fresh.ordersNumbersAreIncremental, expectedIncremental);
+        QCOMPARE(fresh.ordersNumbersAreIncremental(), expectedIncremental);
     }
 
     void settersStoreTheirSwitches()
@@ -316,10 +319,10 @@ private Q_SLOTS:
 
         RestaurantProvider fresh;
         TestWait::waitFor(fresh.loadRestaurantData(), 5s);
-        QCOMPARE(fresh.autoPrintCustomerReceipt, std::optional<bool>(false));
+        QCOMPARE(fresh.autoPrintCustomerReceipt(), std::optional<bool>(false));
         QCOMPARE(printProductsNamesMoodIndex(fresh.printProductsNamesMood()),
             printProductsNamesMoodIndex(PrintProductsNamesMood::arabicOnly));
-        QCOMPARE(fresh.ordersNumbersAreIncremental, std::optional<bool>(false));
+        QCOMPARE(fresh.ordersNumbersAreIncremental(), std::optional<bool>(false));
         QCOMPARE(TestWait::waitFor(fresh.loadMenuMoodIndex(), 5s), std::optional<int>(3));
     }
 
@@ -348,65 +351,64 @@ private Q_SLOTS:
     {
         RestaurantProvider &provider = restaurant();
         fillEveryList(provider);
-        provider.nearPayTerminalTokens.insert("station", "token");
-        provider.productUsedQuantity.insert(1, 2);
-        provider.sizeUsedQuantity.insert(21, 1);
+        provider.setNearPayTerminalTokensForTest({{"station", "token"}});
+        provider.setUsedQuantitiesForTest({{1, 2}}, {{21, 1}});
         provider.changeAutoPrintCustomerReceipt(false);
         QSignalSpy changed(&provider, &RestaurantProvider::changed);
         provider.clearRestaurantData();
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!provider.restaurantSettings);
-        QVERIFY(provider.paymentMethods.isEmpty());
-        QVERIFY(provider.categories.isEmpty());
-        QVERIFY(provider.products.isEmpty());
-        QVERIFY(provider.supplementaryOptions.isEmpty());
-        QVERIFY(provider.tableSections.isEmpty());
-        QVERIFY(provider.tables.isEmpty());
-        QVERIFY(provider.coupons.isEmpty());
-        QVERIFY(provider.appKeys.isEmpty());
-        QVERIFY(provider.deliveryWorkers.isEmpty());
-        QVERIFY(provider.insurancePots.isEmpty());
-        QVERIFY(provider.salesChannels.isEmpty());
-        QVERIFY(provider.nearPayTerminalTokens.isEmpty());
-        QVERIFY(provider.productUsedQuantity.isEmpty());
-        QVERIFY(provider.sizeUsedQuantity.isEmpty());
-        QCOMPARE(provider.supplementaryCategories.size(), 1);
-        QCOMPARE(provider.expenditures.size(), 1);
-        QCOMPARE(provider.taxGroups.size(), 1);
-        QCOMPARE(provider.autoPrintCustomerReceipt, std::optional<bool>(false));
+        QVERIFY(!provider.restaurantSettings());
+        QVERIFY(provider.paymentMethods().isEmpty());
+        QVERIFY(provider.categories().isEmpty());
+        QVERIFY(provider.products().isEmpty());
+        QVERIFY(provider.supplementaryOptions().isEmpty());
+        QVERIFY(provider.tableSections().isEmpty());
+        QVERIFY(provider.tables().isEmpty());
+        QVERIFY(provider.coupons().isEmpty());
+        QVERIFY(provider.appKeys().isEmpty());
+        QVERIFY(provider.deliveryWorkers().isEmpty());
+        QVERIFY(provider.insurancePots().isEmpty());
+        QVERIFY(provider.salesChannels().isEmpty());
+        QVERIFY(provider.nearPayTerminalTokens().isEmpty());
+        QVERIFY(provider.productUsedQuantity().isEmpty());
+        QVERIFY(provider.sizeUsedQuantity().isEmpty());
+        QCOMPARE(provider.supplementaryCategories().size(), 1);
+        QCOMPARE(provider.expenditures().size(), 1);
+        QCOMPARE(provider.taxGroups().size(), 1);
+        QCOMPARE(provider.autoPrintCustomerReceipt(), std::optional<bool>(false));
     }
 
     void stockCountersFollowTrackedProductsOnly()
     {
         RestaurantProvider &provider = restaurant();
-        provider.products = listOf<Product>(productsFixture);
-        const auto tea = provider.products.at(0);
-        const auto cake = provider.products.at(1);
+        provider.setListForTest<Product>(listOf<Product>(productsFixture));
+        const auto tea = provider.products().at(0);
+        const auto cake = provider.products().at(1);
         QVERIFY(tea->isQuantityProduct());
         QSignalSpy changed(&provider, &RestaurantProvider::changed);
 
         provider.productQuantityUsed(*tea, 3);
         provider.productQuantityUsed(*tea, -1);
-        QCOMPARE(provider.productUsedQuantity.value(1), 2);
+        QCOMPARE(provider.productUsedQuantity().value(1), 2);
         QCOMPARE(tea->quantity(), 8);
 
         // A product without a back-end quantity is not tracked.
         QVERIFY(!cake->isQuantityProduct());
         provider.productQuantityUsed(*cake, 5, &cake->product_size->first());
-        QVERIFY(!provider.sizeUsedQuantity.contains(21));
+        QVERIFY(!provider.sizeUsedQuantity().contains(21));
 
         // A tracked product's size without an id counts under 0.
         ProductSize noId;
         provider.productQuantityUsed(*tea, 4, &noId);
-        QCOMPARE(provider.sizeUsedQuantity.value(0), 4);
+        QCOMPARE(provider.sizeUsedQuantity().value(0), 4);
         QCOMPARE(changed.count(), 4);
     }
 
     void menuGoesToTheDisplayWithTheVatRate()
     {
         RestaurantProvider &provider = restaurant();
-        provider.products = listOf<Product>(productsFixture);
-        provider.supplementaryOptions = listOf<SupplementaryOption>("[{'id': 5}]");
+        provider.setListForTest<Product>(listOf<Product>(productsFixture));
+        provider.setListForTest<SupplementaryOption>(listOf<SupplementaryOption>("[{'id': 5}]"));
         int calls = 0;
         double vat = 0;
         qsizetype productCount = 0;
@@ -420,8 +422,8 @@ private Q_SLOTS:
         QCOMPARE(calls, 1);
         QCOMPARE(vat, 15.0);
         QCOMPARE(productCount, 2);
-        provider.restaurantSettings = std::make_shared<const RestaurantSettings>(
-            RestaurantSettings::fromJson(parse("{'vat_rate': 5}")));
+        provider.setRestaurantSettingsForTest(std::make_shared<const RestaurantSettings>(
+            RestaurantSettings::fromJson(parse("{'vat_rate': 5}"))));
         provider.sendProductsSettingsToClientScreen();
         QCOMPARE(vat, 5.0);
     }

@@ -252,15 +252,15 @@ private Q_SLOTS:
         const auto request = f->backend().lastRequest();
         QCOMPARE(request.query.size(), 1);
         QCOMPARE(request.queryValue(QStringLiteral("phone")), QStringLiteral("0512345678"));
-        QCOMPARE(f->insurance().searchedInsurances.size(), 2);
-        QCOMPARE(f->insurance().searchedInsurances[0].id, std::optional<qint64>(3));
-        QCOMPARE(f->insurance().searchedInsurances[1].id, std::optional<qint64>(5));
+        QCOMPARE(f->insurance().searchedInsurances().size(), 2);
+        QCOMPARE(f->insurance().searchedInsurances()[0].id, std::optional<qint64>(3));
+        QCOMPARE(f->insurance().searchedInsurances()[1].id, std::optional<qint64>(5));
 
         f->backend().setReply("GET", SyncFixture::api("insurances"),
             FakeReply::json(Json {{"message", "down"}, {"ar_message", "down"}}, 500));
         QCOMPARE(await(f->insurance().searchInsurances(QStringLiteral("A"), std::nullopt, std::nullopt)),
             std::optional<QString>(QStringLiteral("down")));
-        QVERIFY(f->insurance().searchedInsurances.isEmpty());
+        QVERIFY(f->insurance().searchedInsurances().isEmpty());
     }
 };
 

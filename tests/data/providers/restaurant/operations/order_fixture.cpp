@@ -55,17 +55,18 @@ OrderFixture::OrderFixture()
     }
     RestaurantProvider &catalogueService = restaurant();
     for (const auto &item : catalogue["products"]) {
-        catalogueService.products.append(std::make_shared<Product>(Product::fromJson(item)));
+        catalogueService.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(item)));
     }
     for (const auto &item : catalogue["supplementaryOptions"]) {
-        catalogueService.supplementaryOptions.append(
+        catalogueService.appendToListForTest<SupplementaryOption>(
             std::make_shared<SupplementaryOption>(SupplementaryOption::fromJson(item)));
     }
     for (const auto &item : catalogue["salesChannels"]) {
-        catalogueService.salesChannels.append(std::make_shared<SalesChannel>(SalesChannel::fromJson(item)));
+        catalogueService.appendToListForTest<SalesChannel>(
+            std::make_shared<SalesChannel>(SalesChannel::fromJson(item)));
     }
     for (const auto &item : catalogue["tables"]) {
-        catalogueService.tables.append(std::make_shared<Table>(Table::fromJson(item)));
+        catalogueService.appendToListForTest<Table>(std::make_shared<Table>(Table::fromJson(item)));
     }
     setSettings(Json {{"vat_rate", 15}, {"ar_business_name", "مطعم البيت"}, {"tax_no", "300000000000003"}});
 
@@ -104,31 +105,31 @@ void OrderFixture::restartServices()
     // The catalogue is what the program would load again; the services of
     // the next start take a copy of it as it stands.
     const RestaurantProvider &filled = restaurant();
-    const auto products = filled.products;
-    const auto supplementaryOptions = filled.supplementaryOptions;
-    const auto salesChannels = filled.salesChannels;
-    const auto tables = filled.tables;
-    const auto paymentMethods = filled.paymentMethods;
-    const auto settings = filled.restaurantSettings;
+    const auto products = filled.products();
+    const auto supplementaryOptions = filled.supplementaryOptions();
+    const auto salesChannels = filled.salesChannels();
+    const auto tables = filled.tables();
+    const auto paymentMethods = filled.paymentMethods();
+    const auto settings = filled.restaurantSettings();
     m_services->restartServices();
     ServiceRegistry &registry = m_services->registry();
     registry.use<OrderContext>(m_orderContext);
     registry.add<RestaurantProvider>([=] {
         auto copy = std::make_unique<RestaurantProvider>();
-        copy->products = products;
-        copy->supplementaryOptions = supplementaryOptions;
-        copy->salesChannels = salesChannels;
-        copy->tables = tables;
-        copy->paymentMethods = paymentMethods;
-        copy->restaurantSettings = settings;
+        copy->setListForTest(products);
+        copy->setListForTest(supplementaryOptions);
+        copy->setListForTest(salesChannels);
+        copy->setListForTest(tables);
+        copy->setListForTest(paymentMethods);
+        copy->setRestaurantSettingsForTest(settings);
         return copy;
     });
 }
 
 void OrderFixture::setSettings(const Json &document)
 {
-    restaurant().restaurantSettings
-        = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(document));
+    restaurant().setRestaurantSettingsForTest(
+        std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(document)));
 }
 
 std::shared_ptr<Product> OrderFixture::product(qint64 id)
@@ -152,7 +153,7 @@ ProductSize OrderFixture::size(qint64 productId, qint64 sizeId)
 
 SupplementaryOptionChoice OrderFixture::option(qint64 linkId, qint64 quantity)
 {
-    for (const auto &candidate : restaurant().supplementaryOptions) {
+    for (const auto &candidate : restaurant().supplementaryOptions()) {
         if (candidate->id == linkId) {
             return SupplementaryOptionChoice {*candidate, quantity};
         }
@@ -162,7 +163,7 @@ SupplementaryOptionChoice OrderFixture::option(qint64 linkId, qint64 quantity)
 
 std::shared_ptr<SalesChannel> OrderFixture::channel(qint64 id)
 {
-    for (const auto &candidate : restaurant().salesChannels) {
+    for (const auto &candidate : restaurant().salesChannels()) {
         if (candidate->id == id) {
             return candidate;
         }
@@ -172,7 +173,7 @@ std::shared_ptr<SalesChannel> OrderFixture::channel(qint64 id)
 
 std::shared_ptr<Table> OrderFixture::table(qint64 id)
 {
-    for (const auto &candidate : restaurant().tables) {
+    for (const auto &candidate : restaurant().tables()) {
         if (candidate->id == id) {
             return candidate;
         }

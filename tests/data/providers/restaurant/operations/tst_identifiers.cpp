@@ -273,7 +273,7 @@ private Q_SLOTS:
         QFETCH(QString, number);
         m_context.shiftCounter = [counter] { return answer(counter); };
         m_context.deviceOrder = [stationOrder] { return answer(stationOrder); };
-        restaurant().ordersNumbersAreIncremental = true;
+        restaurant().setStationSwitchesForTest(restaurant().autoPrintCustomerReceipt(), true);
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), number);
     }
 
@@ -281,7 +281,7 @@ private Q_SLOTS:
     {
         // Until the shift and station services are plugged in: a counter of
         // this run, on station 0.
-        QCOMPARE(restaurant().ordersNumbersAreIncremental, std::optional<bool>());
+        QCOMPARE(restaurant().ordersNumbersAreIncremental(), std::optional<bool>());
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), QStringLiteral("1"));
         QCOMPARE(TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()), QStringLiteral("2"));
     }
@@ -290,7 +290,7 @@ private Q_SLOTS:
     {
         QRandomGenerator seeded(20260109);
         OrderIdentifiers::setRandomSource([&seeded](int bound) { return int(seeded.bounded(bound)); });
-        restaurant().ordersNumbersAreIncremental = false;
+        restaurant().setStationSwitchesForTest(restaurant().autoPrintCustomerReceipt(), false);
         bool counterAsked = false;
         m_context.shiftCounter = [&counterAsked] {
             counterAsked = true;
@@ -321,7 +321,7 @@ private Q_SLOTS:
 
     void poolNumbersMoveIntoTheStationsRange()
     {
-        restaurant().ordersNumbersAreIncremental = false;
+        restaurant().setStationSwitchesForTest(restaurant().autoPrintCustomerReceipt(), false);
         m_context.deviceOrder = [] { return answer(3); };
         for (int i = 0; i < 50; ++i) {
             const int n = TestWait::waitFor(OrderIdentifiersTestAccess::orderNumber()).toInt();
@@ -453,11 +453,11 @@ private Q_SLOTS:
     void secondStage()
     {
         QVERIFY(!EInvoiceQr::isSecondStageActivated());
-        restaurant().restaurantSettings = std::make_shared<RestaurantSettings>(
-            RestaurantSettings::fromJson(Json {{"is_phase_two_compliance", true}}));
+        restaurant().setRestaurantSettingsForTest(std::make_shared<RestaurantSettings>(
+            RestaurantSettings::fromJson(Json {{"is_phase_two_compliance", true}})));
         QVERIFY(isSecondStageActivated());
-        restaurant().restaurantSettings
-            = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json::object()));
+        restaurant().setRestaurantSettingsForTest(
+            std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json::object())));
         QVERIFY(!isSecondStageActivated());
     }
 };

@@ -383,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(await(Access::increase(order, 1, tea)));
         QVERIFY(await(Access::decrease(order, 1, tea)));
         QVERIFY(await(Access::addItem(order, f->product(20), 2)));
-        QCOMPARE(f->restaurant().productUsedQuantity.value(20), 2);
+        QCOMPARE(f->restaurant().productUsedQuantity().value(20), 2);
         QVERIFY(!order->canBeDeleted());
 
         QVERIFY(!await(Access::deleteOrder(order)));
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(tea->additions.isEmpty());
         QVERIFY(tea->decreases.isEmpty());
         QVERIFY(order->returns.isEmpty());
-        QCOMPARE(f->restaurant().productUsedQuantity.value(20), 0);
+        QCOMPARE(f->restaurant().productUsedQuantity().value(20), 0);
         QCOMPARE(rowCount("restaurantOrder"), 1);
         QCOMPARE(rowCount("restaurantOrderItem"), 1);
         QCOMPARE(rowCount("restaurantOrderItemReturn"), 0);

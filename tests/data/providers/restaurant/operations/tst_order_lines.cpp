@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(!await(Access::addItem(order, water, 3)));
         QVERIFY(order->items.isEmpty());
         QVERIFY(await(Access::addItem(order, water, 2)));
-        QCOMPARE(f->restaurant().productUsedQuantity.value(20), 2);
+        QCOMPARE(f->restaurant().productUsedQuantity().value(20), 2);
         QCOMPARE(water->quantity(), 0);
         QVERIFY(!await(Access::addItem(order, water, 1)));
 

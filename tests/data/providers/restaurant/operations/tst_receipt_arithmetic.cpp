@@ -185,7 +185,8 @@ private Q_SLOTS:
         registerAppServices(*m_registry);
         auto &restaurant = m_registry->read<RestaurantProvider>();
         for (const qint64 id : {1, 3, 4, 7, 8}) {
-            restaurant.products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", id}})));
+            restaurant.appendToListForTest<Product>(
+                std::make_shared<Product>(Product::fromJson(Json {{"id", id}})));
         }
     }
 

@@ -191,8 +191,8 @@ ServiceFixture::ServiceFixture(ProgramNeighbours kept)
     user.first_name = QStringLiteral("Sara");
     user.last_name = QStringLiteral("Ali");
     session.user = user;
-    registry.read<AuthorizationProvider>().auth = session;
-    shifts().activeShift = shift();
+    registry.read<AuthorizationProvider>().setAuthForTest(session);
+    shifts().setActiveShiftForTest(shift());
     online();
     alerts();
 }

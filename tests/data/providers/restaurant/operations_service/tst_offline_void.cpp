@@ -87,14 +87,17 @@ private Q_SLOTS:
         auto printer = std::make_shared<LocalPrinter>(kitchenPrinterIp, FakeTcpPrinter::programPortText());
         printer->classification = PrinterClassification::kitchen;
         printer->subCategoryIds.insert(3);
-        ServiceRegistry::current()->read<RestaurantPrintingProvider>().printers.append(printer);
+        ServiceRegistry::current()->read<RestaurantPrintingProvider>().setPrintersForTest(
+            ServiceRegistry::current()->read<RestaurantPrintingProvider>().printers()
+                + QList<std::shared_ptr<LocalPrinter>> {printer},
+            ServiceRegistry::current()->read<RestaurantPrintingProvider>().serverPrinters());
 
         // A kitchen display known to this cashier station.
         m_cashier = std::make_unique<LinkStation>(Role::cashier, cashierIp, QStringLiteral("cashier-1"));
         m_kitchen = std::make_unique<LinkStation>(Role::kds, kitchenIp, QStringLiteral("kitchen-1"));
         m_cashier->knows(*m_kitchen);
         m_cashier->environment->shiftOrders
-            = [] { return ServiceRegistry::current()->read<RestaurantOperationProvider>().shiftOrders; };
+            = [] { return ServiceRegistry::current()->read<RestaurantOperationProvider>().shiftOrders(); };
         QVERIFY(m_cashier->listen());
         QVERIFY(m_kitchen->listen());
         ServiceRegistry::current()->use<KdsProviderCashierSide>(*m_cashier->kdsCashier);
@@ -141,7 +144,7 @@ private Q_SLOTS:
         }
         f->settle();
         QVERIFY(m_kitchenPrinter->waitForClosedConnections(1, 10s));
-        QVERIFY(TestWait::waitUntil([&] { return m_kitchen->kds->receipts.size() == 1; }, 5s));
+        QVERIFY(TestWait::waitUntil([&] { return m_kitchen->kds->receipts().size() == 1; }, 5s));
         QCOMPARE(order->isGiftUsageWasConfirmed(), paid);
         QCOMPARE(f->operations().activeOrder(), order);
         f->calls().events.clear();
@@ -173,11 +176,11 @@ private Q_SLOTS:
         QCOMPARE(cancelled->updateItems().size(), 1);
         QVERIFY(m_kitchenPrinter->waitForClosedConnections(2, 10s));
         QVERIFY(!m_kitchenPrinter->connections().last().bytes().isEmpty());
-        QVERIFY(TestWait::waitUntil([&] { return m_kitchen->kds->receipts.size() == 2; }, 5s));
-        QCOMPARE(m_kitchen->kds->receipts.last().uuid, cancelled->restaurantOrderKitchenOperation().uuid);
+        QVERIFY(TestWait::waitUntil([&] { return m_kitchen->kds->receipts().size() == 2; }, 5s));
+        QCOMPARE(m_kitchen->kds->receipts().last().uuid, cancelled->restaurantOrderKitchenOperation().uuid);
 
         // The tab and the table are free.
-        QVERIFY(f->operations().openOrders.isEmpty());
+        QVERIFY(f->operations().openOrders().isEmpty());
         QVERIFY(!f->tables().isTableOccupied(1));
         QVERIFY(!order->isSentToServer());
 

@@ -47,14 +47,14 @@ private Q_SLOTS:
         QCOMPARE(request.path, QStringLiteral("/api/v1/getCashierReceivedOnlineOrders"));
         QCOMPARE(request.queryValue(QStringLiteral("shift_uuid")), QStringLiteral("shift-uuid-1"));
         QCOMPARE(request.queryValue(QStringLiteral("shift_id")), QStringLiteral("501"));
-        QCOMPARE(f.online().onlineOrders.size(), 2);
-        const auto kept = f.online().onlineOrders.at(1);
+        QCOMPARE(f.online().onlineOrders().size(), 2);
+        const auto kept = f.online().onlineOrders().at(1);
 
         // The object is kept and updated; a missing order goes.
         replyWith(f, Json {{"a", onlineOrder(901, "processing")}});
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(false)), std::nullopt);
-        QCOMPARE(f.online().onlineOrders.size(), 1);
-        QCOMPARE(f.online().onlineOrders.first(), kept);
+        QCOMPARE(f.online().onlineOrders().size(), 1);
+        QCOMPARE(f.online().onlineOrders().first(), kept);
         QVERIFY(kept->isOrderStatusProcessing());
 
         // A failed or unreadable fetch keeps the list.
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QVERIFY(f.await(f.online().getCashierReceivedOnlineOrders(false)).has_value());
         replyWith(f, Json::array({Json {{"id", "not a number"}}, 5}));
         QVERIFY(f.await(f.online().getCashierReceivedOnlineOrders(false)).has_value());
-        QCOMPARE(f.online().onlineOrders, QList<std::shared_ptr<OnlineOrder>> {kept});
+        QCOMPARE(f.online().onlineOrders(), QList<std::shared_ptr<OnlineOrder>> {kept});
     }
 
     void newOrderEventNowAndAlertLater()
@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(TestWait::waitUntil([&] { return alert.size() == 1; }, 2s));
 
         // Once no order waits with status sent, the timer stops at its next tick.
-        f.online().onlineOrders.first()->status_text = QStringLiteral("processing");
+        f.online().onlineOrders().first()->status_text = QStringLiteral("processing");
         QVERIFY(f.alerts().isAlertTimerActive());
         f.clock().advance(100ms);
         QVERIFY(TestWait::waitUntil([&] { return !f.alerts().isAlertTimerActive(); }, 2s));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         f.backend().setReply(
             "POST", "/api/v1/loyalty/acceptOnlineOrder", FakeReply::json(Json {{"message", "ok"}}));
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(false)), std::nullopt);
-        const auto online = f.online().onlineOrders.first();
+        const auto online = f.online().onlineOrders().first();
         f.operations().setActiveOnlineOrder(*online);
 
         QCOMPARE(f.await(f.online().acceptOnlineOrder(*online)), std::nullopt);
@@ -165,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(local->outsideSourcePayments.size(), 1);
         QVERIFY(local->isConfirmed());
         QCOMPARE(local->kitchenReceipts.size(), 1);
-        QVERIFY(f.operations().openOrders.isEmpty());
-        QVERIFY(!f.operations().activeOnlineOrder);
+        QVERIFY(f.operations().openOrders().isEmpty());
+        QVERIFY(!f.operations().activeOnlineOrder());
         QCOMPARE(f.calls().matching(QStringLiteral("upload:")).size(), 1);
     }
 
@@ -177,8 +177,8 @@ private Q_SLOTS:
         f.backend().setReply(
             "POST", "/api/v1/loyalty/cancelOnlineOrder", FakeReply::json(Json {{"message", "ok"}}));
         QCOMPARE(f.await(f.online().getCashierReceivedOnlineOrders(false)), std::nullopt);
-        QCOMPARE(f.await(f.online().rejectOnlineOrder(*f.online().onlineOrders.first())), std::nullopt);
-        QVERIFY(f.online().onlineOrders.first()->isOrderStatusCanceled());
+        QCOMPARE(f.await(f.online().rejectOnlineOrder(*f.online().onlineOrders().first())), std::nullopt);
+        QVERIFY(f.online().onlineOrders().first()->isOrderStatusCanceled());
     }
 
     void periodicCompletion_data()
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(
             f.backend().requests("POST", "/api/v1/loyalty/completeOnlineOrder").isEmpty()); // no local order
 
-        const auto online = f.online().onlineOrders.first();
+        const auto online = f.online().onlineOrders().first();
         QCOMPARE(f.await(f.operations().createOrderFormOnlineOrder(*online, std::nullopt)), std::nullopt);
         const auto local = online->localOrder();
         QVERIFY(local);
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(f.await(f.online().completeAllOnlineOrders()),
             std::optional<QString>(QStringLiteral("No orders to complete")));
         f.online().clearData();
-        QVERIFY(f.online().onlineOrders.isEmpty());
-        QVERIFY(f.online().lastLoadTime.has_value());
+        QVERIFY(f.online().onlineOrders().isEmpty());
+        QVERIFY(f.online().lastLoadTime().has_value());
     }
 };
 

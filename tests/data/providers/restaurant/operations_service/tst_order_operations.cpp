@@ -194,7 +194,7 @@ const QHash<QString, Scenario> &scenarios()
             }},
         {QStringLiteral("expenditure without shift"),
             [](ServiceFixture &f) {
-                f.shifts().activeShift.reset();
+                f.shifts().setActiveShiftForTest(std::nullopt);
                 return f.await(f.operations().addExpenditure(
                     Expenditure(), std::nullopt, std::nullopt, QStringLiteral("gas"), TaxGroup(), 10));
             }},
@@ -231,7 +231,7 @@ const QHash<QString, Scenario> &scenarios()
         {QStringLiteral("receipt without second-stage string"),
             [](ServiceFixture &f) {
                 f.setSettingsWith(Json {{"is_phase_two_compliance", true}});
-                f.restaurant().autoPrintCustomerReceipt = false;
+                f.restaurant().setStationSwitchesForTest(false, f.restaurant().ordersNumbersAreIncremental());
                 const Order order = paidOrder(f);
                 return f.await(f.operations().printOrderReceipt(order));
             }},
@@ -310,8 +310,8 @@ private Q_SLOTS:
         ServiceFixture f;
         const Order order = f.createOrder();
         QCOMPARE(f.add(order, 7, 2), std::nullopt);
-        QCOMPARE(f.operations().openOrders.size(), 1);
-        QCOMPARE(f.operations().shiftOrders.size(), 1);
+        QCOMPARE(f.operations().openOrders().size(), 1);
+        QCOMPARE(f.operations().shiftOrders().size(), 1);
         QVERIFY(f.calls().events.contains(
             QStringLiteral("mirror:") + QString::number(*order->restaurantOrder().id)));
 
@@ -338,9 +338,9 @@ private Q_SLOTS:
         QCOMPARE(f.calls().matching(QStringLiteral("print:")), QStringList {QStringLiteral("print:") + id});
         QVERIFY(f.calls().indexOf(QStringLiteral("print:") + id)
             < f.calls().indexOf(QStringLiteral("upload:") + id));
-        QVERIFY(f.operations().openOrders.isEmpty());
+        QVERIFY(f.operations().openOrders().isEmpty());
         QCOMPARE(f.operations().activeOrder(), nullptr);
-        QVERIFY(f.operations().shiftOrders.contains(order));
+        QVERIFY(f.operations().shiftOrders().contains(order));
 
         QCOMPARE(f.await(f.operations().completePayment({ServiceFixture::cash()}, order)),
             std::optional<QString>(QStringLiteral("Already paid")));
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(cancelledBatch->updateItems().size(), 2);
         QCOMPARE(f.calls().matching(QStringLiteral("credit:")).size(), paid ? 1 : 0);
         QVERIFY(!f.tables().isTableOccupied(1));
-        QVERIFY(f.operations().openOrders.isEmpty());
+        QVERIFY(f.operations().openOrders().isEmpty());
         QCOMPARE(f.calls().matching(QStringLiteral("upload:")).size(), 1);
 
         const auto stored = f.reload(*order);
@@ -490,7 +490,7 @@ private Q_SLOTS:
         QCOMPARE(order->kitchenReceipts.size(), 2);
         QCOMPARE(order->kitchenReceipts.last()->updateItems().size(), 1);
         QCOMPARE(f.calls().matching(QStringLiteral("kds")).size(), 1);
-        QVERIFY(f.operations().openOrders.isEmpty());
+        QVERIFY(f.operations().openOrders().isEmpty());
         QVERIFY(!f.tables().isTableOccupied(1));
         // The gift's use is left to the upload.
         QVERIFY(!order->isGiftUsageWasConfirmed());
@@ -538,7 +538,7 @@ private Q_SLOTS:
         QCOMPARE(order->kitchenReceipts.last()->updateItems().size(), 1);
         QCOMPARE(order->isCanceled(), cancelsOrder);
         QCOMPARE(f.tables().isTableOccupied(1), !cancelsOrder);
-        QVERIFY(f.operations().openOrders.isEmpty());
+        QVERIFY(f.operations().openOrders().isEmpty());
 
         const auto stored = f.reload(*order);
         QCOMPARE(stored->isCanceled(), cancelsOrder);
@@ -670,7 +670,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, autoPrint);
         ServiceFixture f;
-        f.restaurant().autoPrintCustomerReceipt = autoPrint;
+        f.restaurant().setStationSwitchesForTest(autoPrint, f.restaurant().ordersNumbersAreIncremental());
         const Order order = f.createOrder();
         f.add(order, 7);
         f.calls().events.clear();
@@ -733,7 +733,7 @@ private Q_SLOTS:
             QCOMPARE(order->kitchenReceipts.size(), 1);
             QCOMPARE(f.calls().matching(QStringLiteral("kds")).size(), 1);
             QCOMPARE(f.calls().matching(QStringLiteral("upload:")).size(), 1);
-            QVERIFY(f.operations().openOrders.isEmpty());
+            QVERIFY(f.operations().openOrders().isEmpty());
         } else {
             QCOMPARE(order->kitchenReceipts.size(), batchesBefore);
             QVERIFY(f.calls().matching(QStringLiteral("upload:")).isEmpty());
@@ -755,7 +755,7 @@ private Q_SLOTS:
         QFETCH(bool, paid);
         QFETCH(bool, printAllReturnOrders);
         ServiceFixture f;
-        f.restaurant().autoPrintCustomerReceipt = false;
+        f.restaurant().setStationSwitchesForTest(false, f.restaurant().ordersNumbersAreIncremental());
         const Order order = f.createOrder(*f.table(1));
         f.add(order, 7, 2);
         QCOMPARE(f.await(f.operations().sendOrderToKitchen(order, true, false)), std::nullopt);
@@ -798,8 +798,8 @@ private Q_SLOTS:
         QFETCH(double, amount);
         QFETCH(bool, settles);
         ServiceFixture f;
-        f.restaurant().paymentMethods = {std::make_shared<PaymentMethod>(ServiceFixture::cash()),
-            std::make_shared<PaymentMethod>(PaymentMethod::fromJson(Json {{"id", 9}, {"type", 4}}))};
+        f.restaurant().setListForTest<PaymentMethod>({std::make_shared<PaymentMethod>(ServiceFixture::cash()),
+            std::make_shared<PaymentMethod>(PaymentMethod::fromJson(Json {{"id", 9}, {"type", 4}}))});
         const Order other = f.createOrder();
         f.add(other, 8);
         const Order order = f.createOrder();
@@ -817,7 +817,7 @@ private Q_SLOTS:
 
         QCOMPARE(order->isPaid(), settles);
         QVERIFY(!other->isPaid());
-        QCOMPARE(f.operations().settledCardReferences.contains(reference), settles);
+        QCOMPARE(f.operations().settledCardReferences().contains(reference), settles);
         if (settles) {
             QCOMPARE(order->payments.size(), 1);
             const auto stored = f.reload(*order);
@@ -855,10 +855,10 @@ private Q_SLOTS:
         ServiceFixture f;
         const Order order = f.createOrder();
         QCOMPARE(f.add(order, 20, 2), std::nullopt);
-        QCOMPARE(f.restaurant().productUsedQuantity.value(20), 2);
+        QCOMPARE(f.restaurant().productUsedQuantity().value(20), 2);
         QCOMPARE(f.await(f.operations().deleteItemFromOrder(order->items.first(), order)), std::nullopt);
         QVERIFY(order->items.isEmpty());
-        QCOMPARE(f.restaurant().productUsedQuantity.value(20), 0);
+        QCOMPARE(f.restaurant().productUsedQuantity().value(20), 0);
         QCOMPARE(f.add(f.createOrder(), 20, 2), std::nullopt);
     }
 
@@ -869,29 +869,29 @@ private Q_SLOTS:
         f.add(first, 7);
         const Order second = f.createOrder();
         f.add(second, 8);
-        QCOMPARE(f.operations().openOrders, (QList<Order> {first, second}));
+        QCOMPARE(f.operations().openOrders(), (QList<Order> {first, second}));
         QCOMPARE(f.operations().activeOrder(), second);
 
         f.operations().removeActiveOrder(first); // not the active tab: nothing
-        QCOMPARE(f.operations().openOrders.size(), 2);
+        QCOMPARE(f.operations().openOrders().size(), 2);
 
         f.operations().setActiveOnlineOrder(OnlineOrder());
         f.operations().setActiveOrder(second, false, true);
-        QVERIFY(!f.operations().activeOnlineOrder); // re-selecting still hides the online order
+        QVERIFY(!f.operations().activeOnlineOrder()); // re-selecting still hides the online order
 
         f.operations().setActiveOrder(first, false, true);
         f.operations().removeActiveOrder(first);
-        QCOMPARE(f.operations().activeIndex, 0);
+        QCOMPARE(f.operations().activeIndex(), 0);
         QCOMPARE(f.operations().activeOrder(), second);
         // Nothing of it went to the kitchen: the order itself is gone (its
         // deletion runs on the database worker).
-        QVERIFY(TestWait::waitUntil([&] { return !f.operations().shiftOrders.contains(first); }, 10s));
+        QVERIFY(TestWait::waitUntil([&] { return !f.operations().shiftOrders().contains(first); }, 10s));
         QCOMPARE(
             f.await(RestaurantOrder().select().id().equals(*first->restaurantOrder().id).toList()).size(), 0);
 
         f.operations().removeActiveOrder(second);
-        QVERIFY(f.operations().openOrders.isEmpty());
-        QCOMPARE(f.operations().activeIndex, 0);
+        QVERIFY(f.operations().openOrders().isEmpty());
+        QCOMPARE(f.operations().activeIndex(), 0);
         QCOMPARE(f.operations().activeOrder(), nullptr);
     }
 
@@ -914,12 +914,12 @@ private Q_SLOTS:
         // As after a restart: memory is gone, the database is opened again.
         NorvaneConnectionRegistry::instance().closeAll();
         f.operations().clearOrders();
-        f.operations().openOrders.clear();
+        f.operations().setOpenOrdersForTest({}, f.operations().activeIndex());
         f.tables().clearAllTables();
         f.await(f.operations().loadOrderInShift());
         f.await(f.tables().loadTablesFromLocalStorage());
 
-        QCOMPARE(f.operations().shiftOrders.size(), 2);
+        QCOMPARE(f.operations().shiftOrders().size(), 2);
         const Order dineInAgain = f.operations().orderById(*dineIn->restaurantOrder().id);
         const Order takeAwayAgain = f.operations().orderById(*takeAway->restaurantOrder().id);
         QVERIFY(dineInAgain && takeAwayAgain);

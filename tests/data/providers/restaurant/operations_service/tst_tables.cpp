@@ -78,7 +78,7 @@ private Q_SLOTS:
         const Order order = f.createOrder(Table::nonIdentifiedTable());
         f.settle();
         QVERIFY(order->isDienIn());
-        QVERIFY(f.tables().tableOrders.isEmpty());
+        QVERIFY(f.tables().tableOrders().isEmpty());
         QVERIFY(f.calls().matching(QStringLiteral("publish:")).isEmpty());
         QCOMPARE(storedMap(f), QStringLiteral("<none>"));
     }
@@ -89,9 +89,9 @@ private Q_SLOTS:
         f.await(
             SharedPreferencesController::saveItem(QStringLiteral("{\"7\": [\"12\", 13, \"z\"], \"x\": [1]}"),
                 *TablesProvider::_keyTablesNameForShift(), &f.tables()));
-        f.tables().tableOrders.insert(7, {5});
+        f.tables().setTableOrdersForTest({{7, {5}}});
         f.await(f.tables().loadTablesFromLocalStorage());
-        QCOMPARE(f.tables().tableOrders, (QMap<qint64, QList<qint64>> {{7, {5, 12, 13}}}));
+        QCOMPARE(f.tables().tableOrders(), (QMap<qint64, QList<qint64>> {{7, {5, 12, 13}}}));
         QVERIFY(f.calls().matching(QStringLiteral("publish:")).isEmpty());
     }
 
@@ -110,10 +110,10 @@ private Q_SLOTS:
         ScopedRecordingSink sink;
         f.await(SharedPreferencesController::saveItem(
             stored, *TablesProvider::_keyTablesNameForShift(), &f.tables()));
-        f.tables().tableOrders.insert(3, {9});
+        f.tables().setTableOrdersForTest({{3, {9}}});
         f.await(f.tables().loadTablesFromLocalStorage());
         QVERIFY(TestWait::waitUntil([&] { return !sink->events().isEmpty(); }, 2s));
-        QCOMPARE(f.tables().tableOrders, (QMap<qint64, QList<qint64>> {{3, {9}}}));
+        QCOMPARE(f.tables().tableOrders(), (QMap<qint64, QList<qint64>> {{3, {9}}}));
     }
 
     void moving_data()
@@ -127,22 +127,22 @@ private Q_SLOTS:
     {
         QFETCH(bool, targetHoldsOrders);
         ServiceFixture f;
-        f.restaurant().tables.append(std::make_shared<Table>(tableWithId(2)));
+        f.restaurant().appendToListForTest<Table>(std::make_shared<Table>(tableWithId(2)));
         const Order moved = f.createOrder(*f.table(1));
         const Order staying = targetHoldsOrders ? f.createOrder(tableWithId(2)) : nullptr;
         f.settle();
-        const auto before = f.tables().tableOrders;
+        const auto before = f.tables().tableOrders();
         QSignalSpy notified(&f.tables(), &TablesProvider::changed);
 
         f.await(f.tables().moveOrdersFromTableToAnother(*f.table(1), tableWithId(2)));
         f.settle();
         if (targetHoldsOrders) {
-            QCOMPARE(f.tables().tableOrders, before);
+            QCOMPARE(f.tables().tableOrders(), before);
             QCOMPARE(moved->restaurantOrder().table_id, std::optional<qint64>(1));
             QCOMPARE(notified.size(), 0);
         } else {
-            QCOMPARE(
-                f.tables().tableOrders, (QMap<qint64, QList<qint64>> {{2, {*moved->restaurantOrder().id}}}));
+            QCOMPARE(f.tables().tableOrders(),
+                (QMap<qint64, QList<qint64>> {{2, {*moved->restaurantOrder().id}}}));
             QCOMPARE(moved->restaurantOrder().table_id, std::optional<qint64>(2));
             QCOMPARE(f.reload(*moved)->restaurantOrder().table_id, std::optional<qint64>(2));
             QCOMPARE(notified.size(), 1);
@@ -155,17 +155,19 @@ private Q_SLOTS:
         ServiceFixture f;
         const QDateTime early = f.clock().now();
         const QDateTime late = early.addSecs(300);
-        f.network().tablesOfOtherDevices.insert(QStringLiteral("station-a"),
+        TablesOfOtherDevices reported;
+        reported.insert(QStringLiteral("station-a"),
             {OccupiedTableByOtherUser {QStringLiteral("station-a"), QStringLiteral("7"), early},
                 OccupiedTableByOtherUser {QStringLiteral("station-a"), QStringLiteral("seven"), early},
                 OccupiedTableByOtherUser {QStringLiteral("station-a"), std::nullopt, early}});
-        f.network().tablesOfOtherDevices.insert(QStringLiteral("station-b"),
+        reported.insert(QStringLiteral("station-b"),
             {OccupiedTableByOtherUser {QStringLiteral("station-b"), QStringLiteral("7"), late},
                 OccupiedTableByOtherUser {QStringLiteral("station-b"), QStringLiteral("9"), std::nullopt}});
+        f.network().setTablesOfOtherDevicesForTest(reported);
         QSignalSpy notified(&f.tables(), &TablesProvider::changed);
         f.tables().afterReceiveTablesFromOtherDevices();
         QCOMPARE(notified.size(), 1);
-        QCOMPARE(f.tables().tablesOccupiedByOthers.size(), 2);
+        QCOMPARE(f.tables().tablesOccupiedByOthers().size(), 2);
         QCOMPARE(f.tables().getOccupiedTableByOtherUser(7), std::optional<QDateTime>(late));
         QVERIFY(f.tables().isTableOccupiedByOtherUser(9));
         QVERIFY(!f.tables().isTableOccupiedByOtherUser(std::nullopt));

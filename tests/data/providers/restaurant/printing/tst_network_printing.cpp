@@ -408,12 +408,19 @@ private Q_SLOTS:
         QVERIFY(kitchen.listen(QHostAddress(QStringLiteral("127.0.0.4"))));
         QVERIFY(switchedOff.listen(QHostAddress(QStringLiteral("127.0.0.5"))));
         auto &printing = m_services->printing();
-        printing.printers.append(networkPrinter("127.0.0.2"));
-        printing.printers.append(networkPrinter("127.0.0.4"));
-        printing.printers.last()->classification = PrinterClassification::kitchen;
-        printing.printers.append(networkPrinter("127.0.0.5"));
-        printing.printers.last()->activated = false;
-        printing.serverPrinters.append(networkPrinter("127.0.0.3"));
+        printing.setPrintersForTest(
+            printing.printers() + QList<std::shared_ptr<LocalPrinter>> {networkPrinter("127.0.0.2")},
+            printing.serverPrinters());
+        printing.setPrintersForTest(
+            printing.printers() + QList<std::shared_ptr<LocalPrinter>> {networkPrinter("127.0.0.4")},
+            printing.serverPrinters());
+        printing.printers().last()->classification = PrinterClassification::kitchen;
+        printing.setPrintersForTest(
+            printing.printers() + QList<std::shared_ptr<LocalPrinter>> {networkPrinter("127.0.0.5")},
+            printing.serverPrinters());
+        printing.printers().last()->activated = false;
+        printing.setPrintersForTest(printing.printers(),
+            printing.serverPrinters() + QList<std::shared_ptr<LocalPrinter>> {networkPrinter("127.0.0.3")});
         const auto usbDevice = FakeUsbPrinterFacility::device("Counter", QStringLiteral("04b8"), "1-1");
         m_services->usbFacility->setDevices({usbDevice});
         TestWait::waitFor(m_services->usb().scanForUSBPrinter(), 1s);
@@ -468,12 +475,15 @@ private Q_SLOTS:
         QVERIFY(knownSecond.listen(QHostAddress(QStringLiteral("127.0.0.60"))));
         QVERIFY(fresh.listen(QHostAddress(QStringLiteral("127.0.0.77"))));
         auto &printing = m_services->printing();
-        printing.printers.append(networkPrinter("127.0.0.50"));
-        printing.serverPrinters.append(networkPrinter("127.0.0.60"));
+        printing.setPrintersForTest(
+            printing.printers() + QList<std::shared_ptr<LocalPrinter>> {networkPrinter("127.0.0.50")},
+            printing.serverPrinters());
+        printing.setPrintersForTest(printing.printers(),
+            printing.serverPrinters() + QList<std::shared_ptr<LocalPrinter>> {networkPrinter("127.0.0.60")});
         QSignalSpy changed(&printing, &RestaurantPrintingProvider::changed);
         bool scanningSeen = false;
         connect(&printing, &RestaurantPrintingProvider::changed, this,
-            [&] { scanningSeen |= printing.isScanning; });
+            [&] { scanningSeen |= printing.isScanning(); });
 
         QElapsedTimer clock;
         clock.start();
@@ -481,11 +491,11 @@ private Q_SLOTS:
         const qint64 took = clock.elapsed();
         QVERIFY2(took >= 26 * 50 && took < 26 * 50 + 1500, qPrintable(QString::number(took)));
         QVERIFY(scanningSeen);
-        QVERIFY(!printing.isScanning);
+        QVERIFY(!printing.isScanning());
         QCOMPARE(changed.size(), 2);
 
-        QCOMPARE(printing.printers.size(), 2);
-        const LocalPrinter &found = *printing.printers.last();
+        QCOMPARE(printing.printers().size(), 2);
+        const LocalPrinter &found = *printing.printers().last();
         QCOMPARE(found.ip, QStringLiteral("127.0.0.77"));
         QCOMPARE(found.port, FakeTcpPrinter::programPortText());
         QVERIFY(found.classification == PrinterClassification::cashier);
@@ -521,7 +531,7 @@ private Q_SLOTS:
         QSignalSpy changed(&printing, &RestaurantPrintingProvider::changed);
         TestWait::waitFor(printing.scanNetworkForPrinters(FakeTcpPrinter::programPort()), 1s);
         QCOMPARE(changed.size(), 0);
-        QVERIFY(!printing.isScanning);
+        QVERIFY(!printing.isScanning());
     }
 };
 

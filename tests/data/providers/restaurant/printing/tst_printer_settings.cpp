@@ -126,21 +126,23 @@ private Q_SLOTS:
         QVERIFY(list[0]["subCategoryIds"] == Json::array({5}));
         QVERIFY(!stored(QStringLiteral("M-7:server_printers"), &printing()));
 
-        printing().serverPrinters.append(networkPrinter(QStringLiteral("192.168.1.60")));
+        printing().setPrintersForTest(printing().printers(),
+            printing().serverPrinters()
+                + QList<std::shared_ptr<LocalPrinter>> {networkPrinter(QStringLiteral("192.168.1.60"))});
         printing().saveAllPrinters(false);
         QCOMPARE(changed.size(), 1);
         QVERIFY(stored(QStringLiteral("M-7:server_printers"), &printing()));
 
         printing().deleteLocalPrinter(printer);
-        QVERIFY(printing().printers.isEmpty());
+        QVERIFY(printing().printers().isEmpty());
         QVERIFY(!stored(QStringLiteral("M-7:printers"), &printing()));
         QVERIFY(stored(QStringLiteral("M-7:server_printers"), &printing()));
 
         restartServices();
         TestWait::waitFor(printing().init(), 2s);
-        QVERIFY(printing().printers.isEmpty());
-        QCOMPARE(printing().serverPrinters.size(), 1);
-        QCOMPARE(printing().serverPrinters.first()->ip, QStringLiteral("192.168.1.60"));
+        QVERIFY(printing().printers().isEmpty());
+        QCOMPARE(printing().serverPrinters().size(), 1);
+        QCOMPARE(printing().serverPrinters().first()->ip, QStringLiteral("192.168.1.60"));
     }
 
     void storedPrintersAreReadWithTheirDefaults()
@@ -150,14 +152,14 @@ private Q_SLOTS:
                            "{\"ip\":\"10.0.0.6\",\"port\":\"9200\",\"activated\":false}]"),
             &printing());
         TestWait::waitFor(printing().init(), 2s);
-        QCOMPARE(printing().printers.size(), 2);
-        const LocalPrinter &kitchen = *printing().printers[0];
+        QCOMPARE(printing().printers().size(), 2);
+        const LocalPrinter &kitchen = *printing().printers()[0];
         QVERIFY(kitchen.classification == PrinterClassification::kitchen);
         QCOMPARE(kitchen.port, QStringLiteral("9100"));
         QCOMPARE(kitchen.subCategoryIds.values(), QList<qint64>({3, 4}));
         QVERIFY(kitchen.activated && kitchen.beepBeforePrint
             && kitchen.printKitchenReceiptIfThisIsCashierPrinter);
-        const LocalPrinter &cashier = *printing().printers[1];
+        const LocalPrinter &cashier = *printing().printers()[1];
         QVERIFY(cashier.classification == PrinterClassification::cashier);
         QCOMPARE(cashier.port, QStringLiteral("9200"));
         QVERIFY(!cashier.activated);
@@ -175,14 +177,16 @@ private Q_SLOTS:
     void anUnreadableStoredListLeavesTheListAsItWas()
     {
         QFETCH(QString, text);
-        printing().printers.append(networkPrinter(QStringLiteral("10.0.0.1")));
+        printing().setPrintersForTest(printing().printers()
+                + QList<std::shared_ptr<LocalPrinter>> {networkPrinter(QStringLiteral("10.0.0.1"))},
+            printing().serverPrinters());
         store(QStringLiteral("M-7:printers"), text, &printing());
         store(QStringLiteral("M-7:server_printers"), QStringLiteral("[{\"ip\":\"10.0.0.2\"}]"), &printing());
         TestWait::waitFor(printing().init(), 2s);
-        QCOMPARE(printing().printers.size(), 1);
-        QCOMPARE(printing().printers.first()->ip, QStringLiteral("10.0.0.1"));
+        QCOMPARE(printing().printers().size(), 1);
+        QCOMPARE(printing().printers().first()->ip, QStringLiteral("10.0.0.1"));
         // The other item is read on its own.
-        QCOMPARE(printing().serverPrinters.size(), 1);
+        QCOMPARE(printing().serverPrinters().size(), 1);
         QVERIFY((*m_sink)->events().isEmpty());
     }
 
@@ -192,7 +196,7 @@ private Q_SLOTS:
         m_context = std::make_unique<ScopedPrintingContext>(QString());
         store(QStringLiteral(":printers"), QStringLiteral("[{\"ip\":\"10.0.0.2\"}]"), &printing());
         TestWait::waitFor(printing().init(), 2s);
-        QVERIFY(printing().printers.isEmpty());
+        QVERIFY(printing().printers().isEmpty());
         printing().addNewLocalPrinter(networkPrinter(QStringLiteral("10.0.0.3")));
         QCOMPARE(stored(QStringLiteral(":printers"), &printing()), QStringLiteral("[{\"ip\":\"10.0.0.2\"}]"));
     }
@@ -209,7 +213,7 @@ private Q_SLOTS:
         Auth session;
         session.token = QStringLiteral("t");
         session.user = user;
-        authorization.auth = session;
+        authorization.setAuthForTest(session);
         printing().addNewLocalPrinter(networkPrinter(QStringLiteral("10.0.0.4")));
         const auto text = stored(QStringLiteral("B-12:printers"), &printing());
         QVERIFY(text);
@@ -220,7 +224,7 @@ private Q_SLOTS:
     {
         printing().addNewLocalPrinter(networkPrinter(QStringLiteral("10.0.0.3")));
         printing().clearLocalPrinters();
-        QVERIFY(printing().printers.isEmpty());
+        QVERIFY(printing().printers().isEmpty());
         QVERIFY(stored(QStringLiteral("M-7:printers"), &printing()));
     }
 
@@ -242,8 +246,8 @@ private Q_SLOTS:
         auto deactivated = networkPrinter(QStringLiteral("10.0.0.3"));
         deactivated->activated = false;
         auto server = networkPrinter(QStringLiteral("10.0.0.4"));
-        printing().printers = {first, kitchen, deactivated};
-        printing().serverPrinters = {server};
+        printing().setPrintersForTest({first, kitchen, deactivated}, printing().serverPrinters());
+        printing().setPrintersForTest(printing().printers(), {server});
 
         const auto cashiers = printing().cashierPrinters();
         QCOMPARE(cashiers.size(), 3);
@@ -472,9 +476,9 @@ private Q_SLOTS:
         if (storedValue) {
             store(QStringLiteral("M-7:printFoundingDayLogoSettings"), *storedValue, &foundingDay);
         }
-        foundingDay.printFoundingDayLogo = !read;
+        foundingDay.setPrintFoundingDayLogoForTest(!read);
         TestWait::waitFor(foundingDay.loadPrintFoundingDayLogoSettings(), 1s);
-        QCOMPARE(foundingDay.printFoundingDayLogo, read);
+        QCOMPARE(foundingDay.printFoundingDayLogo(), read);
 
         QSignalSpy changed(&foundingDay, &FoundingDayProvider::changed);
         foundingDay.changeFoundingDayLogoSettings(!read);

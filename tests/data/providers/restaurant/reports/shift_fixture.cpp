@@ -33,8 +33,8 @@ std::shared_ptr<PaymentMethod> methodOf(qint64 id, qint64 type, const char *ar, 
 
 ShiftFixture::ShiftFixture()
 {
-    restaurant().paymentMethods = {methodOf(1, 1, "نقدي", "Cash"), methodOf(2, 2, "شبكة", "Card"),
-        methodOf(3, 3, "تطبيق التوصيل", "Delivery app")};
+    restaurant().setListForTest<PaymentMethod>({methodOf(1, 1, "نقدي", "Cash"),
+        methodOf(2, 2, "شبكة", "Card"), methodOf(3, 3, "تطبيق التوصيل", "Delivery app")});
     Shift row = shift();
     row.start_drawer_amount = 200;
     require(await(row.save()).has_value(), "the shift float could not be saved");
@@ -42,12 +42,12 @@ ShiftFixture::ShiftFixture()
 
 std::shared_ptr<PaymentMethod> ShiftFixture::cash()
 {
-    return restaurant().paymentMethods[0];
+    return restaurant().paymentMethods()[0];
 }
 
 std::shared_ptr<PaymentMethod> ShiftFixture::card()
 {
-    return restaurant().paymentMethods[1];
+    return restaurant().paymentMethods()[1];
 }
 
 PaymentMethod ShiftFixture::payWith(qint64 id, qint64 type, double amount, std::optional<double> change)

@@ -232,8 +232,9 @@ private Q_SLOTS:
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
         f->setSettings(Json {{"vat_rate", 0}, {"tax_no", "300000000000003"}});
-        f->restaurant().products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", 60},
-            {"category_id", 3}, {"en_name", "Meal"}, {"discounted_price", 42}, {"final_price", 42}})));
+        f->restaurant().appendToListForTest<Product>(
+            std::make_shared<Product>(Product::fromJson(Json {{"id", 60}, {"category_id", 3},
+                {"en_name", "Meal"}, {"discounted_price", 42}, {"final_price", 42}})));
         const auto order = f->newOrder();
         QVERIFY(await(Access::addItem(order, f->product(60), 1)));
         QVERIFY(await(Access::sendToKitchen(order)));
@@ -329,7 +330,7 @@ private Q_SLOTS:
         QFETCH(bool, shown);
         const auto order = paidPlatter();
         f->clock().setNow(QDateTime(day, QTime(12, 0), Qt::UTC));
-        ServiceRegistry::current()->read<FoundingDayProvider>().printFoundingDayLogo = switchOn;
+        ServiceRegistry::current()->read<FoundingDayProvider>().setPrintFoundingDayLogoForTest(switchOn);
         const RenderedPage invoice = PageRenderer::layoutOnly(
             OrderReceiptTemplates::orderFullReceiptWithQRDocument(*order, nullptr, std::nullopt));
         QCOMPARE(imagesOfHeight(invoice, 250).size(), size_t(shown ? 1 : 0));

@@ -70,7 +70,7 @@ class ReportsTest : public QObject
         user.id = id;
         user.first_name = QStringLiteral("Sara");
         auth.user = user;
-        ServiceRegistry::current()->read<AuthorizationProvider>().auth = auth;
+        ServiceRegistry::current()->read<AuthorizationProvider>().setAuthForTest(auth);
     }
 
 private Q_SLOTS:
@@ -85,7 +85,7 @@ private Q_SLOTS:
         auto category = std::make_shared<Category>();
         category->id = 3;
         category->ar_name = QStringLiteral("الأطباق");
-        f->restaurant().categories = {category};
+        f->restaurant().setListForTest<Category>({category});
         f->product(8)->ar_name = QStringLiteral("شاي");
         f->product(7)->ar_name = QStringLiteral("طبق");
     }
@@ -228,7 +228,7 @@ private Q_SLOTS:
         pot->id = 2;
         pot->ar_name = QStringLiteral("كوب");
         pot->en_name = QStringLiteral("Cup");
-        f->restaurant().insurancePots = {pot};
+        f->restaurant().setListForTest<InsurancePot>({pot});
         OrderInsurance deposit;
         deposit.insurance_number = QStringLiteral("5260109000");
         deposit.customer_name = QStringLiteral("Omar");

@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(ordersCashInRegister(orders), 103.5);
 
         auto &shifts = ServiceRegistry::current()->read<ShiftProvider>();
-        shifts.activeShift = storedShift(f->shiftId());
+        shifts.setActiveShiftForTest(storedShift(f->shiftId()));
         // 200 + 103.5 + 50 (deposit cash) - 50 (withdrawals) - 20 (refund cash)
         QCOMPARE(await(shifts.currentCashAmountInRegister()), 283.5);
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
         user.id = 7;
         user.first_name = QStringLiteral("Sara");
         auth.user = user;
-        registry.read<AuthorizationProvider>().auth = auth;
+        registry.read<AuthorizationProvider>().setAuthForTest(auth);
         auto &shifts = registry.read<ShiftProvider>();
         QVERIFY(await(shifts.isThereAnActiveShift()));
         f->clock().advance(8h);
@@ -286,7 +286,7 @@ private Q_SLOTS:
             QCOMPARE(stored.status_index, std::optional<qint64>(3));
             QCOMPARE(stored.ended_at, std::optional<QDateTime>(end));
             QCOMPARE(stored.end_drawer_amount, std::optional<double>(280));
-            QVERIFY(!shifts.activeShift);
+            QVERIFY(!shifts.activeShift());
             QVERIFY(TestWait::waitUntil([&] { return facility->jobs.size() == 1; }, 5s));
             const QByteArray job = facility->jobs.first().bytes;
             QVERIFY(job.contains(QByteArray::fromHex("1B2A212602")));
@@ -295,7 +295,7 @@ private Q_SLOTS:
             QCOMPARE(stored.status_index, std::optional<qint64>(2));
             QCOMPARE(stored.ended_at, std::nullopt);
             QCOMPARE(stored.end_drawer_amount, std::nullopt);
-            QVERIFY(shifts.activeShift);
+            QVERIFY(shifts.activeShift());
             TestWait::settle(5s);
             QCOMPARE(facility->jobs.size(), 0);
         }

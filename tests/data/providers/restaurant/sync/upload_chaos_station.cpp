@@ -137,12 +137,12 @@ public:
         PrintingContext::setCurrent(std::make_shared<InertDrawer>());
 
         RestaurantProvider &catalogue = m_registry.read<RestaurantProvider>();
-        catalogue.products.append(std::make_shared<Product>(Product::fromJson(Json {{"id", 7},
+        catalogue.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(Json {{"id", 7},
             {"category_id", 3}, {"en_name", "Platter"}, {"discounted_price", 100}, {"final_price", 100}})));
-        catalogue.restaurantSettings = std::make_shared<RestaurantSettings>(
+        catalogue.setRestaurantSettingsForTest(std::make_shared<RestaurantSettings>(
             RestaurantSettings::fromJson(Json {{"vat_rate", 15}, {"ar_business_name", "مطعم البيت"},
-                {"tax_no", "300000000000003"}, {"activate_kitchen_receipt", false}}));
-        catalogue.autoPrintCustomerReceipt = false;
+                {"tax_no", "300000000000003"}, {"activate_kitchen_receipt", false}})));
+        catalogue.setStationSwitchesForTest(false, catalogue.ordersNumbersAreIncremental());
 
         operations();
         User user;
@@ -153,8 +153,8 @@ public:
         Auth session;
         session.token = QStringLiteral("token-1");
         session.user = user;
-        m_registry.read<AuthorizationProvider>().auth = session;
-        m_registry.read<ShiftProvider>().activeShift = openShift();
+        m_registry.read<AuthorizationProvider>().setAuthForTest(session);
+        m_registry.read<ShiftProvider>().setActiveShiftForTest(openShift());
     }
 
     ~Station()

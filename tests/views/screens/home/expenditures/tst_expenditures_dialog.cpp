@@ -90,7 +90,7 @@ void ExpendituresDialogTest::fill(
 
 QList<Withdrawal> ExpendituresDialogTest::stored() const
 {
-    return TestWait::waitFor(Withdrawal::ofShift(*m_world->read<ShiftProvider>().activeShift->id), 10s);
+    return TestWait::waitFor(Withdrawal::ofShift(*m_world->read<ShiftProvider>().activeShift()->id), 10s);
 }
 
 void ExpendituresDialogTest::fieldChecksComeBeforeTheTaxGroup()

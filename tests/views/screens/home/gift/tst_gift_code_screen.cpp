@@ -152,7 +152,7 @@ void GiftCodeScreenTest::unreachableBackEndSaysSoAndTheDialogStays()
 {
     auto order = m_world->newOrder({10});
     const auto linesBefore = order->items.size();
-    m_world->read<TimeProvider>().isConnectedToServer = false;
+    m_world->read<TimeProvider>().changeConnectionAvailability(false);
     GiftCodeScreen *screen = open();
     QVERIFY(screen);
     typeDigits(QStringLiteral("0012"));

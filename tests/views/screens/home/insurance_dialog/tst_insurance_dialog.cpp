@@ -102,7 +102,7 @@ void InsuranceDialogTest::fill(const QString &phone, const QString &name, const 
 
 QList<std::shared_ptr<RestaurantInsuranceController>> InsuranceDialogTest::stored() const
 {
-    const Shift shift = *m_world->read<ShiftProvider>().activeShift;
+    const Shift shift = *m_world->read<ShiftProvider>().activeShift();
     return TestWait::waitFor(m_world->read<InsuranceProvider>().loadInsurances(shift), 10s);
 }
 
@@ -447,7 +447,7 @@ void InsuranceDialogTest::aFailedSaveKeepsTheDialogAndItsData()
     Order order = m_world->newOrder();
     QVERIFY(order);
     // The shift ends under the open order: the deposit cannot be stored.
-    m_world->read<ShiftProvider>().activeShift.reset();
+    m_world->read<ShiftProvider>().setActiveShiftForTest(std::nullopt);
     AddInsuranceDialog *dialog = open(order);
     QVERIFY(dialog);
     fill(QStringLiteral("0512345678"), QStringLiteral("Nora"), QStringLiteral("30"));

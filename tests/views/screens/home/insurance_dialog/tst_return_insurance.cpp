@@ -339,7 +339,7 @@ void ReturnInsuranceTest::aLocalRefundLimitsTheNextOne()
     // back-end does not know yet.
     for (const auto &[id, number] : {std::pair<qint64, const char *> {900, "INV-900"}, {902, "INV-902"}}) {
         OrderInsuranceRefund refund;
-        refund.shiftId = m_world->read<ShiftProvider>().activeShift->id;
+        refund.shiftId = m_world->read<ShiftProvider>().activeShift()->id;
         refund.server_insurance_id = id;
         refund.insurance_uuid = QString::fromLatin1(number);
         refund.amount = 30;

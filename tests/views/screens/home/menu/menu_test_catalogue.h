@@ -126,8 +126,7 @@ inline std::shared_ptr<RestaurantOrderController> activate(ScreenFixture &screen
 {
     auto &operations = screen.context().read<RestaurantOperationProvider>();
     auto order = std::make_shared<RestaurantOrderController>(std::move(row));
-    operations.openOrders = {order};
-    operations.activeIndex = 0;
+    operations.setOpenOrdersForTest({order}, 0);
     operations.notifyListeners();
     return order;
 }
@@ -144,7 +143,7 @@ inline void logIn(ScreenFixture &screen, Json user = Json::object())
     Auth auth;
     auth.token = QStringLiteral("token");
     auth.user = User::fromJson(value);
-    authorization.auth = auth;
+    authorization.setAuthForTest(auth);
     authorization.notifyListeners();
 }
 

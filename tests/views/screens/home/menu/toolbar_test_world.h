@@ -65,7 +65,7 @@ public:
         if (id) {
             row.id = *id;
         }
-        shifts().activeShift = row;
+        shifts().setActiveShiftForTest(row);
         MenuTestCatalogue::load(*screen, false, settings);
         screen->backend().setReply("GET", "/api/v1/payments", FakeReply::json(Json::parse(R"([
             {"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
@@ -128,7 +128,7 @@ public:
         }
         Order order = operations().activeOrder();
         for (qint64 id : products) {
-            for (const auto &product : restaurant().products) {
+            for (const auto &product : restaurant().products()) {
                 if (product->id == id) {
                     const auto error
                         = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
@@ -182,7 +182,8 @@ public:
         if (classification == PrinterClassification::kitchen) {
             printer->subCategoryIds = {3, 4};
         }
-        printing().printers.append(printer);
+        printing().setPrintersForTest(printing().printers() + QList<std::shared_ptr<LocalPrinter>> {printer},
+            printing().serverPrinters());
         printers.push_back(std::move(fake));
         return printers.back().get();
     }

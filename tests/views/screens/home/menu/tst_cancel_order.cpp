@@ -104,21 +104,21 @@ CancelOrderTest::Order CancelOrderTest::prepared(const QString &kind)
             qWarning() << *refused;
             return {};
         }
-        order = w().operations().shiftOrders.last();
+        order = w().operations().shiftOrders().last();
         w().operations().setActiveOrder(order, false, true);
         return order;
     }
     if (kind == QStringLiteral("deliveryApp")) {
         const auto refused
             = TestWait::waitFor(w().operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway,
-                                    *w().restaurant().salesChannels.first(), false),
+                                    *w().restaurant().salesChannels().first(), false),
                 10s);
         if (refused) {
             qWarning() << *refused;
             return {};
         }
         order = w().operations().activeOrder();
-        for (const auto &product : w().restaurant().products) {
+        for (const auto &product : w().restaurant().products()) {
             if (product->id == 10) {
                 TestWait::waitFor(w().operations().addProductToOrder(std::nullopt, order, product,
                                       std::nullopt, 1, std::nullopt, std::nullopt),

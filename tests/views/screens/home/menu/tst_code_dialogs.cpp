@@ -180,7 +180,7 @@ void CodeDialogsTest::returnCodeGoesToTheBackEnd()
 void CodeDialogsTest::offlineAsksNoServer()
 {
     make(Json {{"return_code", true}});
-    w().screen->context().read<TimeProvider>().isConnectedToServer = false;
+    w().screen->context().read<TimeProvider>().changeConnectionAvailability(false);
     openReturnBill();
     QVERIFY(w().topIs(QStringLiteral("returnCodeDialog")));
     typeKeys(*w().screen, QStringLiteral("1234"));
@@ -261,7 +261,7 @@ void CodeDialogsTest::acceptedDrawerCodeKicksAndRecords()
     QVERIFY(TestWait::waitUntil([&] { return drawerRecords().size() == 1; }, 5s));
     const DrawerRecord record = drawerRecords().first();
     QCOMPARE(record.notes, std::optional<QString>(QStringLiteral("Change for a 500")));
-    QCOMPARE(record.shiftId, w().shifts().activeShift->id);
+    QCOMPARE(record.shiftId, w().shifts().activeShift()->id);
     QCOMPARE(record.reason(), std::optional<OpenDrawerReasons>(OpenDrawerReasons::manualMoreButton));
 }
 
@@ -307,7 +307,7 @@ void CodeDialogsTest::drawerNeedsAShift()
     make(Json {{"activate_drawer", false}});
     FakeTcpPrinter *cashier = w().addPrinter(cashierAddress, PrinterClassification::cashier);
     QVERIFY(cashier);
-    w().shifts().activeShift.reset();
+    w().shifts().setActiveShiftForTest(std::nullopt);
     w().pushMenu();
     openDrawerEntry();
     QVERIFY(w().alertShows(

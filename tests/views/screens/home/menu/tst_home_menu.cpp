@@ -188,7 +188,7 @@ void HomeMenuTest::actionRowFollowsTheOrderAndSettings()
     load(*m_screen, false,
         settingsJson.isEmpty() ? std::nullopt : std::optional<Json>(Json::parse(settingsJson.toStdString())));
     if (settingsJson.isEmpty()) {
-        QVERIFY(!m_screen->context().read<RestaurantProvider>().restaurantSettings);
+        QVERIFY(!m_screen->context().read<RestaurantProvider>().restaurantSettings());
     }
     HomeMenu *menu = pushMenu();
     if (order != QLatin1String("none")) {
@@ -202,7 +202,7 @@ void HomeMenuTest::actionRowFollowsTheOrderAndSettings()
     }
     if (onlineShown) {
         auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-        operations.activeOnlineOrder = OnlineOrder {};
+        operations.setActiveOnlineOrder(OnlineOrder {});
         operations.notifyListeners();
     }
     ScreenFixture::settle();
@@ -243,7 +243,8 @@ void HomeMenuTest::invalidLocalTimeLine()
     auto &time = m_screen->context().read<TimeProvider>();
     auto *line = m_screen->find(QStringLiteral("localTimeInvalidLine"));
     QVERIFY(!line->isVisible());
-    time.isLocalTimeValid = false;
+    time.checkIfLocalTimerIsValid(
+        TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     time.notifyListeners();
     ScreenFixture::settle();
     QVERIFY(line->isVisible());
@@ -584,7 +585,7 @@ void HomeMenuTest::userHeaderLines()
     m_screen->setLanguage(ScreenFixture::Language::english);
     QCOMPARE(shortHeader->branchText(), QStringLiteral("Olaya branch"));
     auto &authorization = m_screen->context().read<AuthorizationProvider>();
-    authorization.auth.reset();
+    authorization.setAuthForTest(std::nullopt);
     authorization.notifyListeners();
     QCOMPARE(shortHeader->nameText(), QString());
     QCOMPARE(shortHeader->branchText(), QString());

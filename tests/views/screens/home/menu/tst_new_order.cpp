@@ -100,7 +100,7 @@ void NewOrderTest::prepare(bool dineIn, bool channels)
     shift.uuid = QStringLiteral("shift-1");
     shift.user_id = 5;
     shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
 }
 
 HomeMenu *NewOrderTest::pushMenu()
@@ -274,8 +274,10 @@ void NewOrderTest::tableWithOrders()
     RestaurantOrder row;
     row.id = 900;
     row.is_paid = paid;
-    operations.shiftOrders.append(std::make_shared<RestaurantOrderController>(row));
-    tables.tableOrders[3] = {900};
+    operations.addShiftOrderForTest(std::make_shared<RestaurantOrderController>(row));
+    auto tableOrders = tables.tableOrders();
+    tableOrders[3] = {900};
+    tables.setTableOrdersForTest(tableOrders);
     pushMenu();
     clickNew();
     QVERIFY(topIs(QStringLiteral("diningTypeDialog")));
@@ -393,7 +395,7 @@ void NewOrderTest::refusedLineShowsTheServiceText()
     clickNew();
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QVERIFY(TestWait::waitUntil([&] { return bool(operations.activeOrder()); }, 5s));
-    const auto &products = m_screen->context().read<RestaurantProvider>().products;
+    const auto &products = m_screen->context().read<RestaurantProvider>().products();
     std::shared_ptr<Product> cake;
     for (const auto &product : products) {
         if (product->id == 14) {
@@ -412,7 +414,8 @@ void NewOrderTest::retestClosesAndSyncs()
 {
     prepare(false, false);
     auto &time = m_screen->context().read<TimeProvider>();
-    time.isLocalTimeValid = false;
+    time.checkIfLocalTimerIsValid(
+        TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     pushMenu();
     clickNew();
     QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
@@ -435,7 +438,9 @@ void NewOrderTest::shiftOfExactly24HoursIsExpired()
 {
     prepare(false, false);
     auto &shifts = m_screen->context().read<ShiftProvider>();
-    shifts.activeShift->start_at = TimeProvider::currentUTCMoment().addMSecs(-24LL * 3600 * 1000);
+    Shift started = *shifts.activeShift();
+    started.start_at = TimeProvider::currentUTCMoment().addMSecs(-24LL * 3600 * 1000);
+    shifts.setActiveShiftForTest(started);
     pushMenu();
     clickNew();
     QVERIFY(topIs(QStringLiteral("expiredShiftDialog")));
@@ -463,7 +468,8 @@ void NewOrderTest::screenshots()
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("salesChannelName_8"))->text(), QStringLiteral(" "));
     click(QStringLiteral("pickSalesChannelClose"));
     QVERIFY(topIs(QStringLiteral("homeMenu")));
-    m_screen->context().read<TimeProvider>().isLocalTimeValid = false;
+    m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
+        TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     clickNew();
     QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
     m_screen->screenshotBothLanguages(QStringLiteral("invalid-local-time"), QStringLiteral("shown"));

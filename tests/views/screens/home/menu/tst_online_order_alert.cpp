@@ -143,7 +143,9 @@ void OnlineOrderAlertTest::alertComesAfterAMinuteAndIgnoreBringsItBack()
 void OnlineOrderAlertTest::noAlertWhilePaused()
 {
     w().pushMenu();
-    w().shifts().activeShift->status_index = 1;
+    Shift paused = *w().shifts().activeShift();
+    paused.status_index = 1;
+    w().shifts().setActiveShiftForTest(paused);
     receive(Json::array({order(1, "sent")}));
     QVERIFY(TestWait::waitUntil([&] { return !badge()->isJumping(); }, 5s));
     m_clock->advance(60s);
@@ -151,7 +153,9 @@ void OnlineOrderAlertTest::noAlertWhilePaused()
     QVERIFY(TestWait::waitUntil([&] { return badge()->isJumping(); }, 5s));
     ScreenFixture::settle();
     QCOMPARE(alertDialogs(), 0);
-    w().shifts().activeShift->status_index = 2;
+    Shift resumed = *w().shifts().activeShift();
+    resumed.status_index = 2;
+    w().shifts().setActiveShiftForTest(resumed);
     m_clock->advance(60s);
     QVERIFY(w().topIs(QStringLiteral("onlineOrderAlertDialog")));
 }

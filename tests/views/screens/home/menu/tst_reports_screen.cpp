@@ -115,7 +115,7 @@ void ReportsScreenTest::eachReportRendersOncePerOpening()
 void ReportsScreenTest::withoutAShiftTheShiftPageWaits()
 {
     m_world = std::make_unique<ToolbarTestWorld>();
-    w().shifts().activeShift.reset();
+    w().shifts().setActiveShiftForTest(std::nullopt);
     ReportsScreen *screen = open();
     QCOMPARE(screen->selectedPage(), std::optional<ReportPageType>(ReportPageType::shiftReport));
     // Without a shift the report is none at once.

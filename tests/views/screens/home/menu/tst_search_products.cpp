@@ -59,7 +59,7 @@ void SearchProductsTest::init()
     shift.uuid = QStringLiteral("shift-1");
     shift.user_id = 5;
     shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     AppNavigationHandler::pushPage(new HomeMenu);
     ScreenFixture::settle();
 }

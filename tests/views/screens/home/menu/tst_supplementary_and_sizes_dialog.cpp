@@ -174,13 +174,13 @@ void SupplementaryAndSizesDialogTest::init()
     QVERIFY(!TestWait::waitFor(restaurant.loadSettings(), 10s));
     QVERIFY(!TestWait::waitFor(restaurant.loadSupplementaryCategories(), 10s));
     QVERIFY(!TestWait::waitFor(restaurant.loadSupplementaryOptions(), 10s));
-    QCOMPARE(restaurant.supplementaryOptions.size(), 8);
+    QCOMPARE(restaurant.supplementaryOptions().size(), 8);
     Shift shift;
     shift.id = 1;
     shift.uuid = QStringLiteral("shift-1");
     shift.user_id = 5;
     shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     auto *base = new QWidget;
     base->setObjectName(QStringLiteral("basePage"));
     AppNavigationHandler::pushPage(base);
@@ -197,7 +197,7 @@ void SupplementaryAndSizesDialogTest::cleanup()
 
 std::shared_ptr<Product> SupplementaryAndSizesDialogTest::product(qint64 id) const
 {
-    for (const auto &candidate : m_screen->context().read<RestaurantProvider>().products) {
+    for (const auto &candidate : m_screen->context().read<RestaurantProvider>().products()) {
         if (candidate->id == id) {
             return candidate;
         }
@@ -229,7 +229,7 @@ std::shared_ptr<RestaurantOrderItemController> SupplementaryAndSizesDialogTest::
 {
     QList<SupplementaryOptionChoice> choices;
     for (const auto &[id, count] : options) {
-        for (const auto &option : m_screen->context().read<RestaurantProvider>().supplementaryOptions) {
+        for (const auto &option : m_screen->context().read<RestaurantProvider>().supplementaryOptions()) {
             if (option->id == id) {
                 choices.append(SupplementaryOptionChoice {*option, count});
             }
@@ -634,7 +634,7 @@ void SupplementaryAndSizesDialogTest::editedLineWhoseChoicesLeftTheCatalogue()
     m_screen->backend().setReply("GET", "/api/v1/cashier/products", FakeReply::json(list));
     QVERIFY(!TestWait::waitFor(restaurant.loadSupplementaryOptions(), 10s));
     QVERIFY(!TestWait::waitFor(restaurant.loadProducts(), 10s));
-    QCOMPARE(restaurant.supplementaryOptions.size(), 7);
+    QCOMPARE(restaurant.supplementaryOptions().size(), 7);
 
     QPointer<SupplementaryAndSizesDialog> dialog = show(SupplementaryAndSizesDialog::updateItem(
         order, product(11), coffee, coffee->supplementaryOptions, 300.0));
@@ -722,7 +722,8 @@ void SupplementaryAndSizesDialogTest::editedLineCountsAsOneAndTapsLowerIt()
     const auto line = addLine(order, 40, 2, {{501, 3}, {503, 1}, {504, 1}}, QStringLiteral("well done"));
     QVERIFY(line);
     // Editing never asks about the clock.
-    m_screen->context().read<TimeProvider>().isLocalTimeValid = false;
+    m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
+        TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     QPointer<SupplementaryAndSizesDialog> dialog = show(
         SupplementaryAndSizesDialog::updateItem(order, product(40), line, line->supplementaryOptions, 200.0));
     QVERIFY(chosen(QStringLiteral("optionRow_501")));
@@ -813,7 +814,8 @@ void SupplementaryAndSizesDialogTest::refusedLineUpdateIsShown()
 void SupplementaryAndSizesDialogTest::localTimeIsCheckedForANewLineOnly()
 {
     newOrder();
-    m_screen->context().read<TimeProvider>().isLocalTimeValid = false;
+    m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
+        TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     show(SupplementaryAndSizesDialog::newItem(product(41)));
     click(QStringLiteral("supplementaryDone"));
     QCOMPARE(failAlerts(), QStringList {QStringLiteral("Local Time is Invalid")});

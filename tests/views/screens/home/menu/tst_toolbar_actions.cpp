@@ -92,7 +92,7 @@ void ToolbarActionsTest::dineInReachesTheKitchenAndLeavesTheTabs()
     QVERIFY(kitchen);
     auto order = w().newOrder(OrderDiningType::inHouse, {13, 21});
     QVERIFY(order);
-    selectedCategoryInMenu().setValue(*w().restaurant().categories.first());
+    selectedCategoryInMenu().setValue(*w().restaurant().categories().first());
     w().pushMenu();
     w().click(QStringLiteral("menuActionSendToKitchen"));
     QVERIFY(w().alertShows(QStringLiteral("successAlert"), QStringLiteral("Sent to kitchen")));
@@ -101,7 +101,7 @@ void ToolbarActionsTest::dineInReachesTheKitchenAndLeavesTheTabs()
         QVERIFY(line->isSentToKitchen());
     }
     // Not a take-away order: it leaves the open tabs.
-    QVERIFY(!w().operations().openOrders.contains(order));
+    QVERIFY(!w().operations().openOrders().contains(order));
     QVERIFY(kitchen->waitForClosedConnections(1, 10s));
     QVERIFY(!kitchen->connections().first().bytes().isEmpty());
 }

@@ -151,13 +151,13 @@ void OnlineOrderReceiptTest::prepare(bool withShift)
     section->id = 1;
     section->ar_name = QStringLiteral("الصالة");
     section->en_name = QStringLiteral("Hall");
-    restaurant.tableSections = {section};
+    restaurant.setListForTest<TableSection>({section});
     for (int i = 0; i < 4; ++i) {
         auto table = std::make_shared<Table>();
         table->id = 100 + i;
         table->department_id = 1;
         table->disk_no = i + 1;
-        restaurant.tables.append(table);
+        restaurant.appendToListForTest<Table>(table);
     }
     if (withShift) {
         Shift shift;
@@ -165,7 +165,7 @@ void OnlineOrderReceiptTest::prepare(bool withShift)
         shift.uuid = QStringLiteral("shift-1");
         shift.user_id = 5;
         shift.start_at = TimeProvider::currentUTCMoment();
-        m_screen->context().read<ShiftProvider>().activeShift = shift;
+        m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     }
     auto *home = new QWidget;
     home->setObjectName(QStringLiteral("homePage"));
@@ -188,7 +188,7 @@ void OnlineOrderReceiptTest::receive(const Json &orders)
 void OnlineOrderReceiptTest::showNew(qint64 id)
 {
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
-    for (const auto &order : online.onlineOrders) {
+    for (const auto &order : online.onlineOrders()) {
         if (order->id == id) {
             m_screen->context().read<RestaurantOperationProvider>().setActiveOnlineOrder(*order);
         }
@@ -327,7 +327,7 @@ void OnlineOrderReceiptTest::dineInAcceptOnTheChosenTable()
     QCOMPARE(local->onlineOrderId(), std::optional<qint64>(900));
     QCOMPARE(local->restaurantOrder().table_id, std::optional<qint64>(101));
     QVERIFY(TestWait::waitUntil([&] { return local->isConfirmed(); }, 5s));
-    QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder);
+    QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder());
     QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("sendOrderData")) >= 1; }, 10s));
     const QList<RestaurantOrder> rows = TestWait::waitFor(RestaurantOrder().select().toList(), 10s);
     QCOMPARE(rows.size(), 1);
@@ -339,7 +339,8 @@ void OnlineOrderReceiptTest::acceptNeedsAValidClock()
     prepare();
     receive(Json::array({onlineOrder(900, "sent")}));
     showNew(900);
-    m_screen->context().read<TimeProvider>().isLocalTimeValid = false;
+    m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
+        TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     click(QStringLiteral("onlineOrderAccept"));
     QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
     QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 0);
@@ -359,7 +360,7 @@ void OnlineOrderReceiptTest::rejectClearsThePanel()
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/cancelOnlineOrder").first().json()
         == (Json {{"order_id", "900"}}));
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-    QVERIFY(TestWait::waitUntil([&] { return !operations.activeOnlineOrder; }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !operations.activeOnlineOrder(); }, 5s));
     QVERIFY(TestWait::waitUntil([&] { return !shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
     // The flow ends with the reload of the online orders.
     QVERIFY(topIs(QStringLiteral("homePage")));
@@ -378,7 +379,7 @@ void OnlineOrderReceiptTest::cancelPaidAtCashierAsksTheRefund()
     row.is_paid = true;
     row.order_number = QStringLiteral("W-900");
     const auto local = activate(*m_screen, row);
-    operations.shiftOrders.append(local);
+    operations.addShiftOrderForTest(local);
     operations.notifyListeners();
     QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
     QCOMPARE(visibleStatusButtons(),
@@ -417,9 +418,9 @@ void OnlineOrderReceiptTest::completePostsThePaidAmount()
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QCOMPARE(TestWait::waitFor(
-                 operations.createOrderFormOnlineOrder(*online.onlineOrders.first(), std::nullopt), 10s),
+                 operations.createOrderFormOnlineOrder(*online.onlineOrders().first(), std::nullopt), 10s),
         std::optional<QString>());
-    auto local = online.onlineOrders.first()->localOrder();
+    auto local = online.onlineOrders().first()->localOrder();
     QVERIFY(local);
     if (paidAtCashier) {
         // Paid at the counter before completing.
@@ -444,7 +445,7 @@ void OnlineOrderReceiptTest::completePostsThePaidAmount()
         body["paid_amount"] = NumberText::fromDouble(local->calculateReceipt().amountToPay).toStdString();
     }
     QVERIFY2(sent == body, sent.dump().c_str());
-    QVERIFY(TestWait::waitUntil([&] { return !operations.openOrders.contains(local); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !operations.openOrders().contains(local); }, 5s));
     QVERIFY(topIs(QStringLiteral("homePage")));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
 }
@@ -456,9 +457,9 @@ void OnlineOrderReceiptTest::completeUnpaidPaysFirst()
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QCOMPARE(TestWait::waitFor(
-                 operations.createOrderFormOnlineOrder(*online.onlineOrders.first(), std::nullopt), 10s),
+                 operations.createOrderFormOnlineOrder(*online.onlineOrders().first(), std::nullopt), 10s),
         std::optional<QString>());
-    auto local = online.onlineOrders.first()->localOrder();
+    auto local = online.onlineOrders().first()->localOrder();
     QVERIFY(local && !local->isPaid());
     operations.setActiveOrder(local, false, true);
     click(QStringLiteral("onlineOrderComplete"));
@@ -477,8 +478,8 @@ void OnlineOrderReceiptTest::acceptedButNotCreatedCanBeRetried()
     showNew(900);
     // Without an open shift the local order cannot be made.
     auto &shifts = m_screen->context().read<ShiftProvider>();
-    const auto shift = shifts.activeShift;
-    shifts.activeShift.reset();
+    const auto shift = shifts.activeShift();
+    shifts.setActiveShiftForTest(std::nullopt);
     m_screen->backend().setReply("GET", "/api/v1/getCashierReceivedOnlineOrders",
         FakeReply::json(Json::array({onlineOrder(900, "processing")})));
     click(QStringLiteral("onlineOrderAccept"));
@@ -492,10 +493,10 @@ void OnlineOrderReceiptTest::acceptedButNotCreatedCanBeRetried()
     QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderComplete")); }, 10s));
     QVERIFY(shown(QStringLiteral("onlineOrderAccept")));
     NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 1ms);
-    shifts.activeShift = shift;
+    shifts.setActiveShiftForTest(shift);
     click(QStringLiteral("onlineOrderAccept"));
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
-    QVERIFY(TestWait::waitUntil([&] { return bool(online.onlineOrders.first()->localOrder()); }, 10s));
+    QVERIFY(TestWait::waitUntil([&] { return bool(online.onlineOrders().first()->localOrder()); }, 10s));
     // The back-end is not asked again.
     QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 1);
 }
@@ -506,8 +507,9 @@ void OnlineOrderReceiptTest::closeLeavesThePanel()
     receive(Json::array({onlineOrder(900, "sent")}));
     showNew(900);
     click(QStringLiteral("onlineOrderClose"));
-    QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder);
-    QVERIFY(m_screen->context().read<RestaurantOnlineOrdersOperationProvider>().onlineOrders.first()->status()
+    QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder());
+    QVERIFY(
+        m_screen->context().read<RestaurantOnlineOrdersOperationProvider>().onlineOrders().first()->status()
         == OnlineOrderStatus::sent);
 }
 
@@ -619,7 +621,7 @@ void OnlineOrderReceiptTest::shareText()
         m_location.anchors.first(), QRect(button->mapTo(button->window(), QPoint(0, 0)), button->size()));
     // Without a delivery location there is nothing to share.
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
-    shareCustomerLocation(*online.onlineOrders.at(1), QRect());
+    shareCustomerLocation(*online.onlineOrders().at(1), QRect());
     QCOMPARE(m_location.sharedTexts.size(), 1);
     QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("failAlert")); }, 5s));
 }

@@ -133,20 +133,20 @@ void OrdersDialogTest::prepare()
         table->id = id;
         table->department_id = 1;
         table->disk_no = number;
-        restaurant.tables.append(table);
+        restaurant.appendToListForTest<Table>(table);
     }
-    restaurant.salesChannels = {std::make_shared<SalesChannel>(
-        SalesChannel::fromJson(Json {{"id", 7}, {"ar_name", "هنقرستيشن"}, {"en_name", "ABC Delivery"}}))};
-    restaurant.deliveryWorkers
-        = {std::make_shared<DeliveryWorker>(DeliveryWorker::fromJson(Json {{"id", 41}, {"name", "Khalid"}})),
-            std::make_shared<DeliveryWorker>(DeliveryWorker::fromJson(Json {{"id", 42}, {"name", "Omar"}}))};
+    restaurant.setListForTest<SalesChannel>({std::make_shared<SalesChannel>(
+        SalesChannel::fromJson(Json {{"id", 7}, {"ar_name", "هنقرستيشن"}, {"en_name", "ABC Delivery"}}))});
+    restaurant.setListForTest<DeliveryWorker>(
+        {std::make_shared<DeliveryWorker>(DeliveryWorker::fromJson(Json {{"id", 41}, {"name", "Khalid"}})),
+            std::make_shared<DeliveryWorker>(DeliveryWorker::fromJson(Json {{"id", 42}, {"name", "Omar"}}))});
     restaurant.notifyListeners();
     Shift shift;
     shift.id = 1;
     shift.uuid = QStringLiteral("shift-1");
     shift.user_id = 5;
     shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     auto *home = new QWidget;
     home->setObjectName(QStringLiteral("homePage"));
     AppNavigationHandler::pushPage(home);
@@ -172,7 +172,7 @@ std::shared_ptr<RestaurantOrderController> OrdersDialogTest::add(const LocalOrde
     row.create_at = TimeProvider::currentUTCMoment();
     auto controller = std::make_shared<RestaurantOrderController>(row);
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-    operations.shiftOrders.append(controller);
+    operations.addShiftOrderForTest(controller);
     operations.notifyListeners();
     return controller;
 }
@@ -421,13 +421,13 @@ void OrdersDialogTest::onlineRowTapShowsTheOnlineOrder()
     openList(OrdersDialogType::onlineOrders);
     clickRow(0);
     QVERIFY(TestWait::waitUntil([&] { return m_dialog.isNull(); }, 5s));
-    QVERIFY(operations.activeOnlineOrder);
-    QCOMPARE(operations.activeOnlineOrder->id, std::optional<qint64>(1));
+    QVERIFY(operations.activeOnlineOrder());
+    QCOMPARE(operations.activeOnlineOrder()->id, std::optional<qint64>(1));
     // One with a local order opens it as a tab.
     openList(OrdersDialogType::onlineOrders);
     clickRow(1);
     QVERIFY(TestWait::waitUntil([&] { return m_dialog.isNull(); }, 5s));
-    QVERIFY(!operations.activeOnlineOrder);
+    QVERIFY(!operations.activeOnlineOrder());
     QCOMPARE(operations.activeOrder(), local);
 }
 

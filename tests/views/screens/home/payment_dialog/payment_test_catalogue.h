@@ -42,7 +42,7 @@ inline void openShift(ScreenFixture &screen, double drawer = 0)
     const std::optional<qint64> id = TestWait::waitFor(shift.save(), 20s);
     QVERIFY(id);
     shift.id = id;
-    screen.context().read<ShiftProvider>().activeShift = shift;
+    screen.context().read<ShiftProvider>().setActiveShiftForTest(shift);
 }
 
 } // namespace PaymentTestCatalogue

@@ -197,7 +197,7 @@ void CardPaymentTest::init()
 
 void CardPaymentTest::cleanup()
 {
-    if (m_screen && cashier().tavrixDevice) {
+    if (m_screen && cashier().tavrixDevice()) {
         TestWait::waitFor(cashier().cashierDisconnectFromClient(), 30s);
     }
     if (m_display) {
@@ -232,7 +232,7 @@ CardPaymentTest::Order CardPaymentTest::newOrder(qint64 productId, int quantity)
         return {};
     }
     Order order = operations().activeOrder();
-    for (const auto &product : m_screen->context().read<RestaurantProvider>().products) {
+    for (const auto &product : m_screen->context().read<RestaurantProvider>().products()) {
         if (product->id == productId) {
             TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product, std::nullopt,
                                   quantity, std::nullopt, std::nullopt),
@@ -274,7 +274,7 @@ void CardPaymentTest::pairDisplay(bool android)
     TestWait::waitFor(cashier().cashierAcceptOrRejectClientScreenRequest(true), 30s);
     QVERIFY(cashier().isPaired());
     // The display's terminal token comes from the back-end once paired.
-    const auto &tokens = m_screen->context().read<RestaurantProvider>().nearPayTerminalTokens;
+    const auto &tokens = m_screen->context().read<RestaurantProvider>().nearPayTerminalTokens();
     QVERIFY(TestWait::waitUntil([&] { return tokens.contains(QStringLiteral("display-1")); }, 30s));
     ScreenFixture::settle();
     // The accept dialog is gone with the decision.
@@ -447,7 +447,7 @@ void CardPaymentTest::missingTokenSendsNothing()
     QVERIFY(dialog);
     click(QStringLiteral("paymentNearPayTile"));
     // The token is gone by the time the cashier pays.
-    m_screen->context().read<RestaurantProvider>().nearPayTerminalTokens.clear();
+    m_screen->context().read<RestaurantProvider>().setNearPayTerminalTokensForTest({});
     click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("Payment token not Found!")); }, 30s));
     QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 30s));

@@ -124,7 +124,7 @@ LaterDeliveryPaymentTest::Order LaterDeliveryPaymentTest::newOrder()
         return {};
     }
     Order order = operations().activeOrder();
-    for (const auto &product : m_screen->context().read<RestaurantProvider>().products) {
+    for (const auto &product : m_screen->context().read<RestaurantProvider>().products()) {
         if (product->id == 13) {
             TestWait::waitFor(operations().addProductToOrder(
                                   std::nullopt, order, product, std::nullopt, 1, std::nullopt, std::nullopt),

@@ -167,7 +167,7 @@ OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::
 {
     std::optional<SalesChannel> salesChannel;
     if (channel) {
-        for (const auto &candidate : m_screen->context().read<RestaurantProvider>().salesChannels) {
+        for (const auto &candidate : m_screen->context().read<RestaurantProvider>().salesChannels()) {
             if (candidate->id == channel) {
                 salesChannel = *candidate;
             }
@@ -182,7 +182,7 @@ OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::
     Order order = operations().activeOrder();
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
     for (qint64 id : products) {
-        for (const auto &product : restaurant.products) {
+        for (const auto &product : restaurant.products()) {
             if (product->id == id) {
                 const auto error
                     = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
@@ -330,7 +330,7 @@ void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
     QVERIFY(order);
     const double due = order->calculateReceipt().amountToPay;
     QVERIFY(due > 0);
-    selectedCategoryInMenu().setValue(*m_screen->context().read<RestaurantProvider>().categories.first());
+    selectedCategoryInMenu().setValue(*m_screen->context().read<RestaurantProvider>().categories().first());
     click(QStringLiteral("receiptBottomButton"));
     auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
     QVERIFY(dialog);
@@ -506,15 +506,15 @@ void OrderPaymentTest::settledFromTheCustomerDisplayCloses()
     QVERIFY(order);
     click(QStringLiteral("receiptBottomButton"));
     QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
-    operations().settledCardReferences.insert(QStringLiteral("another-order"));
+    operations().addSettledCardReferenceForTest(QStringLiteral("another-order"));
     operations().notifyListeners();
     ScreenFixture::settle();
     QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
-    operations().settledCardReferences.insert(order->globalUuid());
+    operations().addSettledCardReferenceForTest(order->globalUuid());
     operations().notifyListeners();
     QVERIFY(
         TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 20s));
-    QVERIFY(operations().settledCardReferences.isEmpty());
+    QVERIFY(operations().settledCardReferences().isEmpty());
     QVERIFY(!alertTexts(QStringLiteral("successAlert")).contains(QStringLiteral("تم الدفع")));
 }
 

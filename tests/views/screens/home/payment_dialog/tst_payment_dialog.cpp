@@ -452,7 +452,7 @@ void PaymentDialogTest::catalogueNeverChangesUnderTheDialog()
     click(QStringLiteral("paymentMethodTile_1"));
     type(QStringLiteral("150"));
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
-    for (const auto &method : restaurant.paymentMethods) {
+    for (const auto &method : restaurant.paymentMethods()) {
         QCOMPARE(method->inputtedAmount, std::nullopt);
         QCOMPARE(method->remainingAmount, std::nullopt);
     }
@@ -466,7 +466,7 @@ void PaymentDialogTest::catalogueNeverChangesUnderTheDialog()
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     // What the opener keeps is its own copy.
     QCOMPARE(collected->methods.first().remainingAmount, std::optional<double>(50));
-    for (const auto &method : restaurant.paymentMethods) {
+    for (const auto &method : restaurant.paymentMethods()) {
         QCOMPARE(method->inputtedAmount, std::nullopt);
     }
 }

@@ -126,7 +126,7 @@ void HomeScreenTest::init()
     shift.start_at = QDateTime::currentDateTimeUtc();
     shift.start_drawer_amount = 0;
     QVERIFY(TestWait::waitFor(shift.save(), 10s));
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     logIn(*m_screen);
     load(*m_screen);
 }
@@ -159,7 +159,7 @@ HomeScreenTest::Order HomeScreenTest::newOrder(QList<qint64> products)
     Order order = operations().activeOrder();
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
     for (qint64 id : products) {
-        for (const auto &product : restaurant.products) {
+        for (const auto &product : restaurant.products()) {
             if (product->id == id) {
                 const auto error
                     = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
@@ -229,7 +229,7 @@ void HomeScreenTest::tabsOnlyWithTwoOrders()
     QTest::mouseClick(tab0, Qt::LeftButton);
     ScreenFixture::settle();
     QCOMPARE(operations().activeOrder(), first);
-    QCOMPARE(operations().openOrders.size(), 2);
+    QCOMPARE(operations().openOrders().size(), 2);
     QCOMPARE(
         m_screen->find<QAbstractButton>(QStringLiteral("receiptTab_0"))->property("active").toBool(), true);
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("receiptItemName"))->text(), QStringLiteral("ماء"));
@@ -276,7 +276,7 @@ void HomeScreenTest::closeDeletesAnOrderNothingReached()
         = [id] { return TestWait::waitFor(RestaurantOrder().select().id().equals(id).toList(), 5s).size(); };
     QCOMPARE(rows(), 1);
     QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptClose")), Qt::LeftButton);
-    QVERIFY(TestWait::waitUntil([&] { return operations().openOrders.isEmpty(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return operations().openOrders().isEmpty(); }, 5s));
     QVERIFY(TestWait::waitUntil([&] { return rows() == 0; }, 5s));
     ScreenFixture::settle();
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("orderReceipt")));
@@ -294,12 +294,12 @@ void HomeScreenTest::closeAsksWhenLinesAreUnsent()
         QStringLiteral("يوجد طلبات لم يتم تأكيدها, هل تريد تجاهلها؟"));
     QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmClose")), Qt::LeftButton);
     ScreenFixture::settle();
-    QCOMPARE(operations().openOrders.size(), 1);
+    QCOMPARE(operations().openOrders().size(), 1);
 
     QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("receiptClose")), Qt::LeftButton);
     ScreenFixture::settle();
     QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton")), Qt::LeftButton);
-    QVERIFY(TestWait::waitUntil([&] { return operations().openOrders.isEmpty(); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return operations().openOrders().isEmpty(); }, 5s));
 }
 
 void HomeScreenTest::weightLabels_data()
@@ -734,8 +734,8 @@ void HomeScreenTest::slidingRevealsTheLineActions()
     // In Arabic the line slides to the left.
     m_screen->setLanguage(ScreenFixture::Language::arabic);
     QVERIFY(TestWait::waitFor(operations().addProductToOrder(std::nullopt, order,
-                                  m_screen->context().read<RestaurantProvider>().products.at(3), std::nullopt,
-                                  1, std::nullopt, std::nullopt),
+                                  m_screen->context().read<RestaurantProvider>().products().at(3),
+                                  std::nullopt, 1, std::nullopt, std::nullopt),
                 5s)
         == std::nullopt);
     ScreenFixture::settle();

@@ -124,7 +124,7 @@ void TablesDialogTest::prepare()
     shift.uuid = QStringLiteral("shift-1");
     shift.user_id = 5;
     shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     // The page the map opens over, as the home screen is in the program.
     auto *home = new QWidget;
     home->setObjectName(QStringLiteral("homePage"));
@@ -141,13 +141,13 @@ void TablesDialogTest::addSection(
     section->id = id;
     section->ar_name = ar;
     section->en_name = en;
-    restaurant.tableSections.append(section);
+    restaurant.appendToListForTest<TableSection>(section);
     for (int i = 0; i < tables; ++i) {
         auto table = std::make_shared<Table>();
         table->id = firstTableId + i;
         table->department_id = id;
         table->disk_no = i + 1;
-        restaurant.tables.append(table);
+        restaurant.appendToListForTest<Table>(table);
     }
     restaurant.notifyListeners();
 }
@@ -164,8 +164,10 @@ std::shared_ptr<RestaurantOrderController> TablesDialogTest::addOrder(
     row.table_id = tableId;
     row.create_at = at ? *at : TimeProvider::currentUTCMoment();
     auto order = std::make_shared<RestaurantOrderController>(row);
-    operations.shiftOrders.append(order);
-    tables.tableOrders[tableId].append(orderId);
+    operations.addShiftOrderForTest(order);
+    auto tableOrders = tables.tableOrders();
+    tableOrders[tableId].append(orderId);
+    tables.setTableOrdersForTest(tableOrders);
     tables.notifyListeners();
     return order;
 }
@@ -255,7 +257,7 @@ void TablesDialogTest::crowdingBadge()
     }
     auto &service = m_screen->context().read<TablesProvider>();
     for (int i = 0; i < otherOccupied; ++i) {
-        service.tablesOccupiedByOthers.insert(100 + ownOccupied + i, TimeProvider::currentUTCMoment());
+        service.setTableOccupiedByOtherForTest(100 + ownOccupied + i, TimeProvider::currentUTCMoment());
     }
     openMap();
     auto *button = m_screen->find<DivisionButton>(QStringLiteral("tableSection_1"));
@@ -342,7 +344,7 @@ void TablesDialogTest::elapsedTimerTicks()
     addSection(1, QStringLiteral("الصالة"), QStringLiteral("Hall"), 3, 100);
     addOrder(800, 100, false, false, clock.now().addSecs(-(3 * 3600 + 5 * 60 + 8)));
     // Taken by another station two minutes ago.
-    m_screen->context().read<TablesProvider>().tablesOccupiedByOthers.insert(101, clock.now().addSecs(-120));
+    m_screen->context().read<TablesProvider>().setTableOccupiedByOtherForTest(101, clock.now().addSecs(-120));
     openMap();
     QCOMPARE(tile(100)->elapsedText(), QString());
     clock.advance(1s);
@@ -373,9 +375,9 @@ void TablesDialogTest::scrollsToTheChosenRow()
     prepare();
     addSection(1, QStringLiteral("الصالة"), QStringLiteral("Hall"), 30, 100);
     const auto &restaurant = m_screen->context().read<RestaurantProvider>();
-    auto *dialog
-        = TablesDialog::forNewOnlineOrder([](TableSection, Table) -> QCoro::Task<bool> { co_return false; },
-            std::make_shared<OnlineOrder>(), *restaurant.tableSections.first(), *restaurant.tables.at(index));
+    auto *dialog = TablesDialog::forNewOnlineOrder(
+        [](TableSection, Table) -> QCoro::Task<bool> { co_return false; }, std::make_shared<OnlineOrder>(),
+        *restaurant.tableSections().first(), *restaurant.tables().at(index));
     open(dialog);
     TablesGrid *grid = dialog->grid();
     QVERIFY(grid->verticalScrollBar()->maximum() > 0);
@@ -485,7 +487,7 @@ void TablesDialogTest::moveMode()
     addOrder(902, 101, false);
     // Table 102 is held by another station only: it may receive the orders.
     auto &service = m_screen->context().read<TablesProvider>();
-    service.tablesOccupiedByOthers.insert(102, TimeProvider::currentUTCMoment());
+    service.setTableOccupiedByOtherForTest(102, TimeProvider::currentUTCMoment());
     openMap();
     tap(100);
     click(QStringLiteral("tableMoveOrder_100"));
@@ -516,8 +518,8 @@ void TablesDialogTest::moveMode()
     click(QStringLiteral("confirmButton"));
     QVERIFY(TestWait::waitUntil([&] { return !dialog->movingFromTable().has_value(); }, 5s));
     QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("Orders moved successfully"));
-    QCOMPARE(service.tableOrders.value(102), QList<qint64> {901});
-    QVERIFY(!service.tableOrders.contains(100));
+    QCOMPARE(service.tableOrders().value(102), QList<qint64> {901});
+    QVERIFY(!service.tableOrders().contains(100));
     QCOMPARE(moved->restaurantOrder().table_id, std::optional<qint64>(102));
     QVERIFY(tile(102)->shape().isSelected);
     QCOMPARE(int(tile(102)->shape().status), int(TableStatus::occupiedAndNotPaid));
@@ -533,7 +535,7 @@ void TablesDialogTest::moveMode()
     tap(102);
     QVERIFY(!dialog->movingFromTable());
     QCOMPARE(alertText(QStringLiteral("infoAlert")), QStringLiteral("The table moving has been cancelled"));
-    QCOMPARE(service.tableOrders.value(102), QList<qint64> {901});
+    QCOMPARE(service.tableOrders().value(102), QList<qint64> {901});
 }
 
 void TablesDialogTest::addOrderOnPaidTable_data()
@@ -603,11 +605,11 @@ void TablesDialogTest::closeTheTable()
         QStringLiteral("هل أنت متأكد من اغلاق الطاولة؟"));
     click(QStringLiteral("confirmButton"));
     auto &service = m_screen->context().read<TablesProvider>();
-    QVERIFY(TestWait::waitUntil([&] { return !service.tableOrders.contains(100); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !service.tableOrders().contains(100); }, 5s));
     QVERIFY(topIs(QStringLiteral("tablesDialog")));
     QCOMPARE(int(tile(100)->shape().status), int(TableStatus::free));
     // The order itself stays open.
-    QVERIFY(m_screen->context().read<RestaurantOperationProvider>().shiftOrders.contains(order));
+    QVERIFY(m_screen->context().read<RestaurantOperationProvider>().shiftOrders().contains(order));
 }
 
 void TablesDialogTest::tableHeldByAnotherStation()
@@ -617,7 +619,7 @@ void TablesDialogTest::tableHeldByAnotherStation()
     openMap();
     QCOMPARE(int(tile(101)->shape().status), int(TableStatus::free));
     auto &service = m_screen->context().read<TablesProvider>();
-    service.tablesOccupiedByOthers.insert(101, TimeProvider::currentUTCMoment());
+    service.setTableOccupiedByOtherForTest(101, TimeProvider::currentUTCMoment());
     service.notifyListeners();
     ScreenFixture::settle();
     QCOMPARE(int(tile(101)->shape().status), int(TableStatus::occupiedByDifferentUser));
@@ -636,7 +638,7 @@ void TablesDialogTest::receiptSwitchToDineIn()
     addSection(1, QStringLiteral("الصالة"), QStringLiteral("Hall"), 3, 100);
     addOrder(905, 101, false);
     auto &service = m_screen->context().read<TablesProvider>();
-    service.tablesOccupiedByOthers.insert(102, TimeProvider::currentUTCMoment());
+    service.setTableOccupiedByOtherForTest(102, TimeProvider::currentUTCMoment());
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QCOMPARE(TestWait::waitFor(
                  operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt), 10s),
@@ -663,7 +665,7 @@ void TablesDialogTest::receiptSwitchToDineIn()
     click(QStringLiteral("confirmButton"));
     QVERIFY(closed(dialog));
     QVERIFY(TestWait::waitUntil(
-        [&] { return service.tableOrders.value(102).contains(order->restaurantOrder().id.value_or(-1)); },
+        [&] { return service.tableOrders().value(102).contains(order->restaurantOrder().id.value_or(-1)); },
         5s));
     QCOMPARE(order->restaurantOrder().table_id, std::optional<qint64>(102));
     QVERIFY(!order->restaurantOrder().is_take_out.value_or(false));
@@ -738,7 +740,8 @@ void TablesDialogTest::screenshots()
         addOrder(960 + i, 200 + i, false, false, clock.now().addSecs(-60 * (i + 1)));
     }
     addOrder(970, 300, false, false, clock.now().addSecs(-42));
-    m_screen->context().read<TablesProvider>().tablesOccupiedByOthers.insert(104, clock.now().addSecs(-1500));
+    m_screen->context().read<TablesProvider>().setTableOccupiedByOtherForTest(
+        104, clock.now().addSecs(-1500));
     openMap();
     clock.advance(1s);
     ScreenFixture::settle();

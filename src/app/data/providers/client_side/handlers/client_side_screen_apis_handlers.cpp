@@ -45,10 +45,10 @@ std::optional<LinkedStation> heldPeer(const StationLink &link, Role role)
 {
     if (role == Role::client) {
         const auto *display = link.display();
-        return display ? display->myTavrixDevice : std::nullopt;
+        return display ? display->myTavrixDevice() : std::nullopt;
     }
     const auto *cashier = link.cashier();
-    return cashier ? cashier->tavrixDevice : std::nullopt;
+    return cashier ? cashier->tavrixDevice() : std::nullopt;
 }
 
 } // namespace
@@ -95,19 +95,19 @@ void ClientSideScreenApisHandlers::registerRoutes(
 bool ClientSideScreenApisHandlers::isAcceptedDisplay(const StationLink &link, const QString &remoteIp)
 {
     const auto *cashier = link.cashier();
-    return cashier && cashier->isPaired() && cashier->tavrixDevice->ip == remoteIp;
+    return cashier && cashier->isPaired() && cashier->tavrixDevice()->ip == remoteIp;
 }
 
 bool ClientSideScreenApisHandlers::isPendingCashier(const StationLink &link, const QString &remoteIp)
 {
     const auto *display = link.display();
-    return display && display->deviceConnectingTo && display->deviceConnectingTo->ip == remoteIp;
+    return display && display->deviceConnectingTo() && display->deviceConnectingTo()->ip == remoteIp;
 }
 
 bool ClientSideScreenApisHandlers::isPairedCashier(const StationLink &link, const QString &remoteIp)
 {
     const auto *display = link.display();
-    return display && display->myTavrixDevice && display->myTavrixDevice->ip == remoteIp;
+    return display && display->myTavrixDevice() && display->myTavrixDevice()->ip == remoteIp;
 }
 
 QCoro::Task<std::optional<Json>> ClientSideScreenApisHandlers::send(
@@ -135,10 +135,11 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::handlerOfCheckConnection
     }
     if (sender) {
         const auto *display = link->display();
-        if (display && display->isClientSide) {
-            answer = display->myTavrixDevice && display->myTavrixDevice->appUniqueId == sender->appUniqueId;
+        if (display && display->isClientSide()) {
+            answer
+                = display->myTavrixDevice() && display->myTavrixDevice()->appUniqueId == sender->appUniqueId;
         } else if (const auto *cashier = link->cashier()) {
-            answer = cashier->tavrixDevice && cashier->tavrixDevice->appUniqueId == sender->appUniqueId;
+            answer = cashier->tavrixDevice() && cashier->tavrixDevice()->appUniqueId == sender->appUniqueId;
         }
     }
     co_return Json {{"still_active", answer}};
@@ -206,7 +207,7 @@ QCoro::Task<StationReply> ClientSideScreenApisHandlers::cashierHandlerToConnecti
     auto *cashier = link->cashier();
     const auto rejected = Json {{"rejected", true}};
     if (!cashier || !link->environment().ownRecord() || !request.body || !link->environment().loggedInUser()
-        || cashier->tavrixDevice) {
+        || cashier->tavrixDevice()) {
         co_return rejected;
     }
     const auto record = request.body->find("tavrixDevice");

@@ -29,7 +29,7 @@ bool PaymentBetweenDevicesApisHandlers::isAcceptedPaymentSender(
     const StationLink &link, const QString &remoteIp)
 {
     const auto *display = link.display();
-    if (display && display->isClientSide) {
+    if (display && display->isClientSide()) {
         return ClientSideScreenApisHandlers::isPairedCashier(link, remoteIp);
     }
     // A payment terminal charges cards for the cashiers it knows, not for

@@ -189,7 +189,7 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::searchInsurances(
     std::optional<QString> invoice, std::optional<QString> name, std::optional<QString> phone)
 {
     QPointer<InsuranceProvider> self(this);
-    searchedInsurances.clear();
+    m_searchedInsurances.clear();
     Json query = Json::object();
     if (name) {
         query["name"] = JsonText::toStd(*name);
@@ -235,7 +235,7 @@ QCoro::Task<std::optional<QString>> InsuranceProvider::searchInsurances(
             merged[at.value()].updateFrom(deposit);
         }
     }
-    searchedInsurances = merged;
+    m_searchedInsurances = merged;
     notifyListeners();
     co_return std::nullopt;
 }
@@ -247,7 +247,7 @@ QCoro::Task<void> InsuranceProvider::loadAllLocalRefunds()
     if (!self) {
         co_return;
     }
-    localRefunds = std::move(refunds);
+    m_localRefunds = std::move(refunds);
     notifyListeners();
 }
 

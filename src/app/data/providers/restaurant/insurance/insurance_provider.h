@@ -32,8 +32,10 @@ public:
     const QString insurancesEndPoint = QStringLiteral("insurances");
 
     // The refunds last loaded, and the deposits the last search found.
-    QList<OrderInsuranceRefund> localRefunds;
-    QList<Insurance> searchedInsurances;
+    const QList<OrderInsuranceRefund> &localRefunds() const { return m_localRefunds; }
+    const QList<Insurance> &searchedInsurances() const { return m_searchedInsurances; }
+    // Forgets the last search's deposits (nothing is notified).
+    void clearSearchedInsurances() { m_searchedInsurances.clear(); }
 
     // Creates a deposit (no `oldInsurance`) or edits an unpaid one.
     QCoro::Task<std::optional<QString>> addInsurance(
@@ -56,4 +58,8 @@ public:
     // back-end's figure plus this station's refunds it cannot know yet, and
     // never less than all of this station's refunds of it.
     static QCoro::Task<qint64> refundedCents(Insurance insurance);
+
+private:
+    QList<OrderInsuranceRefund> m_localRefunds;
+    QList<Insurance> m_searchedInsurances;
 };

@@ -62,7 +62,7 @@ QString EInvoiceQr::tlvString(const QString &sellerName, const QString &vatNumbe
 bool EInvoiceQr::isSecondStageActivated()
 {
     const auto &settings
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings();
     return settings && settings->is_phase_two_compliance;
 }
 
@@ -70,7 +70,7 @@ QString EInvoiceQr::createOrderQrCodeStringOld(const RestaurantOrderReceiptDetai
     const RestaurantOrder &order, const RestaurantOrderReturn *returnOrder)
 {
     const auto &settings
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings();
     const QString seller = settings ? settings->ar_business_name.value_or(QString()) : QString();
     const QString vatNumber = settings ? settings->tax_no.value_or(QString()) : QString();
     const std::optional<QDateTime> time = returnOrder ? returnOrder->create_at : order.create_at;

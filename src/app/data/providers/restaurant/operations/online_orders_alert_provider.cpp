@@ -94,6 +94,6 @@ bool OnlineOrdersAlertProvider::_isThereNewOrders() const
     if (!online) {
         return false;
     }
-    return std::any_of(online->onlineOrders.cbegin(), online->onlineOrders.cend(),
+    return std::any_of(online->onlineOrders().cbegin(), online->onlineOrders().cend(),
         [](const std::shared_ptr<OnlineOrder> &order) { return order && order->isOrderStatusSent(); });
 }

@@ -154,7 +154,7 @@ QCoro::Task<QString> OrderIdentifiers::_createOrderNumber()
 {
     const qint64 stationOrder = co_await OrderContext::current().deviceOrderInLocalNetwork();
     const auto incremental
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().ordersNumbersAreIncremental;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().ordersNumbersAreIncremental();
     qint64 n = 0;
     if (incremental.value_or(true)) {
         n = co_await OrderContext::current().shiftIncrementalNumber();

@@ -53,8 +53,8 @@ RestaurantOnlineOrdersOperationProvider::getCashierReceivedOnlineOrders(
     bool playSound, bool loadingForDialogOpen)
 {
     const QDateTime now = TimeProvider::currentUTCMoment();
-    if (loadingForDialogOpen && lastLoadTime
-        && lastLoadTime->msecsTo(now)
+    if (loadingForDialogOpen && m_lastLoadTime
+        && m_lastLoadTime->msecsTo(now)
             < NamedPeriods::get(QStringLiteral("onlineOrdersListFreshness"), 40s).count()) {
         co_return std::nullopt;
     }
@@ -92,7 +92,7 @@ RestaurantOnlineOrdersOperationProvider::getCashierReceivedOnlineOrders(
     }
 
     QSet<QString> heldIds;
-    for (const auto &order : std::as_const(onlineOrders)) {
+    for (const auto &order : std::as_const(m_onlineOrders)) {
         heldIds.insert(keyOf(order));
     }
     const std::function<QString(const std::shared_ptr<OnlineOrder> &)> key = keyOf;
@@ -100,11 +100,11 @@ RestaurantOnlineOrdersOperationProvider::getCashierReceivedOnlineOrders(
         = [](std::shared_ptr<OnlineOrder> &held, const std::shared_ptr<OnlineOrder> &read) {
               held->updateFrom(*read);
           };
-    ApiControllerHelpers::loadDataWithoutOverwrite(fresh, onlineOrders, key, update);
-    lastLoadTime = now;
+    ApiControllerHelpers::loadDataWithoutOverwrite(fresh, m_onlineOrders, key, update);
+    m_lastLoadTime = now;
 
     bool anyNew = false;
-    for (const auto &order : std::as_const(onlineOrders)) {
+    for (const auto &order : std::as_const(m_onlineOrders)) {
         if (order->isOrderStatusSent() && !heldIds.contains(keyOf(order))) {
             anyNew = true;
             break;
@@ -153,7 +153,7 @@ RestaurantOnlineOrdersOperationProvider::Result RestaurantOnlineOrdersOperationP
         notifyListeners();
         co_return handlingErrorFromApiResponse(response);
     }
-    for (const auto &held : std::as_const(onlineOrders)) {
+    for (const auto &held : std::as_const(m_onlineOrders)) {
         if (held->id && held->id == onlineOrder.id) {
             held->status_text = QStringLiteral("canceled");
         }
@@ -188,7 +188,7 @@ RestaurantOnlineOrdersOperationProvider::Result RestaurantOnlineOrdersOperationP
 QList<std::shared_ptr<OnlineOrder>> RestaurantOnlineOrdersOperationProvider::processingOrders() const
 {
     QList<std::shared_ptr<OnlineOrder>> orders;
-    for (const auto &order : onlineOrders) {
+    for (const auto &order : m_onlineOrders) {
         if (order && order->isOrderStatusProcessing()) {
             orders.append(order);
         }
@@ -247,5 +247,5 @@ RestaurantOnlineOrdersOperationProvider::periodicallyCompleteOldAcceptedOnlineOr
 
 void RestaurantOnlineOrdersOperationProvider::clearData()
 {
-    onlineOrders.clear();
+    m_onlineOrders.clear();
 }

@@ -30,9 +30,9 @@ public:
     const QString completeOnlineOrderEndPoint = QStringLiteral("loyalty/completeOnlineOrder");
 
     // As last fetched; held objects keep their identity across fetches.
-    QList<std::shared_ptr<OnlineOrder>> onlineOrders;
+    const QList<std::shared_ptr<OnlineOrder>> &onlineOrders() const { return m_onlineOrders; }
     // UTC time of the last successful fetch.
-    std::optional<QDateTime> lastLoadTime;
+    const std::optional<QDateTime> &lastLoadTime() const { return m_lastLoadTime; }
 
     // The list view's own fetch (loadingForDialogOpen) is skipped within 40 s
     // of the last one. A new order with status sent raises the alert and,
@@ -50,5 +50,8 @@ public:
     void clearData();
 
 private:
+    QList<std::shared_ptr<OnlineOrder>> m_onlineOrders;
+    std::optional<QDateTime> m_lastLoadTime;
+
     QList<std::shared_ptr<OnlineOrder>> processingOrders() const;
 };

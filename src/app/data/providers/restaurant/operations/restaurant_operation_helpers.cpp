@@ -25,7 +25,7 @@ RestaurantSyncProvider &uploads()
 
 bool autoPrint()
 {
-    return restaurant().autoPrintCustomerReceipt.value_or(true);
+    return restaurant().autoPrintCustomerReceipt().value_or(true);
 }
 
 std::optional<ProductSize> sizeOf(const std::shared_ptr<Product> &product, std::optional<qint64> sizeId)

@@ -56,8 +56,8 @@ TablesProvider &RestaurantOperationProvider::_tablesProvider() const
 
 RestaurantOperationProvider::Order RestaurantOperationProvider::activeOrder() const
 {
-    if (activeIndex >= 0 && activeIndex < openOrders.size()) {
-        return openOrders.at(activeIndex);
+    if (m_activeIndex >= 0 && m_activeIndex < m_openOrders.size()) {
+        return m_openOrders.at(m_activeIndex);
     }
     return nullptr;
 }
@@ -76,7 +76,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::createNewOrderA
     if (!self || !order) {
         co_return text("Failed to create order");
     }
-    shiftOrders.append(order);
+    m_shiftOrders.append(order);
     if (table) {
         _tablesProvider().addOrderToTable(order, *table);
     }
@@ -88,7 +88,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::createNewOrderA
 
 void RestaurantOperationProvider::setActiveOrder(const Order &order, bool removeLastActiveOrder, bool notify)
 {
-    activeOnlineOrder.reset();
+    m_activeOnlineOrder.reset();
     if (!order) {
         return;
     }
@@ -99,12 +99,12 @@ void RestaurantOperationProvider::setActiveOrder(const Order &order, bool remove
     if (active && removeLastActiveOrder) {
         removeActiveOrder(active, false);
     }
-    const qsizetype position = openOrders.indexOf(order);
+    const qsizetype position = m_openOrders.indexOf(order);
     if (position >= 0) {
-        activeIndex = int(position);
+        m_activeIndex = int(position);
     } else {
-        openOrders.append(order);
-        activeIndex = int(openOrders.size() - 1);
+        m_openOrders.append(order);
+        m_activeIndex = int(m_openOrders.size() - 1);
     }
     if (notify) {
         notifyListeners();
@@ -113,13 +113,13 @@ void RestaurantOperationProvider::setActiveOrder(const Order &order, bool remove
 
 void RestaurantOperationProvider::removeActiveOrder(const Order &order, bool notify)
 {
-    activeOnlineOrder.reset();
+    m_activeOnlineOrder.reset();
     const Order active = activeOrder();
     if (!order || active != order) {
         return;
     }
-    openOrders.removeAt(activeIndex);
-    activeIndex = std::max(0, activeIndex - 1);
+    m_openOrders.removeAt(m_activeIndex);
+    m_activeIndex = std::max(0, m_activeIndex - 1);
     TaskScope::of(this).start(ignoring(_deleteOrder(order)), QStringLiteral("discarding an unused order"));
     deActivateReturnItemsOnOrder(order.get());
     sendOrdersToClientScreen();
@@ -136,25 +136,25 @@ QCoro::Task<bool> RestaurantOperationProvider::_deleteOrder(Order order)
         co_return deleted;
     }
     if (activeOrder() == order) {
-        activeIndex = 0;
+        m_activeIndex = 0;
     }
-    openOrders.removeAll(order);
+    m_openOrders.removeAll(order);
     if (deleted) {
         _tablesProvider().deleteOrderFromTable(order);
-        shiftOrders.removeAll(order);
+        m_shiftOrders.removeAll(order);
     }
     co_return deleted;
 }
 
 void RestaurantOperationProvider::setActiveOnlineOrder(OnlineOrder onlineOrder)
 {
-    activeOnlineOrder = std::move(onlineOrder);
+    m_activeOnlineOrder = std::move(onlineOrder);
     notifyListeners();
 }
 
 void RestaurantOperationProvider::clearActiveNotAcceptedOnlineOrder(bool notify)
 {
-    activeOnlineOrder.reset();
+    m_activeOnlineOrder.reset();
     if (notify) {
         notifyListeners();
     }
@@ -187,11 +187,11 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::createOrderForm
     if (!self) {
         co_return done;
     }
-    shiftOrders.append(order);
+    m_shiftOrders.append(order);
     if (table) {
         _tablesProvider().addOrderToTable(order, *table);
     }
-    activeOnlineOrder.reset();
+    m_activeOnlineOrder.reset();
     co_return co_await sendOrderToKitchen(order, false, false, true);
 }
 
@@ -209,7 +209,7 @@ QCoro::Task<void> RestaurantOperationProvider::loadOrderInShift()
     if (!self) {
         co_return;
     }
-    shiftOrders.append(orders);
+    m_shiftOrders.append(orders);
     TaskScope::of(this).start(_fixOrdersUuid(), QStringLiteral("repairing invoice numbers"));
 }
 
@@ -250,7 +250,7 @@ QCoro::Task<void> RestaurantOperationProvider::_fixOrdersUuid()
         const QString number = OrderIdentifiers::_createOrderUUID(false, TimeProvider::currentUTCMoment());
         row->uuid = number;
         // The held order gets the number too: its next save writes its whole row.
-        for (const Order &order : std::as_const(shiftOrders)) {
+        for (const Order &order : std::as_const(m_shiftOrders)) {
             if (order->_order.id == row->id) {
                 order->_order.uuid = number;
             }
@@ -261,12 +261,12 @@ QCoro::Task<void> RestaurantOperationProvider::_fixOrdersUuid()
 
 void RestaurantOperationProvider::clearOrders()
 {
-    shiftOrders.clear();
+    m_shiftOrders.clear();
 }
 
 RestaurantOperationProvider::Order RestaurantOperationProvider::orderById(qint64 id) const
 {
-    for (const Order &order : shiftOrders) {
+    for (const Order &order : m_shiftOrders) {
         if (order->restaurantOrder().id == id) {
             return order;
         }
@@ -280,7 +280,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addProductToOrd
     std::optional<QString> notes, Order order, std::shared_ptr<Product> product,
     std::optional<ProductSize> size, qint64 quantity, Options options, std::optional<qint64> weightInGrams)
 {
-    if (activeOnlineOrder) {
+    if (m_activeOnlineOrder) {
         co_return text("Online order can't add items");
     }
     if (!order || !order->canAddItems()) {
@@ -493,7 +493,7 @@ QCoro::Task<void> RestaurantOperationProvider::onAddPhoneNumberOnOrderFromClient
     if (!phoneNumber) {
         co_return;
     }
-    for (const Order &order : std::as_const(shiftOrders)) {
+    for (const Order &order : std::as_const(m_shiftOrders)) {
         if (order->restaurantOrder().uuid == orderUuid) {
             // The display sends only the number: the name already taken stays.
             const std::optional<QString> name = order->restaurantOrder().client_name;

@@ -64,15 +64,31 @@ public:
     ~RestaurantOperationProvider() override;
 
     // Every order of the open shift known to this station.
-    QList<Order> shiftOrders;
+    const QList<Order> &shiftOrders() const { return m_shiftOrders; }
     // The receipt tabs, in the order they were opened.
-    QList<Order> openOrders;
+    const QList<Order> &openOrders() const { return m_openOrders; }
     // Position of the active tab; never below 0.
-    int activeIndex = 0;
+    int activeIndex() const { return m_activeIndex; }
     // A not yet accepted online order shown in place of a tab.
-    std::optional<OnlineOrder> activeOnlineOrder;
+    const std::optional<OnlineOrder> &activeOnlineOrder() const { return m_activeOnlineOrder; }
     // References of card payments settled from the customer display.
-    QSet<QString> settledCardReferences;
+    const QSet<QString> &settledCardReferences() const { return m_settledCardReferences; }
+    // Forgets the card payments the customer display settled.
+    void clearSettledCardReferences() { m_settledCardReferences.clear(); }
+    // Test-only: the shift's orders without loading them, the receipt tabs
+    // without opening them, and a card payment as settled from the customer
+    // display.
+    void setShiftOrdersForTest(QList<Order> orders) { m_shiftOrders = std::move(orders); }
+    void addShiftOrderForTest(Order order) { m_shiftOrders.append(std::move(order)); }
+    void setOpenOrdersForTest(QList<Order> orders, int activeIndex)
+    {
+        m_openOrders = std::move(orders);
+        m_activeIndex = activeIndex;
+    }
+    void addSettledCardReferenceForTest(const QString &reference)
+    {
+        m_settledCardReferences.insert(reference);
+    }
 
     Order activeOrder() const;
 
@@ -142,6 +158,12 @@ public:
     Result createOrderFormOnlineOrder(OnlineOrder onlineOrder, std::optional<Table> table);
 
 private:
+    QList<Order> m_shiftOrders;
+    QList<Order> m_openOrders;
+    int m_activeIndex = 0;
+    std::optional<OnlineOrder> m_activeOnlineOrder;
+    QSet<QString> m_settledCardReferences;
+
     TablesProvider &_tablesProvider() const;
 
     QCoro::Task<bool> _deleteOrder(Order order);

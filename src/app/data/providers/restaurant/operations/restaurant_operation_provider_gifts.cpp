@@ -100,7 +100,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::addGiftItemToOr
             if (order->giftId()) {
                 co_return text("Only one gift card can be applied From this type.");
             }
-            for (const Order &other : std::as_const(shiftOrders)) {
+            for (const Order &other : std::as_const(m_shiftOrders)) {
                 if (other->giftId() && other->giftId() == card.id) {
                     co_return text("This gift card was used before");
                 }
@@ -143,7 +143,7 @@ bool RestaurantOperationProvider::_giftWasUsedOnOrder(const Order &order, const 
     if (order && carries(order)) {
         return true;
     }
-    return std::any_of(shiftOrders.cbegin(), shiftOrders.cend(), carries);
+    return std::any_of(m_shiftOrders.cbegin(), m_shiftOrders.cend(), carries);
 }
 
 RestaurantOperationProvider::Result RestaurantOperationProvider::_applyGiftItem(std::optional<Gift> gift,
@@ -191,7 +191,7 @@ QCoro::Task<bool> RestaurantOperationProvider::addGiftFromClientScreen(
     QString code, std::optional<qint64> orderId)
 {
     auto *time = findService<TimeProvider>();
-    if (time && !time->isConnectedToServer) {
+    if (time && !time->isConnectedToServer()) {
         co_return false;
     }
     QPointer<RestaurantOperationProvider> self(this);

@@ -66,7 +66,7 @@ RestaurantOperationProvider::Result RestaurantOperationProvider::sendOrderToKitc
         co_return text("No items to be sent to kitchen");
     }
 
-    const auto settings = restaurant().restaurantSettings;
+    const auto settings = restaurant().restaurantSettings();
     if (!settings || settings->activate_kitchen_receipt) {
         TaskScope::of(this).start(
             printing().printKitchenReceipt(order), QStringLiteral("kitchen tickets of an order"));
@@ -214,7 +214,7 @@ QCoro::Task<void> RestaurantOperationProvider::onReceiveOldPaymentOperationsFrom
             continue;
         }
         Order order;
-        for (const Order &candidate : std::as_const(shiftOrders)) {
+        for (const Order &candidate : std::as_const(m_shiftOrders)) {
             if (!candidate->isPaid() && candidate->restaurantOrder().global_uuid == reference) {
                 order = candidate;
                 break;
@@ -228,7 +228,7 @@ QCoro::Task<void> RestaurantOperationProvider::onReceiveOldPaymentOperationsFrom
             continue;
         }
         std::shared_ptr<PaymentMethod> nearPay;
-        for (const auto &method : restaurant().paymentMethods) {
+        for (const auto &method : restaurant().paymentMethods()) {
             if (method && method->type == 4) {
                 nearPay = method;
                 break;
@@ -242,7 +242,7 @@ QCoro::Task<void> RestaurantOperationProvider::onReceiveOldPaymentOperationsFrom
         method.nearPayTransactionUuid = payment.transaction_uuid;
         method.inputtedAmount = paid;
         method.remainingAmount = 0;
-        settledCardReferences.insert(*reference);
+        m_settledCardReferences.insert(*reference);
         setActiveOrder(order, false, false);
         const QList<PaymentMethod> methods {method};
         co_await completePayment(methods, order);

@@ -9,16 +9,16 @@
 std::optional<User> ServiceOrderContext::loggedInUser() const
 {
     const auto *authorization = MainApiController::findService<AuthorizationProvider>();
-    if (!authorization || !authorization->auth) {
+    if (!authorization || !authorization->auth()) {
         return std::nullopt;
     }
-    return authorization->auth->user;
+    return authorization->auth()->user;
 }
 
 std::optional<Shift> ServiceOrderContext::openShift() const
 {
     const auto *shifts = MainApiController::findService<ShiftProvider>();
-    return shifts ? shifts->activeShift : std::nullopt;
+    return shifts ? shifts->activeShift() : std::nullopt;
 }
 
 QCoro::Task<qint64> ServiceOrderContext::shiftIncrementalNumber()

@@ -47,7 +47,7 @@ void TablesProvider::addOrderToTable(const Order &order, const Table &table)
     if (!table.id || *table.id == 0 || !order || !order->restaurantOrder().id) {
         return;
     }
-    tableOrders[*table.id].append(*order->restaurantOrder().id);
+    m_tableOrders[*table.id].append(*order->restaurantOrder().id);
     startAfterChangeTables();
 }
 
@@ -55,7 +55,7 @@ void TablesProvider::deleteOrderFromTable(const Order &order)
 {
     const std::optional<qint64> id = order ? order->restaurantOrder().id : std::nullopt;
     if (id) {
-        for (auto it = tableOrders.begin(); it != tableOrders.end(); ++it) {
+        for (auto it = m_tableOrders.begin(); it != m_tableOrders.end(); ++it) {
             it.value().removeOne(*id);
         }
     }
@@ -65,7 +65,7 @@ void TablesProvider::deleteOrderFromTable(const Order &order)
 void TablesProvider::closeTable(const Table &table)
 {
     if (table.id) {
-        tableOrders.remove(*table.id);
+        m_tableOrders.remove(*table.id);
     }
     startAfterChangeTables();
     notifyListeners();
@@ -78,8 +78,8 @@ QCoro::Task<void> TablesProvider::moveOrdersFromTableToAnother(Table from, Table
     }
     const qint64 source = *from.id;
     const qint64 target = *to.id;
-    if (!tableOrders.contains(source) || tableOrders.value(source).isEmpty()
-        || !tableOrders.value(target).isEmpty()) {
+    if (!m_tableOrders.contains(source) || m_tableOrders.value(source).isEmpty()
+        || !m_tableOrders.value(target).isEmpty()) {
         co_return;
     }
     QPointer<TablesProvider> self(this);
@@ -93,38 +93,38 @@ QCoro::Task<void> TablesProvider::moveOrdersFromTableToAnother(Table from, Table
             co_return;
         }
     }
-    tableOrders[target] = tableOrders.value(source);
-    tableOrders.remove(source);
+    m_tableOrders[target] = m_tableOrders.value(source);
+    m_tableOrders.remove(source);
     startAfterChangeTables();
     notifyListeners();
 }
 
 bool TablesProvider::isTableOccupied(std::optional<qint64> tableId) const
 {
-    return tableId && !tableOrders.value(*tableId).isEmpty();
+    return tableId && !m_tableOrders.value(*tableId).isEmpty();
 }
 
 bool TablesProvider::isTableOccupiedByOtherUser(std::optional<qint64> tableId) const
 {
-    return tableId && tablesOccupiedByOthers.contains(*tableId);
+    return tableId && m_tablesOccupiedByOthers.contains(*tableId);
 }
 
 std::optional<QDateTime> TablesProvider::getOccupiedTableByOtherUser(std::optional<qint64> tableId) const
 {
-    return tableId ? tablesOccupiedByOthers.value(*tableId) : std::nullopt;
+    return tableId ? m_tablesOccupiedByOthers.value(*tableId) : std::nullopt;
 }
 
 QList<TablesProvider::Order> TablesProvider::ordersOnTable(std::optional<qint64> tableId) const
 {
     QList<Order> orders;
-    if (!tableId || !tableOrders.contains(*tableId)) {
+    if (!tableId || !m_tableOrders.contains(*tableId)) {
         return orders;
     }
     auto *operations = findService<RestaurantOperationProvider>();
     if (!operations) {
         return orders;
     }
-    for (const qint64 id : tableOrders.value(*tableId)) {
+    for (const qint64 id : m_tableOrders.value(*tableId)) {
         if (Order order = operations->orderById(id)) {
             orders.append(std::move(order));
         }
@@ -135,7 +135,7 @@ QList<TablesProvider::Order> TablesProvider::ordersOnTable(std::optional<qint64>
 QMap<qint64, QList<TablesProvider::Order>> TablesProvider::occupiedTablesWithOrders() const
 {
     QMap<qint64, QList<Order>> result;
-    for (auto it = tableOrders.constBegin(); it != tableOrders.constEnd(); ++it) {
+    for (auto it = m_tableOrders.constBegin(); it != m_tableOrders.constEnd(); ++it) {
         result.insert(it.key(), ordersOnTable(it.key()));
     }
     return result;
@@ -153,7 +153,7 @@ std::optional<QString> TablesProvider::_keyTablesNameForShift()
 QString TablesProvider::tablesJsonText() const
 {
     Json map = Json::object();
-    for (auto it = tableOrders.constBegin(); it != tableOrders.constEnd(); ++it) {
+    for (auto it = m_tableOrders.constBegin(); it != m_tableOrders.constEnd(); ++it) {
         Json ids = Json::array();
         for (const qint64 id : it.value()) {
             ids.push_back(id);
@@ -198,7 +198,7 @@ QCoro::Task<void> TablesProvider::loadTablesFromLocalStorage()
         if (!ok) {
             continue;
         }
-        QList<qint64> &list = tableOrders[tableId];
+        QList<qint64> &list = m_tableOrders[tableId];
         for (const auto &element : ids) {
             if (const auto id = integerOf(element)) {
                 list.append(*id);
@@ -211,8 +211,8 @@ void TablesProvider::afterReceiveTablesFromOtherDevices()
 {
     QMap<qint64, std::optional<QDateTime>> fresh;
     if (auto *network = findService<LocalSynchronizationProvider>()) {
-        for (auto it = network->tablesOfOtherDevices.constBegin();
-             it != network->tablesOfOtherDevices.constEnd(); ++it) {
+        for (auto it = network->tablesOfOtherDevices().constBegin();
+             it != network->tablesOfOtherDevices().constEnd(); ++it) {
             for (const OccupiedTableByOtherUser &entry : it.value()) {
                 if (!entry.tableId) {
                     continue;
@@ -225,14 +225,14 @@ void TablesProvider::afterReceiveTablesFromOtherDevices()
             }
         }
     }
-    tablesOccupiedByOthers = std::move(fresh);
+    m_tablesOccupiedByOthers = std::move(fresh);
     notifyListeners();
 }
 
 void TablesProvider::clearAllTables()
 {
-    tableOrders.clear();
-    tablesOccupiedByOthers.clear();
+    m_tableOrders.clear();
+    m_tablesOccupiedByOthers.clear();
 }
 
 void TablesProvider::startAfterChangeTables()

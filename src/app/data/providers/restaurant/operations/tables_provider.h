@@ -30,9 +30,19 @@ public:
     ~TablesProvider() override;
 
     // Table id to the row ids of this station's orders on it; a list may be empty.
-    QMap<qint64, QList<qint64>> tableOrders;
+    const QMap<qint64, QList<qint64>> &tableOrders() const { return m_tableOrders; }
     // Table id to the creation time of another station's order on it.
-    QMap<qint64, std::optional<QDateTime>> tablesOccupiedByOthers;
+    const QMap<qint64, std::optional<QDateTime>> &tablesOccupiedByOthers() const
+    {
+        return m_tablesOccupiedByOthers;
+    }
+    // Test-only: this station's orders per table, and another station's
+    // order on a table, without the orders or the station network.
+    void setTableOrdersForTest(QMap<qint64, QList<qint64>> orders) { m_tableOrders = std::move(orders); }
+    void setTableOccupiedByOtherForTest(qint64 tableId, std::optional<QDateTime> since)
+    {
+        m_tablesOccupiedByOthers.insert(tableId, since);
+    }
 
     // Nothing for table 0, a table without id or an order without row id.
     void addOrderToTable(const Order &order, const Table &table);
@@ -66,6 +76,9 @@ public:
     QString tablesJsonText() const;
 
 private:
+    QMap<qint64, QList<qint64>> m_tableOrders;
+    QMap<qint64, std::optional<QDateTime>> m_tablesOccupiedByOthers;
+
     // Publishes the map, then saves it under the open shift's item.
     QCoro::Task<void> _afterChangeTables();
     void startAfterChangeTables();

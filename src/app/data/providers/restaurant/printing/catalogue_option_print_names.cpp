@@ -10,7 +10,7 @@ std::shared_ptr<SupplementaryOption> CatalogueOptionPrintNames::find(
     if (!restaurant) {
         return nullptr;
     }
-    for (const auto &option : restaurant->supplementaryOptions) {
+    for (const auto &option : restaurant->supplementaryOptions()) {
         if (option && option->supplementary_option_id == supplementaryOptionId
             && option->id == productSupplementaryId) {
             return option;

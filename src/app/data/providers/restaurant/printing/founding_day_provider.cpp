@@ -34,7 +34,7 @@ bool FoundingDayProvider::isFoundingDay()
 
 bool FoundingDayProvider::showFoundingLogoOnReceipt() const
 {
-    return isFoundingDay() && printFoundingDayLogo;
+    return isFoundingDay() && m_printFoundingDayLogo;
 }
 
 QCoro::Task<void> FoundingDayProvider::loadPrintFoundingDayLogoSettings()
@@ -50,13 +50,13 @@ QCoro::Task<void> FoundingDayProvider::loadPrintFoundingDayLogoSettings()
         stored.reset();
     }
     const Json value = stored ? JsonText::parse(*stored) : Json();
-    printFoundingDayLogo = value.is_boolean() ? value.get<bool>() : true;
+    m_printFoundingDayLogo = value.is_boolean() ? value.get<bool>() : true;
     notifyListeners();
 }
 
 void FoundingDayProvider::changeFoundingDayLogoSettings(bool value)
 {
-    printFoundingDayLogo = value;
+    m_printFoundingDayLogo = value;
     TaskScope::of(this).start(save(value), QStringLiteral("saving the founding-day switch"));
     notifyListeners();
 }

@@ -13,7 +13,9 @@ class FoundingDayProvider : public MainApiController
 public:
     explicit FoundingDayProvider(QObject *parent = nullptr);
 
-    bool printFoundingDayLogo = true;
+    bool printFoundingDayLogo() const { return m_printFoundingDayLogo; }
+    // Test-only: the switch without storing it.
+    void setPrintFoundingDayLogoForTest(bool value) { m_printFoundingDayLogo = value; }
 
     // Now, in local time, falls on 22, 23 or 24 September 2026.
     static bool isFoundingDay();
@@ -26,5 +28,7 @@ public:
     void changeFoundingDayLogoSettings(bool value);
 
 private:
+    bool m_printFoundingDayLogo = true;
+
     QCoro::Task<void> save(bool value);
 };

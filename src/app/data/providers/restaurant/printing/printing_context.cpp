@@ -14,18 +14,18 @@ public:
     std::optional<QString> branchMembershipNumber() const override
     {
         const AuthorizationProvider *authorization = MainApiController::findService<AuthorizationProvider>();
-        if (!authorization || !authorization->auth || !authorization->auth->user) {
+        if (!authorization || !authorization->auth() || !authorization->auth()->user) {
             return std::nullopt;
         }
-        return authorization->auth->user->membership_no;
+        return authorization->auth()->user->membership_no;
     }
     std::optional<qint64> openShiftId() const override
     {
         const ShiftProvider *shifts = MainApiController::findService<ShiftProvider>();
-        if (!shifts || !shifts->activeShift) {
+        if (!shifts || !shifts->activeShift()) {
             return std::nullopt;
         }
-        return shifts->activeShift->id;
+        return shifts->activeShift()->id;
     }
     void saveDrawerRecord(const DrawerOpening &opening) override
     {

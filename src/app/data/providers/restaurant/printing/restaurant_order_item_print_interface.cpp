@@ -13,7 +13,7 @@ std::shared_ptr<Product> RestaurantOrderItemPrintInterface::product() const
     if (!id || !restaurant) {
         return nullptr;
     }
-    for (const auto &product : restaurant->products) {
+    for (const auto &product : restaurant->products()) {
         if (product && product->id == id) {
             m_product = product;
             break;

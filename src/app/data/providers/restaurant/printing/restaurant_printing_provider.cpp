@@ -227,10 +227,10 @@ QCoro::Task<void> RestaurantPrintingProvider::_loadPrinters()
         co_return;
     }
     if (auto list = readPrinterList(storedPrinters)) {
-        printers = std::move(*list);
+        m_printers = std::move(*list);
     }
     if (auto list = readPrinterList(storedServer)) {
-        serverPrinters = std::move(*list);
+        m_serverPrinters = std::move(*list);
     }
     notifyListeners();
 }
@@ -244,7 +244,7 @@ QCoro::Task<void> RestaurantPrintingProvider::_savePrinters()
     }
     // Taken now: later edits are saved by their own call.
     const std::vector<std::pair<QString, QList<std::shared_ptr<LocalPrinter>>>> lists {
-        {*printersItem, printers}, {*serverItem, serverPrinters}};
+        {*printersItem, m_printers}, {*serverItem, m_serverPrinters}};
     for (const auto &[item, list] : lists) {
         try {
             if (list.isEmpty()) {
@@ -263,13 +263,13 @@ void RestaurantPrintingProvider::addNewLocalPrinter(std::shared_ptr<LocalPrinter
     if (!printer) {
         return;
     }
-    printers.append(std::move(printer));
+    m_printers.append(std::move(printer));
     saveAllPrinters();
 }
 
 void RestaurantPrintingProvider::deleteLocalPrinter(const std::shared_ptr<LocalPrinter> &printer)
 {
-    printers.removeOne(printer);
+    m_printers.removeOne(printer);
     saveAllPrinters();
 }
 
@@ -283,7 +283,7 @@ void RestaurantPrintingProvider::saveAllPrinters(bool useNotifyListeners)
 
 void RestaurantPrintingProvider::clearLocalPrinters()
 {
-    printers.clear();
+    m_printers.clear();
     notifyListeners();
 }
 
@@ -294,7 +294,7 @@ QCoro::Task<void> RestaurantPrintingProvider::scanNetworkForPrinters(quint16 por
         co_return;
     }
     QPointer<RestaurantPrintingProvider> self(this);
-    isScanning = true;
+    m_isScanning = true;
     notifyListeners();
 
     const QString prefix = own->left(own->lastIndexOf(QLatin1Char('.')));
@@ -328,17 +328,17 @@ QCoro::Task<void> RestaurantPrintingProvider::scanNetworkForPrinters(quint16 por
 
     if (!state->found.isEmpty()) {
         for (const QString &address : std::as_const(state->found)) {
-            printers.append(std::make_shared<LocalPrinter>(address, QString::number(port)));
+            m_printers.append(std::make_shared<LocalPrinter>(address, QString::number(port)));
         }
         saveAllPrinters(false);
     }
-    isScanning = false;
+    m_isScanning = false;
     notifyListeners();
 }
 
 QList<std::shared_ptr<LocalPrinter>> RestaurantPrintingProvider::allLocalNetworkPrinters() const
 {
-    return printers + serverPrinters;
+    return m_printers + m_serverPrinters;
 }
 
 QList<std::shared_ptr<BasePrinter>> RestaurantPrintingProvider::_activatedPrinters() const

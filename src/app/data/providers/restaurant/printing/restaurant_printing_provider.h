@@ -59,10 +59,10 @@ public:
     ~RestaurantPrintingProvider() override;
 
     // Network printers added by hand or found by the scan on this station.
-    QList<std::shared_ptr<LocalPrinter>> printers;
+    const QList<std::shared_ptr<LocalPrinter>> &printers() const { return m_printers; }
     // A second list, stored and read the same way.
-    QList<std::shared_ptr<LocalPrinter>> serverPrinters;
-    bool isScanning = false;
+    const QList<std::shared_ptr<LocalPrinter>> &serverPrinters() const { return m_serverPrinters; }
+    bool isScanning() const { return m_isScanning; }
 
     // After login: starts loading the receipt fonts, reads the stored lists.
     QCoro::Task<void> init();
@@ -74,6 +74,13 @@ public:
     // At logout: the station's network printers leave memory (the stored
     // list stays for the next login).
     void clearLocalPrinters();
+    // Test-only: both printer lists without the store or a scan.
+    void setPrintersForTest(
+        QList<std::shared_ptr<LocalPrinter>> printers, QList<std::shared_ptr<LocalPrinter>> serverPrinters)
+    {
+        m_printers = std::move(printers);
+        m_serverPrinters = std::move(serverPrinters);
+    }
 
     // Probes port 9100 of every other host of the station's /24, ten new
     // probes every half second, and adds what answered as cashier printers.
@@ -133,6 +140,10 @@ public:
     void setKdsTicketRenderer(KdsTicketRenderer renderer);
 
 private:
+    QList<std::shared_ptr<LocalPrinter>> m_printers;
+    QList<std::shared_ptr<LocalPrinter>> m_serverPrinters;
+    bool m_isScanning = false;
+
     QCoro::Task<void> _loadPrinters();
     QCoro::Task<void> _savePrinters();
     QCoro::Task<void> _printKitchenCollection(std::shared_ptr<KitchenBatch> batch);

@@ -155,7 +155,7 @@ RestaurantSyncProvider::RestaurantSyncProvider(QObject *parent)
     // The order operations hold the open shift's orders.
     , m_shiftOrdersSource([] {
         const auto *operations = findService<RestaurantOperationProvider>();
-        return operations ? operations->shiftOrders : QList<OrderPtr>();
+        return operations ? operations->shiftOrders() : QList<OrderPtr>();
     })
 { }
 

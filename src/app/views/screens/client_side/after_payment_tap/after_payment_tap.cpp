@@ -34,7 +34,7 @@ ClientSideScreenProvider &display()
 
 std::optional<double> finalAmount()
 {
-    const auto &paid = display().paidOrder;
+    const auto &paid = display().paidOrder();
     if (!paid || !paid->order.is_object() || !paid->order.contains("receipt")) {
         return std::nullopt;
     }
@@ -44,7 +44,7 @@ std::optional<double> finalAmount()
 const Json &cashierRecord()
 {
     static const Json none = Json::object();
-    const auto &cashier = display().myTavrixDevice;
+    const auto &cashier = display().myTavrixDevice();
     return cashier ? cashier->record : none;
 }
 

@@ -244,7 +244,7 @@ QWidget *itemsBox(const Json &order, double radius)
     auto *list = new QVBoxLayout(holder);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(Theme::hi(20));
-    const auto snapshot = display().productsSettingsFromCashier;
+    const auto snapshot = display().productsSettingsFromCashier();
     Json items = Json::array();
     if (order.is_object() && order.contains("items") && order["items"].is_array()) {
         items = order["items"];
@@ -428,14 +428,14 @@ OrdersTap::~OrdersTap() = default;
 void OrdersTap::redraw()
 {
     const auto &provider = display();
-    if (!provider.ordersFromCashier) {
+    if (!provider.ordersFromCashier()) {
         return;
     }
-    const Json &order = provider.ordersFromCashier->order;
+    const Json &order = provider.ordersFromCashier()->order;
     // Redrawn only when the order (or the menu snapshot) changed.
     std::string key = order.dump();
-    if (provider.productsSettingsFromCashier) {
-        key += std::to_string(provider.productsSettingsFromCashier->products.size());
+    if (provider.productsSettingsFromCashier()) {
+        key += std::to_string(provider.productsSettingsFromCashier()->products.size());
     }
     if (key == m_shownOrder && m_content) {
         return;
@@ -527,7 +527,7 @@ QCoro::Task<bool> OrdersTap::onDoneInputCoupon(QString code)
 {
     QPointer<OrdersTap> self(this);
     std::optional<qint64> orderLocalId;
-    if (const auto &order = display().ordersFromCashier) {
+    if (const auto &order = display().ordersFromCashier()) {
         orderLocalId = whole(order->order, "local_id");
     }
     auto sending = sendCouponCodeOnOrder(std::move(code), orderLocalId);

@@ -155,7 +155,7 @@ QWidget *CouponsDialog::buildPredefined(QWidget *parent)
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(DesignUnits::wi(18));
     const bool english = AppLocalizations::of().isEnglish();
-    const auto coupons = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().coupons;
+    const auto coupons = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().coupons();
     for (int i = 0; i < coupons.size(); ++i) {
         if (!coupons[i]) {
             continue;

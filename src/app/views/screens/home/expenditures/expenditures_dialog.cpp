@@ -95,8 +95,8 @@ QCoro::Task<> ExpendituresDialog::loadCashInDrawer()
 void ExpendituresDialog::readCatalogue()
 {
     const auto &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    m_expenditures = restaurant.expenditures;
-    m_taxGroups = restaurant.taxGroups;
+    m_expenditures = restaurant.expenditures();
+    m_taxGroups = restaurant.taxGroups();
 }
 
 QWidget *ExpendituresDialog::_titleWithInput(QWidget *field, const QString &title, QWidget *parent)

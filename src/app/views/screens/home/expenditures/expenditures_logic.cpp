@@ -31,7 +31,7 @@ QCoro::Task<bool> addExpenditure(std::optional<Expenditure> expenditure, std::op
     }
     std::optional<PaymentMethod> cash;
     for (const auto &method :
-        AppNavigationHandler::getBuildContext().read<RestaurantProvider>().paymentMethods) {
+        AppNavigationHandler::getBuildContext().read<RestaurantProvider>().paymentMethods()) {
         if (method && method->type == 1) {
             cash = *method;
             break;

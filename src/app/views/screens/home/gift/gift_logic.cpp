@@ -25,7 +25,7 @@ std::shared_ptr<RestaurantOrderController> _activeOrder()
 QCoro::Task<std::optional<QString>> _activateGift(Recorded recorded, QString code)
 {
     auto context = AppNavigationHandler::getBuildContext();
-    if (!context.read<TimeProvider>().isConnectedToServer) {
+    if (!context.read<TimeProvider>().isConnectedToServer()) {
         // Said under the code, and the dialog stays: nothing was applied.
         *recorded = tx(Texts::Gift::mustBeOnline);
         co_return std::nullopt;

@@ -49,7 +49,7 @@ QCoro::Task<bool> checkReturnCodeFromServerWithDialog()
 QCoro::Task<std::optional<QString>> checkReturnCodeFromServer(QString code)
 {
     auto context = AppNavigationHandler::getBuildContext();
-    if (!context.read<TimeProvider>().isConnectedToServer) {
+    if (!context.read<TimeProvider>().isConnectedToServer()) {
         co_return tx(Texts::Toolbar::mustBeOnlineToCheckCode);
     }
     if (!isSendableCode(code)) {

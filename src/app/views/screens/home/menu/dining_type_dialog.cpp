@@ -52,8 +52,9 @@ void DiningTypeDialog::onSalesChannelsButton()
 void DiningTypeDialog::refresh()
 {
     const auto &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    m_dineIn->setVisible(!restaurant.restaurantSettings || restaurant.restaurantSettings->activate_dinein);
-    m_deliveryApps->setVisible(!restaurant.salesChannels.isEmpty());
+    m_dineIn->setVisible(
+        !restaurant.restaurantSettings() || restaurant.restaurantSettings()->activate_dinein);
+    m_deliveryApps->setVisible(!restaurant.salesChannels().isEmpty());
     applySizes();
 }
 

@@ -166,7 +166,7 @@ void openSettingsScreen()
 bool reportsArePresent()
 {
     const auto *restaurant = MainApiController::findService<RestaurantProvider>();
-    const RestaurantSettings *settings = restaurant ? restaurant->restaurantSettings.get() : nullptr;
+    const RestaurantSettings *settings = restaurant ? restaurant->restaurantSettings().get() : nullptr;
     if (!settings || settings->print_sales_reports || settings->print_shift_reports) {
         return true;
     }
@@ -179,7 +179,7 @@ bool reportsArePresent()
 QList<Entry> entries()
 {
     const auto *restaurant = MainApiController::findService<RestaurantProvider>();
-    const RestaurantSettings *settings = restaurant ? restaurant->restaurantSettings.get() : nullptr;
+    const RestaurantSettings *settings = restaurant ? restaurant->restaurantSettings().get() : nullptr;
     QList<Entry> list;
     if (reportsArePresent()) {
         list.append({"menuEntryReports", &Texts::Toolbar::reports, &AppIcons::moreReports(), std::nullopt,

@@ -597,7 +597,7 @@ void HomeMenu::refreshHeader()
         m_pusherText->setText(tx(Texts::Menu::pusherPrefix) + (state ? toString(*state) : QString()));
     }
     auto *time = service<TimeProvider>();
-    m_localTimeLine->setVisible(time && !time->isLocalTimeValid);
+    m_localTimeLine->setVisible(time && !time->isLocalTimeValid());
     auto *display = service<CashierSideForClientScreenProvider>();
     m_clientScreenLine->setVisible(display && display->isClientScreenPaired());
 }
@@ -617,10 +617,11 @@ void HomeMenu::refresh()
     auto *operations = service<RestaurantOperationProvider>();
     auto *restaurant = service<RestaurantProvider>();
     m_activeOrder = operations ? operations->activeOrder() : nullptr;
-    const bool onlineShown = operations && operations->activeOnlineOrder.has_value();
+    const bool onlineShown = operations && operations->activeOnlineOrder().has_value();
     const bool returnMode = m_activeOrder && returnItemsActivated().contains(m_activeOrder.get());
-    const MenuActionButtons shown = menuActionButtons(
-        restaurant ? restaurant->restaurantSettings.get() : nullptr, m_activeOrder, onlineShown, returnMode);
+    const MenuActionButtons shown
+        = menuActionButtons(restaurant ? restaurant->restaurantSettings().get() : nullptr, m_activeOrder,
+            onlineShown, returnMode);
     const bool presence[] = {shown.newOrder, shown.tables, shown.discount, shown.sendToKitchen,
         shown.exchange, shown.returnBill, shown.expenditures};
     for (int i = 0; i < m_actionButtons.size(); ++i) {

@@ -73,7 +73,7 @@ void onLongPressOnProduct(std::shared_ptr<Product> product)
         return;
     }
     const auto &settings
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings();
     if (settings && settings->change_product_price_by_cashier) {
         startDetached(
             [](Product copy) -> QCoro::Task<void> {
@@ -151,7 +151,7 @@ QCoro::Task<bool> checkTableForNewOrder(std::shared_ptr<NewOrderChoices> choices
 
 bool hasOptions(const RestaurantProvider &restaurant, const Product &product)
 {
-    return std::any_of(restaurant.supplementaryOptions.begin(), restaurant.supplementaryOptions.end(),
+    return std::any_of(restaurant.supplementaryOptions().begin(), restaurant.supplementaryOptions().end(),
         [&product](const auto &option) { return option && option->product_id == product.id; });
 }
 
@@ -163,7 +163,7 @@ QCoro::Task<bool> addProductNow(std::shared_ptr<Product> product, std::optional<
     std::optional<qint64> weightInGrams = std::nullopt)
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    if (!context.read<TimeProvider>().isLocalTimeValid) {
+    if (!context.read<TimeProvider>().isLocalTimeValid()) {
         co_await AppNavigationHandler::pushDialog(new InvalidLocalTimeDialog);
         co_return false;
     }
@@ -192,7 +192,7 @@ QCoro::Task<bool> addProductNow(std::shared_ptr<Product> product, std::optional<
 QCoro::Task<> onNewOrder(std::optional<Table> table)
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    if (!context.read<TimeProvider>().isLocalTimeValid) {
+    if (!context.read<TimeProvider>().isLocalTimeValid()) {
         co_await AppNavigationHandler::pushDialog(new InvalidLocalTimeDialog);
         co_return;
     }
@@ -205,8 +205,8 @@ QCoro::Task<> onNewOrder(std::optional<Table> table)
     const RestaurantProvider &restaurant = context.read<RestaurantProvider>();
     if (choices->table) {
         choices->diningType = OrderDiningType::inHouse;
-    } else if (!restaurant.restaurantSettings || restaurant.restaurantSettings->activate_dinein
-        || !restaurant.salesChannels.isEmpty()) {
+    } else if (!restaurant.restaurantSettings() || restaurant.restaurantSettings()->activate_dinein
+        || !restaurant.salesChannels().isEmpty()) {
         // Each dialog is built before its co_await: this compiler loses the
         // captures of a lambda written inside a co_await operand.
         auto *dialog = new DiningTypeDialog([choices](OrderDiningType type) { choices->diningType = type; },

@@ -246,8 +246,8 @@ void MenuItems::refresh()
     m_dirty = false;
     MenuItemsModel::Inputs inputs;
     if (auto *service = restaurant()) {
-        inputs.categories = service->categories;
-        inputs.products = service->products;
+        inputs.categories = service->categories();
+        inputs.products = service->products();
     }
     if (auto *service = operations()) {
         if (const auto order = service->activeOrder()) {

@@ -100,7 +100,7 @@ void MenuOnlineOrdersCountLabel::refresh()
 {
     int count = 0;
     if (auto *orders = MainApiController::findService<RestaurantOnlineOrdersOperationProvider>()) {
-        for (const auto &order : orders->onlineOrders) {
+        for (const auto &order : orders->onlineOrders()) {
             if (order && order->isOrderStatusSent()) {
                 ++count;
             }

@@ -88,7 +88,7 @@ void MenuUserHeader::refresh()
     QString name;
     QString branch;
     if (AppNavigationHandler::hasBuildContext()) {
-        const auto &auth = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth;
+        const auto &auth = AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth();
         if (auth && auth->user) {
             const User &user = *auth->user;
             name = m_showFullName ? user.fullName() : user.first_name.value_or(QString());

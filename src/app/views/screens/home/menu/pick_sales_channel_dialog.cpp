@@ -121,7 +121,7 @@ PickSalesChannelDialog::PickSalesChannelDialog(std::function<void(SalesChannel)>
 
 void PickSalesChannelDialog::reload()
 {
-    m_salesChannels = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().salesChannels;
+    m_salesChannels = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().salesChannels();
     if (m_selected && !m_salesChannels.contains(m_selected)) {
         m_selected.reset();
     }

@@ -171,7 +171,7 @@ void SearchProductsDialog::redraw()
     const QString text = m_controller->text();
     m_clear->setVisible(!text.isEmpty());
     const auto &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    const ProductSearchResult result = searchProducts(restaurant.categories, restaurant.products, text);
+    const ProductSearchResult result = searchProducts(restaurant.categories(), restaurant.products(), text);
     m_headingRow->setVisible(!text.isEmpty());
     m_heading->setText(AppLocalizations::of().format(Texts::Ordering::searchResultsFor, text));
     m_count->setText(

@@ -401,7 +401,7 @@ SupplementaryAndSizesDialog::SupplementaryAndSizesDialog(std::shared_ptr<Product
     setObjectName(QStringLiteral("supplementaryAndSizesDialog"));
     const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
     if (m_item) {
-        m_selected = preselectedSupplementaryOptions(std::move(options), restaurant.supplementaryOptions);
+        m_selected = preselectedSupplementaryOptions(std::move(options), restaurant.supplementaryOptions());
         const std::optional<qint64> sizeId = m_item->restaurantOrderItem().size_id;
         if (sizeId) {
             for (const ProductSize &size : m_product->product_size.value_or(QList<ProductSize>())) {
@@ -551,7 +551,7 @@ std::optional<double> SupplementaryAndSizesDialog::currentPrice() const
 void SupplementaryAndSizesDialog::rebuildGroups()
 {
     const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    m_groups = supplementaryOptionsByCategory(m_product->id.value_or(0), restaurant.supplementaryOptions);
+    m_groups = supplementaryOptionsByCategory(m_product->id.value_or(0), restaurant.supplementaryOptions());
 }
 
 void SupplementaryAndSizesDialog::onServicesChanged()
@@ -725,7 +725,7 @@ void SupplementaryAndSizesDialog::onDone()
                           m_item, std::move(chosen), m_weightInGrams),
             QStringLiteral("updating a line's options"));
     } else {
-        if (!AppNavigationHandler::getBuildContext().read<TimeProvider>().isLocalTimeValid) {
+        if (!AppNavigationHandler::getBuildContext().read<TimeProvider>().isLocalTimeValid()) {
             AppFeedbackHandler::showFailAlert(
                 QString::fromUtf8(Texts::ProductOptions::localTimeIsInvalid), true);
             return;

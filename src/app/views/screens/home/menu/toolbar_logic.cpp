@@ -197,7 +197,7 @@ void printOrder()
 QCoro::Task<> onReturnOrderLogic(std::shared_ptr<RestaurantOrderController> order)
 {
     bool allowed = true;
-    const auto &settings = context().read<RestaurantProvider>().restaurantSettings;
+    const auto &settings = context().read<RestaurantProvider>().restaurantSettings();
     if (settings && settings->return_code) {
         allowed = co_await checkReturnCodeFromServerWithDialog();
     }
@@ -208,7 +208,7 @@ QCoro::Task<> onReturnOrderLogic(std::shared_ptr<RestaurantOrderController> orde
 
 void onGift()
 {
-    if (context().read<TimeProvider>().isLocalTimeValid) {
+    if (context().read<TimeProvider>().isLocalTimeValid()) {
         openDialog(new GiftCodeScreen);
     } else {
         openDialog(new InvalidLocalTimeDialog);
@@ -253,11 +253,11 @@ void openInsuranceMenu()
 QCoro::Task<> openDrawer()
 {
     // Every opening leaves a drawer record, and a record needs a shift.
-    if (!context().read<ShiftProvider>().activeShift) {
+    if (!context().read<ShiftProvider>().activeShift()) {
         AppFeedbackHandler::showFailAlert(tx(Texts::Toolbar::noShiftForDrawer));
         co_return;
     }
-    const auto &settings = context().read<RestaurantProvider>().restaurantSettings;
+    const auto &settings = context().read<RestaurantProvider>().restaurantSettings();
     std::optional<QString> notes;
     if (!settings || settings->activate_drawer) {
         auto received = std::make_shared<std::pair<std::optional<QString>, std::optional<QString>>>();
@@ -270,7 +270,7 @@ QCoro::Task<> openDrawer()
             co_return;
         }
         notes = received->second;
-        if (!context().read<ShiftProvider>().activeShift) {
+        if (!context().read<ShiftProvider>().activeShift()) {
             AppFeedbackHandler::showFailAlert(tx(Texts::Toolbar::noShiftForDrawer));
             co_return;
         }
@@ -285,7 +285,7 @@ QCoro::Task<> openDrawer()
 
 void showOnlineOrdersAlertDialogLogic()
 {
-    const auto &shift = context().read<ShiftProvider>().activeShift;
+    const auto &shift = context().read<ShiftProvider>().activeShift();
     if (!shift || shift->status_index == 1) {
         return;
     }

@@ -320,8 +320,8 @@ UpdateProductDialog::~UpdateProductDialog() = default;
 double UpdateProductDialog::_addVATToPrice(double x)
 {
     double vat = 15;
-    if (auto *service = restaurant(); service && service->restaurantSettings) {
-        vat = service->restaurantSettings->vat_rate;
+    if (auto *service = restaurant(); service && service->restaurantSettings()) {
+        vat = service->restaurantSettings()->vat_rate;
     }
     return x + x * vat / 100;
 }
@@ -329,7 +329,7 @@ double UpdateProductDialog::_addVATToPrice(double x)
 void UpdateProductDialog::readTaxPercentage()
 {
     auto *service = restaurant();
-    m_taxPercentage = service && service->restaurantSettings ? service->restaurantSettings->vat_rate : 15;
+    m_taxPercentage = service && service->restaurantSettings() ? service->restaurantSettings()->vat_rate : 15;
 }
 
 bool UpdateProductDialog::isWeightPricing() const
@@ -602,7 +602,7 @@ void UpdateProductDialog::retranslate()
     m_vatHeading->setText(tx(Texts::Menu::enterPriceIncludingVat) + QStringLiteral(" (")
         + moneyDecimalPlacesHandler(m_taxPercentage, true) + QStringLiteral("%)"));
     m_apply->setText(tx(Texts::Menu::apply));
-    const RestaurantSettings *settings = restaurant() ? restaurant()->restaurantSettings.get() : nullptr;
+    const RestaurantSettings *settings = restaurant() ? restaurant()->restaurantSettings().get() : nullptr;
     const bool tobacco = m_product.has_tobacco_fees && settings && settings->tobacco
         && settings->tobaccoPriceMode() == TobaccoPriceMode::fixed;
     m_tobaccoRow->setVisible(tobacco);

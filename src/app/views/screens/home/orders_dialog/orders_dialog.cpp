@@ -194,11 +194,11 @@ QString OrdersDialog::filterName(OrdersDialogFilter filter)
 void OrdersDialog::readInputs()
 {
     const RestaurantProvider &restaurant = context().read<RestaurantProvider>();
-    const bool workersChanged = restaurant.deliveryWorkers != m_deliveryWorkers;
+    const bool workersChanged = restaurant.deliveryWorkers() != m_deliveryWorkers;
     const bool delivery
-        = !restaurant.restaurantSettings || restaurant.restaurantSettings->activate_takeout_delivery;
+        = !restaurant.restaurantSettings() || restaurant.restaurantSettings()->activate_takeout_delivery;
     const bool deliveryChanged = delivery != m_activateTakeoutDelivery;
-    m_deliveryWorkers = restaurant.deliveryWorkers;
+    m_deliveryWorkers = restaurant.deliveryWorkers();
     m_activateTakeoutDelivery = delivery;
     if (workersChanged || deliveryChanged || (!m_driver && !isUsedForOnlineOrders())) {
         rebuildDriverFilter();
@@ -208,11 +208,11 @@ void OrdersDialog::readInputs()
 void OrdersDialog::redraw()
 {
     BuildContext ctx = context();
-    const auto &shiftOrders = ctx.read<RestaurantOperationProvider>().shiftOrders;
+    const auto &shiftOrders = ctx.read<RestaurantOperationProvider>().shiftOrders();
     const OrdersDialogCatalogue catalogue = ordersDialogCatalogue();
     QList<OrdersDialogRow> rows;
     if (isUsedForOnlineOrders()) {
-        rows = filterOnlineOrders(ctx.read<RestaurantOnlineOrdersOperationProvider>().onlineOrders,
+        rows = filterOnlineOrders(ctx.read<RestaurantOnlineOrdersOperationProvider>().onlineOrders(),
             shiftOrders, m_searchText, m_selectedFilter);
         m_shownLocalOrders.clear();
     } else {
@@ -223,7 +223,7 @@ void OrdersDialog::redraw()
             rows.append({order, nullptr});
         }
     }
-    const auto settings = ctx.read<RestaurantProvider>().restaurantSettings;
+    const auto settings = ctx.read<RestaurantProvider>().restaurantSettings();
     const bool foodAndBeverage = !settings || settings->businessType() != BusinessType::retail;
     const bool arabic = ctx.read<AppSettingsProvider>().isCurrentLocalArabic();
     const int columnsBefore = m_model->columnCount();

@@ -55,7 +55,7 @@ void onOnlineOrderFromList(const OnlineOrder &onlineOrder)
 QCoro::Task<> printDeliveryReportLogic(
     DeliveryWorker worker, QList<std::shared_ptr<RestaurantOrderController>> orders)
 {
-    const std::optional<Shift> shift = context().read<ShiftProvider>().activeShift;
+    const std::optional<Shift> shift = context().read<ShiftProvider>().activeShift();
     if (!shift) {
         co_return;
     }
@@ -67,12 +67,12 @@ OrdersDialogCatalogue ordersDialogCatalogue()
 {
     OrdersDialogCatalogue catalogue;
     const RestaurantProvider &restaurant = context().read<RestaurantProvider>();
-    for (const auto &table : restaurant.tables) {
+    for (const auto &table : restaurant.tables()) {
         if (table && table->id && table->disk_no && !catalogue.tableNumbers.contains(*table->id)) {
             catalogue.tableNumbers.insert(*table->id, QString::number(*table->disk_no));
         }
     }
-    for (const auto &channel : restaurant.salesChannels) {
+    for (const auto &channel : restaurant.salesChannels()) {
         if (channel && channel->id && !catalogue.channels.contains(*channel->id)) {
             catalogue.channels.insert(*channel->id, channel);
         }

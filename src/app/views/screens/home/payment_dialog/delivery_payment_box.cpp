@@ -19,7 +19,7 @@ QList<DeliveryWorker> deliveryWorkers()
         return workers;
     }
     for (const auto &worker :
-        AppNavigationHandler::getBuildContext().read<RestaurantProvider>().deliveryWorkers) {
+        AppNavigationHandler::getBuildContext().read<RestaurantProvider>().deliveryWorkers()) {
         if (worker) {
             workers.append(*worker);
         }

@@ -322,7 +322,7 @@ void PaymentDialog::computeDependencies()
     const BuildContext context = AppNavigationHandler::getBuildContext();
     // Copies: the dialog's amounts live on its own objects.
     QList<PaymentMethod> available;
-    for (const auto &method : context.read<RestaurantProvider>().paymentMethods) {
+    for (const auto &method : context.read<RestaurantProvider>().paymentMethods()) {
         if (!method) {
             continue;
         }
@@ -354,7 +354,7 @@ void PaymentDialog::checkSettledByCustomerDisplay()
     }
     const QString uuid = orderController_->globalUuid();
     auto &operations = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
-    if (!operations.settledCardReferences.contains(uuid)) {
+    if (!operations.settledCardReferences().contains(uuid)) {
         return;
     }
     settledCheckPending_ = true;
@@ -363,10 +363,10 @@ void PaymentDialog::checkSettledByCustomerDisplay()
     QTimer::singleShot(0, this, [this, uuid] {
         settledCheckPending_ = false;
         auto &provider = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
-        if (!provider.settledCardReferences.contains(uuid)) {
+        if (!provider.settledCardReferences().contains(uuid)) {
             return;
         }
-        provider.settledCardReferences.clear();
+        provider.clearSettledCardReferences();
         closeDialog();
     });
 }
@@ -387,7 +387,7 @@ bool PaymentDialog::isNearPayActivatedFromSettings() const
         return false;
     }
     const auto &settings
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings();
     return !settings || settings->near_pay_overall_status;
 }
 
@@ -800,7 +800,7 @@ bool PaymentDialog::isLaterOffered() const
         return false;
     }
     const auto &settings
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings();
     const RestaurantOrder &order = orderController_->restaurantOrder();
     return (!settings || settings->activate_takeout_late_payment) && isTakeoutOrder()
         && !order.will_be_paid_later.value_or(false) && !order.is_delivery_order.value_or(false);
@@ -812,11 +812,11 @@ bool PaymentDialog::isDeliveryOffered() const
         return false;
     }
     const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    const auto &settings = restaurant.restaurantSettings;
+    const auto &settings = restaurant.restaurantSettings();
     const RestaurantOrder &order = orderController_->restaurantOrder();
     return (!settings || settings->activate_takeout_delivery) && isTakeoutOrder()
         && !order.will_be_paid_later.value_or(false) && !order.is_delivery_order.value_or(false)
-        && !restaurant.deliveryWorkers.isEmpty();
+        && !restaurant.deliveryWorkers().isEmpty();
 }
 
 QCoro::Task<> PaymentDialog::onPay()

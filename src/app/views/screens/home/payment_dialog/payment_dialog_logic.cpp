@@ -72,7 +72,7 @@ std::optional<QString> tokenFor(const std::optional<QString> &appUniqueId)
         return std::nullopt;
     }
     const auto &tokens
-        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().nearPayTerminalTokens;
+        = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().nearPayTerminalTokens();
     const auto found = tokens.find(*appUniqueId);
     if (found == tokens.end()) {
         return std::nullopt;
@@ -85,10 +85,10 @@ QCoro::Task<> _paymentWithNearPay(QString referenceNumber, NearPayDevice device,
     std::optional<TavrixDevice> terminal, std::optional<QString> token, double amount)
 {
     const BuildContext context = AppNavigationHandler::getBuildContext();
-    const auto &shift = context.read<ShiftProvider>().activeShift;
+    const auto &shift = context.read<ShiftProvider>().activeShift();
     const QString shiftServerId = shift ? shift->server_id.value_or(QString()) : QString();
     const QString shiftUuid = shift ? shift->uuid.value_or(QString()) : QString();
-    const auto &settings = context.read<RestaurantProvider>().restaurantSettings;
+    const auto &settings = context.read<RestaurantProvider>().restaurantSettings();
     const bool printSuccess = !settings || settings->near_pay_print_success_receipt;
     const bool printFailed = !settings || settings->near_pay_print_failed_receipt;
 
@@ -172,7 +172,7 @@ QCoro::Task<bool> onPayWithNearPay(
     const BuildContext context = AppNavigationHandler::getBuildContext();
     std::optional<QString> appUniqueId;
     if (onClient) {
-        const auto &display = context.read<CashierSideForClientScreenProvider>().tavrixDevice;
+        const auto &display = context.read<CashierSideForClientScreenProvider>().tavrixDevice();
         if (display) {
             appUniqueId = display->appUniqueId;
         }

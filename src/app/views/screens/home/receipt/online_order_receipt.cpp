@@ -138,7 +138,7 @@ OnlineOrderReceipt::OnlineOrderReceipt(std::optional<OnlineOrder> onlineOrder,
 
 void OnlineOrderReceipt::refreshOrder()
 {
-    const auto &received = context().read<RestaurantOnlineOrdersOperationProvider>().onlineOrders;
+    const auto &received = context().read<RestaurantOnlineOrdersOperationProvider>().onlineOrders();
     std::optional<qint64> id;
     if (m_isNewOnlineOrder) {
         id = m_onlineOrder ? m_onlineOrder->id : std::nullopt;
@@ -234,7 +234,7 @@ QWidget *OnlineOrderReceipt::buildHeader()
         tx(Texts::OnlineOrder::orderNumber) + QStringLiteral(" : ") + number, 15, box, true);
     row->addWidget(title, 1);
     if (m_onlineOrder && m_onlineOrder->disk_id) {
-        for (const auto &table : context().read<RestaurantProvider>().tables) {
+        for (const auto &table : context().read<RestaurantProvider>().tables()) {
             if (table && table->id == m_onlineOrder->disk_id) {
                 const QString text
                     = (table->disk_no ? QString::number(*table->disk_no) : QString()) + QStringLiteral("#");
@@ -381,7 +381,7 @@ QWidget *OnlineOrderReceipt::buildLines()
         int index = 0;
         for (const OnlineOrderItem &item : *m_onlineOrder->online_order_items) {
             std::shared_ptr<Product> product;
-            for (const auto &candidate : restaurant.products) {
+            for (const auto &candidate : restaurant.products()) {
                 if (candidate && candidate->id && candidate->id == item.product_id) {
                     product = candidate;
                     break;
@@ -420,7 +420,7 @@ QWidget *OnlineOrderReceipt::buildLines()
             if (item.online_order_item_supplements) {
                 for (const OnlineOrderItemSupplementaryOption &option : *item.online_order_item_supplements) {
                     QString optionName;
-                    for (const auto &candidate : restaurant.supplementaryOptions) {
+                    for (const auto &candidate : restaurant.supplementaryOptions()) {
                         if (candidate && candidate->supplementary_option_id == option.supplementary_option_id
                             && candidate->id == option.product_supplementary_id) {
                             optionName = (inArabic ? candidate->supplementary_option_name

@@ -104,7 +104,7 @@ QCoro::Task<> waitBehindWaitPage(QCoro::Task<std::optional<QString>> operation)
 
 QCoro::Task<> onAcceptOnlineOrder(OnlineOrder onlineOrder)
 {
-    if (!context().read<TimeProvider>().isLocalTimeValid) {
+    if (!context().read<TimeProvider>().isLocalTimeValid()) {
         auto *dialog = new InvalidLocalTimeDialog;
         co_await AppNavigationHandler::pushDialog(dialog);
         co_return;
@@ -114,13 +114,13 @@ QCoro::Task<> onAcceptOnlineOrder(OnlineOrder onlineOrder)
         const RestaurantProvider &restaurant = context().read<RestaurantProvider>();
         std::optional<TableSection> section;
         std::optional<Table> preselected;
-        for (const auto &candidate : restaurant.tableSections) {
+        for (const auto &candidate : restaurant.tableSections()) {
             if (candidate && candidate->id && candidate->id == onlineOrder.department_id) {
                 section = *candidate;
                 break;
             }
         }
-        for (const auto &candidate : restaurant.tables) {
+        for (const auto &candidate : restaurant.tables()) {
             if (candidate && candidate->id && candidate->id == onlineOrder.disk_id) {
                 preselected = *candidate;
                 break;

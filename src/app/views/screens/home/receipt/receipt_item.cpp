@@ -30,7 +30,7 @@ QString optionName(qint64 optionId, qint64 productOptionId)
     if (!restaurant) {
         return {};
     }
-    for (const auto &option : restaurant->supplementaryOptions) {
+    for (const auto &option : restaurant->supplementaryOptions()) {
         if (option->supplementary_option_id == optionId && option->id == productOptionId) {
             return (AppLocalizations::of().isEnglish() ? option->supplementary_option_en_name
                                                        : option->supplementary_option_name)

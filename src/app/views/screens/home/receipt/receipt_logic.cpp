@@ -57,7 +57,7 @@ ReceiptLineState receiptLineState(
     state.gift = line.isGiftItem();
     state.returnMode = returnItemsActivated().contains(&order);
     if (auto *restaurant = MainApiController::findService<RestaurantProvider>()) {
-        state.returnCode = restaurant->restaurantSettings && restaurant->restaurantSettings->return_code;
+        state.returnCode = restaurant->restaurantSettings() && restaurant->restaurantSettings()->return_code;
     }
     state.sentToKitchen = line.isSentToKitchen();
     state.realQuantity = line.quantity() - line.returnedItemsQuantity();
@@ -95,7 +95,7 @@ QCoro::Task<> switchOrderType(std::shared_ptr<RestaurantOrderController> order)
     }
     const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
     const bool dineInAllowed
-        = !restaurant.restaurantSettings || restaurant.restaurantSettings->activate_dinein;
+        = !restaurant.restaurantSettings() || restaurant.restaurantSettings()->activate_dinein;
     const bool takeaway = order->restaurantOrder().is_take_out.value_or(false);
     if (takeaway && !dineInAllowed) {
         co_return;

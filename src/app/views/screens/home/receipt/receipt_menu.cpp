@@ -113,7 +113,7 @@ QString receiptLineKey(const RestaurantOrderItemController &line, const ReceiptL
 const RestaurantSettings *settings()
 {
     auto *restaurant = MainApiController::findService<RestaurantProvider>();
-    return restaurant && restaurant->restaurantSettings ? restaurant->restaurantSettings.get() : nullptr;
+    return restaurant && restaurant->restaurantSettings() ? restaurant->restaurantSettings().get() : nullptr;
 }
 
 } // namespace
@@ -217,9 +217,9 @@ void ReceiptMenu::refresh()
     std::shared_ptr<RestaurantOrderController> active;
     bool onlineOnDisplay = false;
     if (operations) {
-        orders = operations->openOrders;
+        orders = operations->openOrders();
         active = operations->activeOrder();
-        onlineOnDisplay = operations->activeOnlineOrder.has_value();
+        onlineOnDisplay = operations->activeOnlineOrder().has_value();
     }
     const QString language = AppLocalizations::of().isEnglish() ? QStringLiteral("en") : QStringLiteral("ar");
 
@@ -426,7 +426,7 @@ QWidget *ReceiptMenu::buildReceiptTop(
     }
     if (auto *restaurant = MainApiController::findService<RestaurantProvider>();
         restaurant && data.table_id) {
-        for (const auto &table : restaurant->tables) {
+        for (const auto &table : restaurant->tables()) {
             if (table->id == data.table_id && table->disk_no) {
                 auto *tableLabel = new QLabel(QString::number(*table->disk_no) + QLatin1Char('#'), top);
                 tableLabel->setObjectName(QStringLiteral("receiptTableNumber"));
@@ -487,7 +487,7 @@ void ReceiptMenu::updateOrderReceipt(const std::shared_ptr<RestaurantOrderContro
     QString tableNumber;
     if (auto *restaurant = MainApiController::findService<RestaurantProvider>();
         restaurant && data.table_id) {
-        for (const auto &table : restaurant->tables) {
+        for (const auto &table : restaurant->tables()) {
             if (table->id == data.table_id && table->disk_no) {
                 tableNumber = QString::number(*table->disk_no);
                 break;

@@ -116,8 +116,8 @@ QWidget *onlineOrderReceipt(QWidget *parent)
     // from an accepted one.
     RestaurantOperationProvider &operations
         = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>();
-    if (operations.activeOnlineOrder) {
-        return OnlineOrderReceipt::forNewOnlineOrder(*operations.activeOnlineOrder, parent);
+    if (operations.activeOnlineOrder()) {
+        return OnlineOrderReceipt::forNewOnlineOrder(*operations.activeOnlineOrder(), parent);
     }
     return OnlineOrderReceipt::forAcceptedOnlineOrder(operations.activeOrder(), parent);
 }

@@ -201,9 +201,9 @@ bool TablesDialog::isTableOccupied(const Table &table)
 void TablesDialog::reload()
 {
     const RestaurantProvider &restaurant = context().read<RestaurantProvider>();
-    const bool sectionsChanged = restaurant.tableSections != m_allTableSections;
-    m_allTableSections = restaurant.tableSections;
-    m_allTables = restaurant.tables;
+    const bool sectionsChanged = restaurant.tableSections() != m_allTableSections;
+    m_allTableSections = restaurant.tableSections();
+    m_allTables = restaurant.tables();
     if (!m_selectedSection && !m_allTableSections.isEmpty() && m_allTableSections.first()) {
         m_selectedSection = *m_allTableSections.first();
     }

@@ -89,7 +89,7 @@ private Q_SLOTS:
         user.first_name = QStringLiteral("Sara");
         user.last_name = QStringLiteral("Ali");
         auth.user = user;
-        service<AuthorizationProvider>().auth = auth;
+        service<AuthorizationProvider>().setAuthForTest(auth);
     }
 
     void cleanup()
@@ -209,7 +209,7 @@ private Q_SLOTS:
         // The program's own context: the shift service's open shift.
         PrintingContext::setCurrent(nullptr);
         if (shiftOpen) {
-            service<ShiftProvider>().activeShift = f->shift();
+            service<ShiftProvider>().setActiveShiftForTest(f->shift());
         }
         const QDateTime now = f->clock().now();
         await(service<RestaurantPrintingProvider>().senOpenDrawerCommands(

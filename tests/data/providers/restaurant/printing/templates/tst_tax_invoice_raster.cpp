@@ -26,15 +26,16 @@ void setUpCatalogue(ServiceRegistry &registry)
 {
     registerAppServices(registry);
     RestaurantProvider &catalogue = registry.read<RestaurantProvider>();
-    catalogue.restaurantSettings = std::make_shared<RestaurantSettings>(RestaurantSettings::fromJson(Json {
-        {"vat_rate", 15}, {"tax_no", "300000000000003"}, {"ar_business_name", "مطعم البيت"},
-        {"address", "الرياض، حي العليا"}, {"footer_text", "شكرا لزيارتكم"}, {"phone_number", "0110000000"}}));
+    catalogue.setRestaurantSettingsForTest(std::make_shared<RestaurantSettings>(
+        RestaurantSettings::fromJson(Json {{"vat_rate", 15}, {"tax_no", "300000000000003"},
+            {"ar_business_name", "مطعم البيت"}, {"address", "الرياض، حي العليا"},
+            {"footer_text", "شكرا لزيارتكم"}, {"phone_number", "0110000000"}})));
     const QStringList arabic {QStringLiteral("شاورما دجاج"), QStringLiteral("برجر لحم مشوي"),
         QStringLiteral("بطاطس مقلية كبيرة"), QStringLiteral("عصير برتقال طازج")};
     const QStringList english {QStringLiteral("Chicken shawarma"), QStringLiteral("Grilled beef burger"),
         QStringLiteral("Large french fries"), QStringLiteral("Fresh orange juice")};
     for (int i = 0; i < 4; ++i) {
-        catalogue.products.append(std::make_shared<Product>(Product::fromJson(
+        catalogue.appendToListForTest<Product>(std::make_shared<Product>(Product::fromJson(
             Json {{"id", i + 1}, {"category_id", 1}, {"ar_name", JsonText::toStd(arabic[i])},
                 {"en_name", JsonText::toStd(english[i])}, {"discounted_price", 10 + i}})));
     }
@@ -43,7 +44,7 @@ void setUpCatalogue(ServiceRegistry &registry)
     cash->type = 1;
     cash->ar_name = QStringLiteral("نقدا");
     cash->en_name = QStringLiteral("Cash");
-    catalogue.paymentMethods.append(cash);
+    catalogue.appendToListForTest<PaymentMethod>(cash);
 }
 
 std::shared_ptr<RestaurantOrderController> fortyLineOrder()

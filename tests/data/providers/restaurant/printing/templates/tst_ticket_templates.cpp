@@ -120,7 +120,7 @@ class TicketTemplatesTest : public QObject
         user.first_name = std::move(first);
         user.last_name = std::move(last);
         auth.user = user;
-        AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth = auth;
+        AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().setAuthForTest(auth);
     }
 
 private Q_SLOTS:
@@ -137,15 +137,15 @@ private Q_SLOTS:
         f = std::make_unique<OrderFixture>();
         logIn(QStringLiteral("Sara"), QStringLiteral("Ali"));
         RestaurantProvider &catalogue = f->restaurant();
-        catalogue.products.append(std::make_shared<Product>(
+        catalogue.appendToListForTest<Product>(std::make_shared<Product>(
             Product::fromJson(Json {{"id", 50}, {"category_id", 3}, {"ar_name", "شاورما"},
                 {"en_name", "Shawarma"}, {"discounted_price", 10}, {"has_tobacco_fees", false},
                 {"product_size", Json::array({{{"id", 9}, {"ar_size", "كبير"}, {"en_size", "Large"}}})}})));
-        catalogue.supplementaryOptions.append(
+        catalogue.appendToListForTest<SupplementaryOption>(
             std::make_shared<SupplementaryOption>(SupplementaryOption::fromJson(Json {{"id", 201},
                 {"supplementary_option_id", 11}, {"product_id", 50}, {"supplementary_option_name", "صوص حار"},
                 {"supplementary_option_en_name", "Hot sauce"}})));
-        catalogue.tableSections.append(std::make_shared<TableSection>(
+        catalogue.appendToListForTest<TableSection>(std::make_shared<TableSection>(
             TableSection::fromJson(Json {{"id", 2}, {"ar_name", "الحديقة"}, {"en_name", ""}})));
     }
     void cleanup()
@@ -447,7 +447,7 @@ private Q_SLOTS:
 
     void theCashierAdaptersReadTheLineAndTheCatalogue()
     {
-        for (const auto &option : f->restaurant().supplementaryOptions) {
+        for (const auto &option : f->restaurant().supplementaryOptions()) {
             if (option->id == 101) {
                 option->supplementary_option_name = QStringLiteral("جبنة");
                 option->supplementary_option_en_name = QStringLiteral("Cheese");
@@ -496,7 +496,9 @@ private Q_SLOTS:
         QCOMPARE(added->productWeightInGrams(), std::optional<qint64>(1500));
 
         // A product no longer held prints without names and has no category.
-        f->restaurant().products.removeIf([](const auto &product) { return product->id == 12; });
+        auto held = f->restaurant().products();
+        held.removeIf([](const auto &product) { return product->id == 12; });
+        f->restaurant().setListForTest(held);
         const auto orphan = CashierPrintItemInterface::fromItem(order->items[0]);
         QCOMPARE(orphan->englishName(), std::optional<QString>());
         QCOMPARE(orphan->categoryId(), std::optional<qint64>());
@@ -612,7 +614,8 @@ private Q_SLOTS:
         if (loggedIn) {
             logIn(first, last);
         } else {
-            AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().auth.reset();
+            AppNavigationHandler::getBuildContext().read<AuthorizationProvider>().setAuthForTest(
+                std::nullopt);
         }
         QCOMPARE(PrintHelpers::getCashierName(), name);
         const auto order = f->newOrder();

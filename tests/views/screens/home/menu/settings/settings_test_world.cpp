@@ -28,7 +28,7 @@ SettingsTestWorld::SettingsTestWorld()
     Auth session;
     session.token = QStringLiteral("t");
     session.user = user;
-    service<AuthorizationProvider>().auth = session;
+    service<AuthorizationProvider>().setAuthForTest(session);
     // The screen opens over another page, as over the home screen.
     auto *below = new QWidget;
     below->setObjectName(QStringLiteral("pageBelowSettings"));

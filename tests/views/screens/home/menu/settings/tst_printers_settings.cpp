@@ -168,9 +168,9 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY(world().waitForAlert(QStringLiteral("تم حفظ الطابعة")));
             QVERIFY(!dialog());
-            QCOMPARE(printing().printers.size(), 1);
-            QCOMPARE(printing().printers.first()->ip, ip);
-            QCOMPARE(printing().printers.first()->port, port);
+            QCOMPARE(printing().printers().size(), 1);
+            QCOMPARE(printing().printers().first()->ip, ip);
+            QCOMPARE(printing().printers().first()->port, port);
         } else {
             QVERIFY(world().waitForAlert(message));
             QCOMPARE(world().alerts().size(), 1);
@@ -178,7 +178,7 @@ private Q_SLOTS:
             QVERIFY(dialog());
             QCOMPARE(dialog()->workingCopy().ip.value_or(QString()), ip);
             QCOMPARE(dialog()->workingCopy().port, port);
-            QVERIFY(printing().printers.isEmpty());
+            QVERIFY(printing().printers().isEmpty());
         }
     }
 
@@ -223,13 +223,13 @@ private Q_SLOTS:
             QStringLiteral("settings"), QStringLiteral("duplicate-question"));
         world().click(QStringLiteral("cancelButton"));
         QVERIFY(dialog());
-        QCOMPARE(printing().printers.size(), 1);
+        QCOMPARE(printing().printers().size(), 1);
 
         world().click(QStringLiteral("savePrinterButton"));
         world().click(QStringLiteral("confirmButton"));
         QVERIFY(!dialog());
-        QCOMPARE(printing().printers.size(), 2);
-        QCOMPARE(printing().printers.last()->ip, QStringLiteral("10.0.0.5"));
+        QCOMPARE(printing().printers().size(), 2);
+        QCOMPARE(printing().printers().last()->ip, QStringLiteral("10.0.0.5"));
     }
 
     void editingSavesWithoutTheDuplicateQuestionAndLeavesOnlyWhenAsked()
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QVERIFY(!dialog());
         QCOMPARE(own->name, QStringLiteral("Terrace"));
         QVERIFY(!own->activated);
-        QCOMPARE(printing().printers.size(), 1);
+        QCOMPARE(printing().printers().size(), 1);
         QVERIFY(world().waitForAlert(QStringLiteral("تم حفظ الطابعة")));
     }
 
@@ -268,7 +268,8 @@ private Q_SLOTS:
         printing().addNewLocalPrinter(kitchen);
         printing().saveAllPrinters(false);
         auto &restaurant = world().service<RestaurantProvider>();
-        restaurant.categories = {category(1, "Drinks", "مشروبات"), category(2, "Grill", "مشويات")};
+        restaurant.setListForTest<Category>(
+            {category(1, "Drinks", "مشروبات"), category(2, "Grill", "مشويات")});
         world().openSettings(SettingsScreenType::forCashier);
         openAddDialog();
         world().click(QStringLiteral("addPrinterClose"));
@@ -289,7 +290,8 @@ private Q_SLOTS:
     void switchingTheClassificationEmptiesTheCategoriesAndKitchenFollowsTheSetting()
     {
         auto &restaurant = world().service<RestaurantProvider>();
-        restaurant.categories = {category(1, "Drinks", "مشروبات"), category(2, "Grill", "مشويات")};
+        restaurant.setListForTest<Category>(
+            {category(1, "Drinks", "مشروبات"), category(2, "Grill", "مشويات")});
         world().openSettings(SettingsScreenType::forCashier);
         openAddDialog();
         auto *field = world().find<AppDropDownField>(QStringLiteral("classificationField"));
@@ -311,7 +313,7 @@ private Q_SLOTS:
         world().click(QStringLiteral("addPrinterClose"));
         world().click(QStringLiteral("confirmButton"));
 
-        restaurant.restaurantSettings = settingsWith(false);
+        restaurant.setRestaurantSettingsForTest(settingsWith(false));
         openAddDialog();
         field = world().find<AppDropDownField>(QStringLiteral("classificationField"));
         QCOMPARE(listRows(field), 1);
@@ -325,8 +327,8 @@ private Q_SLOTS:
         auto cashier = printerAt(QStringLiteral("10.0.0.9"), QStringLiteral("Cashier own"));
         auto serverKitchen = printerAt(QStringLiteral("10.0.0.10"), QStringLiteral("Server kitchen"));
         serverKitchen->classification = PrinterClassification::kitchen;
-        printing().printers = {kitchen, cashier};
-        printing().serverPrinters = {serverKitchen};
+        printing().setPrintersForTest({kitchen, cashier}, printing().serverPrinters());
+        printing().setPrintersForTest(printing().printers(), {serverKitchen});
         world().openSettings(SettingsScreenType::forKDS);
         // Server printers first, then this station's cashier printer only.
         auto nameOf = [&](int position) {
@@ -343,13 +345,13 @@ private Q_SLOTS:
         QVERIFY(!world().find(QStringLiteral("classificationField")));
         world().typeInto(QStringLiteral("ip"), QStringLiteral("10.0.0.11"));
         world().click(QStringLiteral("savePrinterButton"));
-        QVERIFY(printing().printers.last()->classification == PrinterClassification::cashier);
+        QVERIFY(printing().printers().last()->classification == PrinterClassification::cashier);
     }
 
     void aServerPrinterSwitchedOffIsStoredAndHasNoEditOrDelete()
     {
         auto server = printerAt(QStringLiteral("10.0.0.12"), QStringLiteral("From the office"));
-        printing().serverPrinters = {server};
+        printing().setPrintersForTest(printing().printers(), {server});
         world().openSettings(SettingsScreenType::forCashier);
         openItem(QStringLiteral("networkPrinterItem_0"));
         QVERIFY(!world().find(QStringLiteral("editPrinterButton")));
@@ -375,7 +377,7 @@ private Q_SLOTS:
     {
         auto broken = printerAt(QStringLiteral("10.0.0.13"));
         broken->port = QStringLiteral("99999");
-        printing().printers = {broken};
+        printing().setPrintersForTest({broken}, printing().serverPrinters());
         world().openSettings(SettingsScreenType::forCashier);
         openItem(QStringLiteral("networkPrinterItem_0"));
         world().click(QStringLiteral("printerBeepSwitch"));
@@ -386,10 +388,10 @@ private Q_SLOTS:
 
     void kitchenPrintersOffAtTheDashboardCannotBeSwitchedOn()
     {
-        world().service<RestaurantProvider>().restaurantSettings = settingsWith(false);
+        world().service<RestaurantProvider>().setRestaurantSettingsForTest(settingsWith(false));
         auto kitchen = printerAt(QStringLiteral("10.0.0.14"), QStringLiteral("Grill"));
         kitchen->classification = PrinterClassification::kitchen;
-        printing().printers = {kitchen};
+        printing().setPrintersForTest({kitchen}, printing().serverPrinters());
         world().openSettings(SettingsScreenType::forCashier);
         openItem(QStringLiteral("networkPrinterItem_0"));
         auto *caption = world().find<QLabel>(QStringLiteral("deactivatedFromDashboard"));
@@ -407,8 +409,9 @@ private Q_SLOTS:
 
     void openingASecondItemClosesTheFirst()
     {
-        printing().printers
-            = {printerAt(QStringLiteral("10.0.0.15")), printerAt(QStringLiteral("10.0.0.16"))};
+        printing().setPrintersForTest(
+            {printerAt(QStringLiteral("10.0.0.15")), printerAt(QStringLiteral("10.0.0.16"))},
+            printing().serverPrinters());
         world().openSettings(SettingsScreenType::forCashier);
         openItem(QStringLiteral("networkPrinterItem_0"));
         openItem(QStringLiteral("networkPrinterItem_1"));
@@ -421,16 +424,16 @@ private Q_SLOTS:
     void deletingAsksAndRemovesOnlyWhenConfirmed()
     {
         auto own = printerAt(QStringLiteral("10.0.0.17"));
-        printing().printers = {own};
+        printing().setPrintersForTest({own}, printing().serverPrinters());
         world().openSettings(SettingsScreenType::forCashier);
         openItem(QStringLiteral("networkPrinterItem_0"));
         world().click(QStringLiteral("deletePrinterButton"));
         QCOMPARE(confirmMessage(), QStringLiteral("هل أنت متأكد من حذف الطابعة؟"));
         world().click(QStringLiteral("cancelButton"));
-        QCOMPARE(printing().printers.size(), 1);
+        QCOMPARE(printing().printers().size(), 1);
         world().click(QStringLiteral("deletePrinterButton"));
         world().click(QStringLiteral("confirmButton"));
-        QVERIFY(printing().printers.isEmpty());
+        QVERIFY(printing().printers().isEmpty());
         QVERIFY(TestWait::waitUntil([&] { return !item(QStringLiteral("networkPrinterItem_0")); }, 2s));
     }
 
@@ -446,15 +449,15 @@ private Q_SLOTS:
         QVERIFY(!world().find(QStringLiteral("scanForPrintersButton")));
         world().screen().screenshot(QStringLiteral("settings"), QStringLiteral("printers-scanning"));
         QVERIFY(world().waitForAlert(QStringLiteral("تم العثور على طابعات جديدة")));
-        QCOMPARE(printing().printers.size(), 1);
-        QCOMPARE(printing().printers.first()->ip, scannedPrinter);
+        QCOMPARE(printing().printers().size(), 1);
+        QCOMPARE(printing().printers().first()->ip, scannedPrinter);
         QVERIFY(
             TestWait::waitUntil([&] { return world().find(QStringLiteral("scanForPrintersButton")); }, 2s));
 
         // The same printer again is nothing new.
         world().click(QStringLiteral("scanForPrintersButton"));
         QVERIFY(world().waitForAlert(QStringLiteral("لم يتم العثور على طابعات جديدة")));
-        QCOMPARE(printing().printers.size(), 1);
+        QCOMPARE(printing().printers().size(), 1);
     }
 
     void aScanWithoutAnAddressFindsNothing()
@@ -480,7 +483,7 @@ private Q_SLOTS:
         auto own = printerAt(testedPrinter, QStringLiteral("Counter"));
         own->port = FakeTcpPrinter::programPortText();
         own->beepBeforePrint = beep;
-        printing().printers = {own};
+        printing().setPrintersForTest({own}, printing().serverPrinters());
         world().openSettings(SettingsScreenType::forCashier);
         world().click(QStringLiteral("testPrinterButton"), item(QStringLiteral("networkPrinterItem_0")));
         QVERIFY(world().waitForAlert(QStringLiteral("تم الارسال للطابعة")));
@@ -496,8 +499,9 @@ private Q_SLOTS:
     void aTestPageThatDoesNotArriveSaysSo()
     {
         // Nothing listens there: the connection is refused.
-        printing().printers = {printerAt(refusingPrinter, QStringLiteral("Gone"))};
-        printing().printers.first()->port = FakeTcpPrinter::programPortText();
+        printing().setPrintersForTest(
+            {printerAt(refusingPrinter, QStringLiteral("Gone"))}, printing().serverPrinters());
+        printing().printers().first()->port = FakeTcpPrinter::programPortText();
         world().openSettings(SettingsScreenType::forCashier);
         world().click(QStringLiteral("testPrinterButton"), item(QStringLiteral("networkPrinterItem_0")));
         QVERIFY(world().waitForAlert(QStringLiteral("لم تصل صفحة الاختبار إلى الطابعة")));
@@ -520,7 +524,7 @@ private Q_SLOTS:
         world().click(QStringLiteral("testPrinterButton"), dialog());
         QVERIFY(world().waitForAlert(QStringLiteral("تم الارسال للطابعة")));
         QVERIFY(fake.waitForClosedConnections(1, 5s));
-        QVERIFY(printing().printers.isEmpty());
+        QVERIFY(printing().printers().isEmpty());
     }
 
     void aUsbPrinterIsActivatedTestedAndStored()
@@ -580,10 +584,10 @@ private Q_SLOTS:
 
     void aKitchenPrinterKeepsItsClassificationWhileKitchenReceiptsAreOff()
     {
-        world().service<RestaurantProvider>().restaurantSettings = settingsWith(false);
+        world().service<RestaurantProvider>().setRestaurantSettingsForTest(settingsWith(false));
         auto kitchen = printerAt(QStringLiteral("10.0.0.19"), QStringLiteral("Grill"));
         kitchen->classification = PrinterClassification::kitchen;
-        printing().printers = {kitchen};
+        printing().setPrintersForTest({kitchen}, printing().serverPrinters());
         world().openSettings(SettingsScreenType::forCashier);
         openItem(QStringLiteral("networkPrinterItem_0"));
         world().click(QStringLiteral("editPrinterButton"));
@@ -595,7 +599,7 @@ private Q_SLOTS:
 
     void aUsbKitchenPrinterStoresItsCategoriesWithEveryTap()
     {
-        world().service<RestaurantProvider>().categories = {category(4, "Bakery", "مخبوزات")};
+        world().service<RestaurantProvider>().setListForTest<Category>({category(4, "Bakery", "مخبوزات")});
         usb().scanForUSBPrinter();
         const UsbPrinterDevice device = FakeUsbPrinterFacility::device(
             QStringLiteral("TM-30"), QStringLiteral("04b8"), QStringLiteral("usb-2"));
@@ -620,7 +624,8 @@ private Q_SLOTS:
 
     void bothKindsGetDividers()
     {
-        printing().printers = {printerAt(QStringLiteral("10.0.0.18"), QStringLiteral("Net"))};
+        printing().setPrintersForTest(
+            {printerAt(QStringLiteral("10.0.0.18"), QStringLiteral("Net"))}, printing().serverPrinters());
         usb().scanForUSBPrinter();
         world().usbFacility->setDevices({FakeUsbPrinterFacility::device(
             QStringLiteral("XP"), QStringLiteral("04b8"), QStringLiteral("usb-1"))});

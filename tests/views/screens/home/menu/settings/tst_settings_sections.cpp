@@ -223,7 +223,7 @@ private Q_SLOTS:
         document["return_code"] = true;
         document["activate_drawer"] = false;
         document["pusher_notifications"] = false;
-        world().service<RestaurantProvider>().restaurantSettings = settingsFrom(document);
+        world().service<RestaurantProvider>().setRestaurantSettingsForTest(settingsFrom(document));
         world().openSettings(SettingsScreenType::forCashier);
         world().click(QStringLiteral("settingsSection_cashierSettings"));
         QStringList first;
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QCOMPARE(world().storedBecomes(QStringLiteral("M-7:printFoundingDayLogoSettings"), &foundingDay,
                      QStringLiteral("false")),
             QStringLiteral("false"));
-        QVERIFY(!foundingDay.printFoundingDayLogo);
+        QVERIFY(!foundingDay.printFoundingDayLogo());
         world().screen().screenshotBothLanguages(
             QStringLiteral("settings"), QStringLiteral("cashier-national-day"));
     }
@@ -344,8 +344,8 @@ private Q_SLOTS:
     void kitchenCategoriesAreStoredWithEveryTap()
     {
         auto &kds = world().service<KdsProvider>();
-        world().service<RestaurantProvider>().categories
-            = {category(3, "Drinks", "مشروبات"), category(5, "Grill", "مشويات")};
+        world().service<RestaurantProvider>().setListForTest<Category>(
+            {category(3, "Drinks", "مشروبات"), category(5, "Grill", "مشويات")});
         world().openSettings(SettingsScreenType::forKDS);
         world().click(QStringLiteral("settingsSection_kdsCategories"));
         QVERIFY(shown(QStringLiteral("kdsCategories")));
@@ -371,8 +371,8 @@ private Q_SLOTS:
     void aChosenCategoryTheMenuLostIsShownAndCanBeRemoved()
     {
         auto &kds = world().service<KdsProvider>();
-        kds.categories = {9};
-        world().service<RestaurantProvider>().categories = {category(3, "Drinks", "مشروبات")};
+        kds.setCategoriesForTest({9});
+        world().service<RestaurantProvider>().setListForTest<Category>({category(3, "Drinks", "مشروبات")});
         world().openSettings(SettingsScreenType::forKDS);
         world().click(QStringLiteral("settingsSection_kdsCategories"));
         QVERIFY(shown(QStringLiteral("kdsMissingCategoryChip_9")));

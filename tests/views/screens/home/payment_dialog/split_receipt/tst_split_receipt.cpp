@@ -83,12 +83,12 @@ void SplitReceiptTest::init()
     usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
-    restaurant.paymentMethods.clear();
+    restaurant.setListForTest<PaymentMethod>({});
     for (const char *json : {R"({"id": 1, "ar_name": "نقدي", "en_name": "Cash", "type": 1})",
              R"({"id": 2, "ar_name": "مدى", "en_name": "Mada", "type": 2})",
              R"({"id": 3, "ar_name": "نيرباي", "en_name": "NearPay", "type": 4})",
              R"({"id": 5, "ar_name": "فيزا", "en_name": "Visa", "type": 2})"}) {
-        restaurant.paymentMethods.append(
+        restaurant.appendToListForTest<PaymentMethod>(
             std::make_shared<PaymentMethod>(PaymentMethod::fromJson(Json::parse(json))));
     }
 }
@@ -377,8 +377,8 @@ void SplitReceiptTest::moreThanTwoDecimalsCanBeMatched()
 void SplitReceiptTest::methodPerPersonAndTableChip()
 {
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
-    restaurant.tables
-        = {std::make_shared<Table>(Table::fromJson(Json::parse(R"({"id": 44, "disk_no": 12})")))};
+    restaurant.setListForTest<Table>(
+        {std::make_shared<Table>(Table::fromJson(Json::parse(R"({"id": 44, "disk_no": 12})")))});
     RestaurantOrder row;
     row.table_id = 44;
     auto order = std::make_shared<RestaurantOrderController>(row);
@@ -413,7 +413,7 @@ void SplitReceiptTest::methodPerPersonAndTableChip()
     QCOMPARE(sent[1].ar_name, QStringLiteral("فيزا"));
     QCOMPARE(sent[1].inputtedAmount, 50.0);
     // The restaurant's own method objects were not written.
-    QVERIFY(!restaurant.paymentMethods.first()->inputtedAmount);
+    QVERIFY(!restaurant.paymentMethods().first()->inputtedAmount);
 }
 
 void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
@@ -427,7 +427,7 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
     shift.start_at = QDateTime::currentDateTimeUtc();
     shift.start_drawer_amount = 0;
     QVERIFY(TestWait::waitFor(shift.save(), 30s));
-    m_screen->context().read<ShiftProvider>().activeShift = shift;
+    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
     logIn(*m_screen);
     load(*m_screen);
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
@@ -436,7 +436,7 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
         operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 30s));
     auto order = operations.activeOrder();
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
-    for (const auto &product : restaurant.products) {
+    for (const auto &product : restaurant.products()) {
         if (product->id == 10) {
             QVERIFY(!TestWait::waitFor(operations.addProductToOrder(std::nullopt, order, product,
                                            std::nullopt, 3, std::nullopt, std::nullopt),

@@ -73,7 +73,7 @@ std::shared_ptr<SalesChannel> RestaurantOrderController::salesChannel() const
     if (!_order.sales_channel_id) {
         return nullptr;
     }
-    for (const auto &channel : restaurant().salesChannels) {
+    for (const auto &channel : restaurant().salesChannels()) {
         if (channel && channel->id == _order.sales_channel_id) {
             return channel;
         }
@@ -134,7 +134,7 @@ ReceiptArithmetic::Terms RestaurantOrderController::receiptTerms() const
 
 ReceiptArithmetic::Fallbacks RestaurantOrderController::receiptFallbacks()
 {
-    const auto &settings = restaurant().restaurantSettings;
+    const auto &settings = restaurant().restaurantSettings();
     if (!settings) {
         return {};
     }
@@ -242,7 +242,7 @@ QCoro::Task<std::shared_ptr<RestaurantOrderController>> RestaurantOrderControlle
     std::optional<SalesChannel> salesChannel, std::optional<Table> table)
 {
     RestaurantOrder row;
-    const auto settings = restaurant().restaurantSettings;
+    const auto settings = restaurant().restaurantSettings();
     const double vat = settings ? settings->vat_rate : 15.0;
     std::optional<double> tobaccoPercentage;
     if (settings && settings->tobacco && settings->tobaccoPriceMode() == TobaccoPriceMode::percentage) {

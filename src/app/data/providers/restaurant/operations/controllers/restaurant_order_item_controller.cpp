@@ -211,7 +211,7 @@ double RestaurantOrderItemController::vatPercentageFor(const RestaurantOrder &or
     if (order.vat_percentage) {
         return *order.vat_percentage;
     }
-    const auto &settings = restaurant().restaurantSettings;
+    const auto &settings = restaurant().restaurantSettings();
     return settings ? settings->vat_rate : 15.0;
 }
 
@@ -233,7 +233,7 @@ RestaurantOrderItemController::_createNewItemForOrder(std::optional<Gift> gift, 
     const std::optional<qint64> orderId = order.id;
     const std::optional<qint64> channel = order.sales_channel_id;
     const double vat = vatPercentageFor(order);
-    const auto settings = restaurant().restaurantSettings;
+    const auto settings = restaurant().restaurantSettings();
     const bool isGiftLine = redeemedProduct.has_value() || gift.has_value();
 
     double price = 0;
@@ -346,7 +346,7 @@ RestaurantOrderItemController::_createItemToOnlineOrder(
     }
     auto line = std::make_shared<RestaurantOrderItemController>(std::move(row));
     if (onlineItem.online_order_item_supplements) {
-        const auto catalogueOptions = restaurant().supplementaryOptions;
+        const auto catalogueOptions = restaurant().supplementaryOptions();
         for (const auto &onlineOption : *onlineItem.online_order_item_supplements) {
             std::shared_ptr<SupplementaryOption> match;
             for (const auto &candidate : catalogueOptions) {

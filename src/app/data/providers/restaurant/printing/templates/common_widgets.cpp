@@ -12,8 +12,8 @@ Element CommonWidgets::shiftAndOrdersSummaryReceiptHeader(const QString &title)
 {
     std::vector<Element> rows;
     const RestaurantProvider *restaurant = MainApiController::findService<RestaurantProvider>();
-    if (restaurant && restaurant->restaurantSettings) {
-        const auto &name = restaurant->restaurantSettings->en_business_name;
+    if (restaurant && restaurant->restaurantSettings()) {
+        const auto &name = restaurant->restaurantSettings()->en_business_name;
         if (name && !name->isEmpty()) {
             rows.push_back(createText(*name, {Alignment::center(), 32}));
         }

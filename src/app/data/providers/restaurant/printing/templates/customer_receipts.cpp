@@ -41,7 +41,7 @@ const RestaurantProvider *catalogue()
 const RestaurantSettings &settingsOf(const RestaurantProvider *held)
 {
     static const RestaurantSettings none;
-    return held && held->restaurantSettings ? *held->restaurantSettings : none;
+    return held && held->restaurantSettings() ? *held->restaurantSettings() : none;
 }
 
 QString orEmpty(const std::optional<QString> &text)
@@ -261,7 +261,7 @@ PrintDocument OrderReceiptTemplates::orderFullReceiptWithQRDocument(const Restau
     const bool isFoodBusiness = settings.businessType() == BusinessType::foodAndBeverage;
     std::optional<qint64> tableNumber;
     if (held && row.table_id) {
-        for (const auto &table : held->tables) {
+        for (const auto &table : held->tables()) {
             if (table && table->id == row.table_id) {
                 tableNumber = table->disk_no;
                 break;
@@ -448,7 +448,7 @@ std::optional<Element> OrderReceiptTemplates::_paymentMethodLabelForReceipt(
         return std::nullopt;
     }
     std::shared_ptr<PaymentMethod> method;
-    for (const auto &candidate : held->paymentMethods) {
+    for (const auto &candidate : held->paymentMethods()) {
         if (candidate && candidate->id == row.payment_id) {
             method = candidate;
             break;

@@ -15,10 +15,10 @@ using namespace PrintHelpers;
 std::optional<Element> InsuranceReportTemplates::_cashierLine(const std::optional<Shift> &shift)
 {
     const auto *session = MainApiController::findService<AuthorizationProvider>();
-    if (!shift || !session || !session->auth || !session->auth->user) {
+    if (!shift || !session || !session->auth() || !session->auth()->user) {
         return std::nullopt;
     }
-    const User &user = *session->auth->user;
+    const User &user = *session->auth()->user;
     if (!user.id || user.id != shift->user_id) {
         return std::nullopt;
     }
@@ -54,7 +54,7 @@ Element InsuranceReportTemplates::_createInsuranceItemLabel(const OrderInsurance
         horizontalSpace(40)};
     const auto *catalogue = MainApiController::findService<RestaurantProvider>();
     if (catalogue && item.pot_id) {
-        for (const auto &pot : catalogue->insurancePots) {
+        for (const auto &pot : catalogue->insurancePots()) {
             if (pot && pot->id == item.pot_id) {
                 cells.push_back(expanded(
                     column({createText(pot->ar_name.value_or(QString()), {Alignment::centerLeft(), 24}),

@@ -83,12 +83,12 @@ Element OrderTemplateCommonWidgets::orderTypeLine(const HeaderArguments &argumen
     }
     const RestaurantProvider *restaurant = MainApiController::findService<RestaurantProvider>();
     if (arguments.tableId && restaurant) {
-        for (const auto &table : restaurant->tables) {
+        for (const auto &table : restaurant->tables()) {
             if (!table || table->id != arguments.tableId) {
                 continue;
             }
             std::vector<Element> sectionNames;
-            for (const auto &section : restaurant->tableSections) {
+            for (const auto &section : restaurant->tableSections()) {
                 if (section && arguments.tableDivisionId && section->id == arguments.tableDivisionId) {
                     for (const auto &name : {section->ar_name, section->en_name}) {
                         if (name && !name->isEmpty()) {

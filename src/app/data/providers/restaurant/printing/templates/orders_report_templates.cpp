@@ -24,7 +24,7 @@ QString categoryName(std::optional<qint64> id)
     if (!held || !id) {
         return {};
     }
-    for (const auto &category : held->categories) {
+    for (const auto &category : held->categories()) {
         if (category && category->id == id) {
             return category->ar_name.value_or(QString());
         }

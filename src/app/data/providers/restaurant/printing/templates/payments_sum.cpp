@@ -15,7 +15,7 @@ std::shared_ptr<PaymentMethod> catalogueMethod(qint64 id)
     if (!catalogue) {
         return nullptr;
     }
-    for (const auto &method : catalogue->paymentMethods) {
+    for (const auto &method : catalogue->paymentMethods()) {
         if (method && method->id == id) {
             return method;
         }

@@ -40,10 +40,10 @@ using namespace PrintHelpers;
 std::optional<User> loggedInUser()
 {
     const auto *session = MainApiController::findService<AuthorizationProvider>();
-    if (!session || !session->auth || !session->auth->user) {
+    if (!session || !session->auth() || !session->auth()->user) {
         return std::nullopt;
     }
-    return session->auth->user;
+    return session->auth()->user;
 }
 
 Element headLine(const QString &text, bool bold = false)
@@ -54,7 +54,7 @@ Element headLine(const QString &text, bool bold = false)
 const RestaurantSettings *settings()
 {
     const auto *catalogue = MainApiController::findService<RestaurantProvider>();
-    return catalogue && catalogue->restaurantSettings ? catalogue->restaurantSettings.get() : nullptr;
+    return catalogue && catalogue->restaurantSettings() ? catalogue->restaurantSettings().get() : nullptr;
 }
 
 } // namespace

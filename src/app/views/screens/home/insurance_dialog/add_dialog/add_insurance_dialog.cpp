@@ -144,7 +144,7 @@ AddInsuranceDialog::~AddInsuranceDialog() = default;
 
 void AddInsuranceDialog::readPots()
 {
-    m_pots = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().insurancePots;
+    m_pots = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().insurancePots();
 }
 
 QString AddInsuranceDialog::potName(const InsurancePot &pot) const

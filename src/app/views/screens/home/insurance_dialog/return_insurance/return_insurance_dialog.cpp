@@ -99,7 +99,7 @@ QString amountText(std::optional<double> value)
 
 std::optional<OrderInsuranceRefund> localRefundOf(const Insurance &insurance)
 {
-    for (const OrderInsuranceRefund &refund : std::as_const(provider().localRefunds)) {
+    for (const OrderInsuranceRefund &refund : std::as_const(provider().localRefunds())) {
         if (insurance.id && refund.server_insurance_id == insurance.id) {
             return refund;
         }
@@ -109,7 +109,7 @@ std::optional<OrderInsuranceRefund> localRefundOf(const Insurance &insurance)
 
 bool hasAnyLocalRefund(const Insurance &insurance)
 {
-    for (const OrderInsuranceRefund &refund : std::as_const(provider().localRefunds)) {
+    for (const OrderInsuranceRefund &refund : std::as_const(provider().localRefunds())) {
         const bool same = insurance.id
             ? refund.server_insurance_id == insurance.id
             : (insurance.invoice_number && refund.insurance_uuid == insurance.invoice_number);
@@ -127,7 +127,7 @@ double refundCeiling(const Insurance &insurance)
     if (!hasAnyLocalRefund(insurance)) {
         return insurance.full_price.value_or(0);
     }
-    return refundableAmount(insurance, provider().localRefunds);
+    return refundableAmount(insurance, provider().localRefunds());
 }
 
 // The details panel shows the refund form unless the deposit is refunded:
@@ -154,7 +154,7 @@ ReturnInsuranceDialog::ReturnInsuranceDialog(QWidget *parent)
     QPalette look = palette();
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
-    provider().searchedInsurances.clear();
+    provider().clearSearchedInsurances();
     startDetached(loadLocalRefunds(), QStringLiteral("loading deposit refunds"));
     connect(&afterRefundNotifier(), &AfterRefundNotifier::changed, this, &ReturnInsuranceDialog::afterRefund);
     connect(&provider(), &InsuranceProvider::changed, this, &ReturnInsuranceDialog::rebuildResults);
@@ -243,7 +243,7 @@ void ReturnInsuranceDialog::rebuildResults()
         }
         delete item;
     }
-    const QList<Insurance> insurances = provider().searchedInsurances;
+    const QList<Insurance> insurances = provider().searchedInsurances();
     if (insurances.isEmpty()) {
         return;
     }
@@ -334,7 +334,7 @@ QWidget *ReturnInsuranceDialog::buildDetails(const Insurance &insurance, QWidget
     line(Texts::Insurance::name, insurance.customer_name, QStringLiteral("insuranceDetailsName"));
     line(Texts::Insurance::phone, insurance.customer_phone, QStringLiteral("insuranceDetailsPhone"));
     column->addWidget(label(tx(Texts::Insurance::insuranceItems), 15, panel, QFont::Bold));
-    const auto &pots = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().insurancePots;
+    const auto &pots = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().insurancePots();
     int index = 0;
     for (const Pot &pot : insurance.pots.value_or(QList<Pot>())) {
         QString name;

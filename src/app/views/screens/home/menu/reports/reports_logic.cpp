@@ -15,7 +15,7 @@
 QCoro::Task<std::optional<QImage>> getShiftSummaryReceipt()
 {
     const std::optional<Shift> shift
-        = AppNavigationHandler::getBuildContext().read<ShiftProvider>().activeShift;
+        = AppNavigationHandler::getBuildContext().read<ShiftProvider>().activeShift();
     if (!shift) {
         co_return std::nullopt;
     }
@@ -27,7 +27,7 @@ QCoro::Task<std::optional<QImage>> getShiftSummaryReceipt()
 QCoro::Task<std::optional<QImage>> getOrdersSummaryReceipt()
 {
     const auto orders
-        = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().shiftOrders;
+        = AppNavigationHandler::getBuildContext().read<RestaurantOperationProvider>().shiftOrders();
     std::optional<QImage> image = co_await OrdersReportTemplates::ordersReport(orders);
     co_return image;
 }

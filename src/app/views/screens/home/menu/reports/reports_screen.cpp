@@ -176,7 +176,7 @@ ReportsScreen::~ReportsScreen() = default;
 void ReportsScreen::updatePages()
 {
     const auto *restaurant = MainApiController::findService<RestaurantProvider>();
-    const RestaurantSettings *settings = restaurant ? restaurant->restaurantSettings.get() : nullptr;
+    const RestaurantSettings *settings = restaurant ? restaurant->restaurantSettings().get() : nullptr;
     QList<ReportPageType> pages;
     if (!settings || settings->print_shift_reports) {
         pages.append(ReportPageType::shiftReport);

@@ -101,7 +101,7 @@ private:
             }
             delete item;
         }
-        const auto settings = service<RestaurantProvider>().restaurantSettings;
+        const auto settings = service<RestaurantProvider>().restaurantSettings();
         if (settings && !settings->pusher_notifications) {
             return;
         }
@@ -209,7 +209,7 @@ void CashierSettings::rebuild()
         m_page->deleteLater();
     }
     auto &restaurant = service<RestaurantProvider>();
-    const auto settings = restaurant.restaurantSettings;
+    const auto settings = restaurant.restaurantSettings();
     const bool foodAndBeverage = !settings || settings->businessType() == BusinessType::foodAndBeverage;
 
     m_page = new QWidget;
@@ -237,18 +237,19 @@ void CashierSettings::rebuild()
     inner->setContentsMargins(
         DesignUnits::wi(20), DesignUnits::hi(20), DesignUnits::wi(20), DesignUnits::hi(20));
     inner->setSpacing(DesignUnits::hi(20));
-    inner->addWidget(switchRow(Texts::Settings::autoPrintReceipt,
-        restaurant.autoPrintCustomerReceipt.value_or(true), QStringLiteral("autoPrintCustomerReceiptSwitch"),
-        [](bool value) { changeAutoPrintCustomerReceiptLogic(value); }));
+    inner->addWidget(
+        switchRow(Texts::Settings::autoPrintReceipt, restaurant.autoPrintCustomerReceipt().value_or(true),
+            QStringLiteral("autoPrintCustomerReceiptSwitch"),
+            [](bool value) { changeAutoPrintCustomerReceiptLogic(value); }));
     if (foodAndBeverage) {
         inner->addWidget(switchRow(Texts::Settings::ascendingNumbers,
-            restaurant.ordersNumbersAreIncremental.value_or(true),
+            restaurant.ordersNumbersAreIncremental().value_or(true),
             QStringLiteral("ordersNumbersAreIncrementalSwitch"),
             [](bool value) { changeOrdersNumbersAreIncrementalLogic(value); }));
     }
     if (FoundingDayProvider::isFoundingDay()) {
         inner->addWidget(switchRow(Texts::Settings::nationalDayLogo,
-            service<FoundingDayProvider>().printFoundingDayLogo, QStringLiteral("foundingDayLogoSwitch"),
+            service<FoundingDayProvider>().printFoundingDayLogo(), QStringLiteral("foundingDayLogoSwitch"),
             [this](bool value) { changeFoundingDayLogoSettings(value); }));
     }
 

@@ -72,8 +72,8 @@ void KdsCategories::rebuild()
         m_page->hide();
         m_page->deleteLater();
     }
-    const auto allCategories = service<RestaurantProvider>().categories;
-    const QSet<qint64> categoriesOfKDS = service<KdsProvider>().categories;
+    const auto allCategories = service<RestaurantProvider>().categories();
+    const QSet<qint64> categoriesOfKDS = service<KdsProvider>().categories();
 
     m_page = new QWidget;
     auto *column = new QVBoxLayout(m_page);

@@ -119,12 +119,12 @@ QCoro::Task<void> scanForNetworkPrinters()
 {
     auto &service = printing();
     QPointer<RestaurantPrintingProvider> alive(&service);
-    const qsizetype before = service.printers.size() + service.serverPrinters.size();
+    const qsizetype before = service.printers().size() + service.serverPrinters().size();
     co_await service.scanNetworkForPrinters();
     if (!alive) {
         co_return;
     }
-    const qsizetype after = service.printers.size() + service.serverPrinters.size();
+    const qsizetype after = service.printers().size() + service.serverPrinters().size();
     if (after > before) {
         toast::showSuccessAlert(tx(Texts::Settings::newPrintersFound), toast::centrePosition);
     } else {

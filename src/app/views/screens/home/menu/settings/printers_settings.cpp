@@ -54,7 +54,7 @@ BuildContext context()
 
 bool kitchenReceiptsOn()
 {
-    const auto settings = context().read<RestaurantProvider>().restaurantSettings;
+    const auto settings = context().read<RestaurantProvider>().restaurantSettings();
     return !settings || settings->activate_kitchen_receipt;
 }
 
@@ -266,7 +266,7 @@ QWidget *PrintersSettings::header()
         b->setGraphicsEffect(AppShadows::normalShadow01().createEffect(b));
         return b;
     };
-    if (context().read<RestaurantPrintingProvider>().isScanning) {
+    if (context().read<RestaurantPrintingProvider>().isScanning()) {
         auto *spinner = new CircularSpinner(AppColors::brand());
         spinner->setObjectName(QStringLiteral("printersScanProgress"));
         spinner->setFixedSize(DesignUnits::ri(36), DesignUnits::ri(36));
@@ -468,7 +468,7 @@ void PrintersSettings::rebuild()
     auto &usb = ctx.read<USBPrintersProvider>();
 
     QList<std::shared_ptr<LocalPrinter>> own;
-    for (const auto &printer : printing.printers) {
+    for (const auto &printer : printing.printers()) {
         // The kitchen display lists no kitchen printers of its own.
         if (currentScreenType == SettingsScreenType::forKDS
             && printer->classification != PrinterClassification::cashier) {
@@ -476,7 +476,7 @@ void PrintersSettings::rebuild()
         }
         own.append(printer);
     }
-    const auto server = printing.serverPrinters;
+    const auto server = printing.serverPrinters();
     const auto devices = usb.connectedPrinters();
 
     m_page = new QWidget;

@@ -208,7 +208,8 @@ SplitReceiptScreen::SplitReceiptScreen(std::shared_ptr<RestaurantOrderController
 
     if (m_order) {
         const auto tableId = m_order->restaurantOrder().table_id;
-        for (const auto &table : AppNavigationHandler::getBuildContext().read<RestaurantProvider>().tables) {
+        for (const auto &table :
+            AppNavigationHandler::getBuildContext().read<RestaurantProvider>().tables()) {
             if (tableId && table->id == tableId) {
                 m_tableNumber->setText(QString::number(table->disk_no.value_or(0)));
                 m_tableChip->show();
@@ -236,7 +237,7 @@ void SplitReceiptScreen::readPaymentMethods()
 {
     m_paymentMethods.clear();
     for (const auto &method :
-        AppNavigationHandler::getBuildContext().read<RestaurantProvider>().paymentMethods) {
+        AppNavigationHandler::getBuildContext().read<RestaurantProvider>().paymentMethods()) {
         if (method && method->type != 4) {
             m_paymentMethods.append(method);
         }

@@ -109,10 +109,10 @@ QString dateFormatter(const std::optional<QDateTime> &moment)
 std::optional<QString> getCashierName()
 {
     const AuthorizationProvider *authorization = MainApiController::findService<AuthorizationProvider>();
-    if (!authorization || !authorization->auth || !authorization->auth->user) {
+    if (!authorization || !authorization->auth() || !authorization->auth()->user) {
         return std::nullopt;
     }
-    return authorization->auth->user->fullName();
+    return authorization->auth()->user->fullName();
 }
 
 } // namespace PrintHelpers

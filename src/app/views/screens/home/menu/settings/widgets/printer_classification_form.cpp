@@ -60,7 +60,7 @@ bool PrinterClassificationForm::isShown()
         return false;
     }
     const auto *provider = restaurant();
-    const auto settings = provider ? provider->restaurantSettings : nullptr;
+    const auto settings = provider ? provider->restaurantSettings() : nullptr;
     return !settings || settings->businessType() == BusinessType::foodAndBeverage;
 }
 
@@ -103,7 +103,7 @@ void PrinterClassificationForm::rebuild()
     column->setSpacing(DesignUnits::hi(10));
 
     const auto *provider = restaurant();
-    const auto settings = provider ? provider->restaurantSettings : nullptr;
+    const auto settings = provider ? provider->restaurantSettings() : nullptr;
     const bool kitchenReceipts = !settings || settings->activate_kitchen_receipt;
 
     column->addWidget(new FieldLabel(Texts::Settings::printerCategory));
@@ -157,7 +157,7 @@ void PrinterClassificationForm::rebuild()
         auto *chips = new QWidget;
         chips->setObjectName(QStringLiteral("subCategoryChips"));
         auto *wrap = new WrapLayout(DesignUnits::wi(8), DesignUnits::hi(8), chips);
-        const auto categories = provider ? provider->categories : QList<std::shared_ptr<Category>>();
+        const auto categories = provider ? provider->categories() : QList<std::shared_ptr<Category>>();
         for (const auto &category : categories) {
             const auto name = AppLocalizations::of().isEnglish() ? category->en_name : category->ar_name;
             const auto id = category->id;
