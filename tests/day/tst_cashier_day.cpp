@@ -9,6 +9,7 @@
 #include "common_functionality_framework/service_registry.h"
 #include "data/models/local_printer.h"
 #include "data/models/restaurant_settings.h"
+#include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_controller.h"
@@ -44,6 +45,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -439,11 +441,28 @@ class CashierDayTest : public QObject
         ScreenFixture::settle();
     }
 
+    // The window as it is, in the language it shows and in the other one.
     void screenshot(const QString &state)
     {
         QDir().mkpath(ScreenFixture::screensFolder());
-        QVERIFY(m_window->grab().save(
-            QDir(ScreenFixture::screensFolder()).filePath(QStringLiteral("day-%1.png").arg(state))));
+        auto &settings = registry().read<AppSettingsProvider>();
+        const auto grab = [&] {
+            const QString file
+                = QStringLiteral("day-%1-%2.png")
+                      .arg(state,
+                          settings.isCurrentLocalArabic() ? QStringLiteral("ar") : QStringLiteral("en"));
+            return m_window->grab().save(QDir(ScreenFixture::screensFolder()).filePath(file));
+        };
+        QVERIFY(grab());
+        const bool arabic = settings.isCurrentLocalArabic();
+        TestWait::waitFor(
+            settings.changeCurrentSelectedLanguage(QLocale(arabic ? QLocale::English : QLocale::Arabic)));
+        ScreenFixture::settle();
+        QVERIFY(grab());
+        TestWait::waitFor(
+            settings.changeCurrentSelectedLanguage(QLocale(arabic ? QLocale::Arabic : QLocale::English)));
+        ScreenFixture::settle();
+        QCOMPARE(settings.isCurrentLocalArabic(), arabic);
     }
 
     // Taps the menu tile of the category, then of the product.
@@ -517,6 +536,7 @@ class CashierDayTest : public QObject
                 QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
         const auto receipt = order.calculateReceipt();
         QCOMPARE(fields.value(4), MoneyFormat::fixed(receipt.amountToPay, 2));
+        QCOMPARE(fields.value(4), QStringLiteral("130.81"));
         QCOMPARE(fields.value(5), MoneyFormat::fixed(receipt.vatAmount + receipt.tobaccoTaxAmount, 2));
         QVERIFY(receipt.vatAmount > 0);
     }
@@ -1370,6 +1390,15 @@ private slots:
     void ordersTakenWhileTheBackendIsDownArriveOnceItIsBack()
     {
         stopBackend();
+        // A step that fails still leaves the back-end running for the rest of the day.
+        const auto restart = qScopeGuard([this] {
+            if (!m_backend) {
+                startBackend(m_backendPort);
+            }
+        });
+        // The cashier works in English for a while: the header's language button.
+        click(QStringLiteral("menuLanguageToggle"));
+        QVERIFY(!registry().read<AppSettingsProvider>().isCurrentLocalArabic());
         const qsizetype before = m_paidOrders.size();
         for (int i = 0; i < 10; ++i) {
             takeAndPayATakeaway();
@@ -1378,6 +1407,8 @@ private slots:
             }
         }
         screenshot(QStringLiteral("backend-down"));
+        click(QStringLiteral("menuLanguageToggle"));
+        QVERIFY(registry().read<AppSettingsProvider>().isCurrentLocalArabic());
         QVERIFY(startBackend(m_backendPort));
         // The kitchen display had each of them over the local network, once.
         QVERIFY(m_kitchen);
