@@ -21,6 +21,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/synchronization/fixed_station_address_provider.h"
+#include "data/providers/synchronization/local_server_end_points.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "logic/json_text.h"
 #include "logic/money_format.h"
@@ -46,6 +47,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -57,11 +59,48 @@ using namespace std::chrono_literals;
 namespace {
 const QString cashierPrinterAddress = QStringLiteral("127.0.0.41");
 const QString kitchenPrinterAddress = QStringLiteral("127.0.0.42");
-// The stations of the day on the local network.
-const QString cashierStationAddress = QStringLiteral("127.0.0.50");
-const QString kitchenStationAddress = QStringLiteral("127.0.0.51");
-const QString displayStationAddress = QStringLiteral("127.0.0.52");
-const QString secondCashierStationAddress = QStringLiteral("127.0.0.53");
+// The stations of the day on the local network: a /24 of the loopback
+// network of their own, so that days running at once on one machine (every
+// station listens on the one station port) neither collide nor find each
+// other's stations.
+QString stationAddress(int host)
+{
+    static const QString subnet = [] {
+        const qint64 pid = QCoreApplication::applicationPid();
+        for (qint64 attempt = 0; attempt < 100; ++attempt) {
+            const qint64 n = (pid + attempt * 7919) % 62500;
+            const QString candidate = QStringLiteral("127.%1.%2").arg(1 + n / 250).arg(1 + n % 250);
+            bool free = true;
+            for (const int each : {50, 51, 52, 53}) {
+                QTcpServer probe;
+                free = free
+                    && probe.listen(
+                        QHostAddress(candidate + QStringLiteral(".%1").arg(each)), kLocalNetworkPort);
+            }
+            if (free) {
+                return candidate;
+            }
+        }
+        return QStringLiteral("127.0.0");
+    }();
+    return subnet + QStringLiteral(".%1").arg(host);
+}
+QString cashierStationAddress()
+{
+    return stationAddress(50);
+}
+QString kitchenStationAddress()
+{
+    return stationAddress(51);
+}
+QString displayStationAddress()
+{
+    return stationAddress(52);
+}
+QString secondCashierStationAddress()
+{
+    return stationAddress(53);
+}
 
 // The demo restaurant's first cashier and the products of the first order.
 const QString staffNumber = QStringLiteral("100101");
@@ -796,8 +835,8 @@ private slots:
 
         // This station's address on the local network, a loopback one.
         StationAddressProvider::setCurrent(
-            std::make_shared<FixedStationAddressProvider>(cashierStationAddress));
-        StationDriver::giveStationId(QStringLiteral("day-station-") + cashierStationAddress);
+            std::make_shared<FixedStationAddressProvider>(cashierStationAddress()));
+        StationDriver::giveStationId(QStringLiteral("day-station-") + cashierStationAddress());
 
         m_window = std::make_unique<QWidget>();
         m_window->resize(1133, 776);
@@ -860,12 +899,12 @@ private slots:
         m_kitchen = std::make_unique<StationProcess>(this);
         m_kitchen->process.start(QStringLiteral(KITCHEN_STATION_PROGRAM),
             {m_kitchenRoot.path(), m_hostAndPort,
-                QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), kitchenStationAddress});
+                QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), kitchenStationAddress()});
         QVERIFY(m_kitchen->waitForLine(QStringLiteral("KITCHEN")));
         const auto &network = registry().read<LocalSynchronizationProvider>();
         QVERIFY(TestWait::waitUntil(
             [&] {
-                const auto kitchen = network.deviceWithIp(kitchenStationAddress);
+                const auto kitchen = network.deviceWithIp(kitchenStationAddress());
                 return kitchen && kitchen->isKDSDevice;
             },
             60s));
@@ -879,8 +918,8 @@ private slots:
         m_display = std::make_unique<StationProcess>(this);
         m_display->process.start(QStringLiteral(DISPLAY_STATION_PROGRAM),
             {m_displayRoot.path(), m_hostAndPort,
-                QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), displayStationAddress,
-                cashierStationAddress});
+                QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), displayStationAddress(),
+                cashierStationAddress()});
         QVERIFY(m_display->waitForLine(QStringLiteral("REQUEST")));
         const QString code = m_display->line(QStringLiteral("REQUEST"))->value(1);
         QVERIFY(!code.isEmpty());
@@ -1431,7 +1470,7 @@ private slots:
         QTemporaryDir stationRoot;
         QVERIFY(stationRoot.isValid());
         const QStringList arguments {stationRoot.path(), m_hostAndPort,
-            QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), secondCashierStationAddress};
+            QDir(m_backendData.path()).filePath(QStringLiteral("cert.pem")), secondCashierStationAddress()};
         QString uuid;
         {
             StationProcess first(this);
