@@ -2,9 +2,56 @@
 
 #include "logic/error_tracking.h"
 
-#include <qcoro/qcorosignal.h>
+#include <QPointer>
+
+#include <coroutine>
+#include <memory>
+#include <utility>
 
 namespace {
+
+// Awaits the next emission of an object's signal and resumes the waiting
+// coroutine afterwards, from the event loop. Unlike QCoro's signal awaiter,
+// nothing the connection calls points into the coroutine's frame: a second
+// emission queued before the first resumed, or one after the waiting
+// coroutine is gone, finds no coroutine and does nothing.
+template<class T> class NextEmission
+{
+public:
+    NextEmission(T *object, void (T::*signal)())
+        : m_object(object)
+        , m_signal(signal)
+    { }
+    ~NextEmission()
+    {
+        QObject::disconnect(m_connection);
+        *m_waiting = nullptr;
+    }
+
+    bool await_ready() const noexcept { return !m_object; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        *m_waiting = waiting;
+        QObject *context = m_object.data();
+        m_connection = QObject::connect(m_object.data(), m_signal, context, [waiting = m_waiting, context] {
+            QMetaObject::invokeMethod(
+                context,
+                [waiting] {
+                    if (auto handle = std::exchange(*waiting, nullptr)) {
+                        handle.resume();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const noexcept { }
+
+private:
+    QPointer<T> m_object;
+    void (T::*m_signal)();
+    QMetaObject::Connection m_connection;
+    std::shared_ptr<std::coroutine_handle<>> m_waiting = std::make_shared<std::coroutine_handle<>>();
+};
 
 // Work of every scope still running; joinAll waits on it.
 class Everywhere : public QObject
@@ -108,7 +155,7 @@ QCoro::Task<void> TaskScope::join()
 {
     const std::shared_ptr<TaskScopeState> state = m_state;
     while (state->running > 0 && !state->closed) {
-        co_await qCoro(state.get(), &TaskScopeState::idle);
+        co_await NextEmission<TaskScopeState>(state.get(), &TaskScopeState::idle);
     }
 }
 
@@ -130,7 +177,7 @@ QCoro::Task<void> TaskScope::joinAll()
 {
     Everywhere &everywhere = Everywhere::instance();
     while (everywhere.running > 0) {
-        co_await qCoro(&everywhere, &Everywhere::idle);
+        co_await NextEmission<Everywhere>(&everywhere, &Everywhere::idle);
     }
 }
 
