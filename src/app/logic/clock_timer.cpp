@@ -80,10 +80,11 @@ void ClockTimer::fire()
     Q_EMIT timeout();
 }
 
-QCoro::Task<void> ClockTimer::pause(std::chrono::milliseconds period)
+QCoro::Task<void> ClockTimer::pause(std::chrono::milliseconds period, Qt::TimerType type)
 {
     auto timer = std::make_unique<ClockTimer>();
     timer->setSingleShot(true);
+    timer->setTimerType(type);
     timer->start(period);
     co_await qCoro(timer.get(), &ClockTimer::timeout);
 }

@@ -24,6 +24,8 @@ public:
     void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
     bool isSingleShot() const { return m_singleShot; }
     void setInterval(std::chrono::milliseconds interval) { m_interval = interval; }
+    // The accuracy of the real timer (a driven timer is exact anyway).
+    void setTimerType(Qt::TimerType type) { m_real.setTimerType(type); }
     std::chrono::milliseconds interval() const { return m_interval; }
 
     void start();
@@ -32,7 +34,7 @@ public:
     bool isActive() const;
 
     // Completes after the period (a single-shot ClockTimer of its own).
-    static QCoro::Task<void> pause(std::chrono::milliseconds period);
+    static QCoro::Task<void> pause(std::chrono::milliseconds period, Qt::TimerType type = Qt::CoarseTimer);
 
     // While driven, timers started follow AppClock::monotonicMs() and fire
     // from fireUntil(); the timers of real time started earlier go on as they

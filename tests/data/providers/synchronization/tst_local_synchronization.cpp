@@ -14,6 +14,7 @@
 #include "data/providers/synchronization/printer_sync_request.h"
 #include "data/providers/synchronization/station_server.h"
 #include "data/providers/synchronization/tavrix_device.h"
+#include "logic/clock_timer.h"
 #include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
 #include "support/compare_json.h"
@@ -612,7 +613,7 @@ private Q_SLOTS:
         TestWait::waitFor(std::move(third), 5s);
         QCOMPARE(a.network->server()->listenerCount(), 1);
         int running = 0;
-        for (auto *timer : a.network->findChildren<QTimer *>()) {
+        for (auto *timer : a.network->findChildren<ClockTimer *>()) {
             running += timer->isActive() ? 1 : 0;
         }
         QCOMPARE(running, 2);
@@ -906,7 +907,9 @@ private Q_SLOTS:
         for (auto &task : held) {
             TestWait::waitFor(std::move(task), 5s);
         }
-        QVERIFY(TestWait::waitUntil([&] { return c.printing->pendingCount(kPrinter) == 0; }, 5s));
+        // The asking station's place is held for its permit's time on the test clock.
+        QVERIFY(clock.advanceUntil(
+            [&] { return c.printing->pendingCount(kPrinter) == 0; }, PrintingSyncProvider::permitHold()));
         QVERIFY(c.printing->queuedPrinters().isEmpty()); // nothing pending: no entry kept
     }
 

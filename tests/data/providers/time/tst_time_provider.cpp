@@ -59,6 +59,9 @@ private:
 
     std::optional<QString> check() { return TestWait::waitFor(time().checkConnectivityToServer()); }
 
+    // The check's timer fires once: the test clock moves on by its period.
+    void tick() { f->clock().advance(TimeProvider::tickPeriod()); }
+
     bool waitForStopwatch(const QString &value)
     {
         return TestWait::waitUntil([&] { return stored(TimeProvider::stopwatchItem()) == value; }, 3s);
@@ -160,6 +163,7 @@ private Q_SLOTS:
         // Someone moves the wall clock: the elapsed time does not follow.
         QSignalSpy changed(&time(), &TimeProvider::changed);
         f->clock().setNow(f->clock().now().addSecs(6 * 60));
+        tick();
         QVERIFY(TestWait::waitUntil([&] { return !time().isLocalTimeValid(); }, 2s));
         QCOMPARE(changed.size(), 1);
         QVERIFY(time().isTimerActive());
@@ -191,8 +195,10 @@ private Q_SLOTS:
         QVERIFY(!time().isConnectedToServer());
         QVERIFY(time().isTimerActive());
         QVERIFY(!time().isStopwatchRunning());
+        tick();
         QVERIFY(waitForStopwatch(QStringLiteral("615")));
         QCOMPARE(time().isLocalTimeValid(), valid);
+        tick();
         QVERIFY(waitForStopwatch(QStringLiteral("630")));
         // The check raises no network notice.
         QCOMPARE(f->shell().notices().size(), 0);
@@ -272,6 +278,7 @@ private Q_SLOTS:
         serverIsGone();
         QVERIFY(check());
         QVERIFY(time().isTimerActive());
+        tick();
         QVERIFY(TestWait::waitUntil([&] { return !time().isTimerActive(); }, 2s));
         QVERIFY(time().isLocalTimeValid());
         QCOMPARE(int(f->sink().events().size()) - 1, reports); // the socket error is reported once too
@@ -283,6 +290,7 @@ private Q_SLOTS:
         QVERIFY(!check());
         QVERIFY(time().isTimerActive());
         f->shell().setRootViewExists(false);
+        tick();
         QVERIFY(TestWait::waitUntil([&] { return !time().isTimerActive(); }, 2s));
     }
 };

@@ -8,6 +8,7 @@
 #include "data/providers/kds/kds_provider.h"
 #include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "data/providers/restaurant/printing/kds_print_item_interface.h"
+#include "data/providers/restaurant/printing/printing_periods.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/templates/order_receipt_templates.h"
 #include "data/providers/restaurant/restaurant_provider.h"
@@ -557,8 +558,9 @@ void KdsScreenTest::printing()
         return;
     }
     // The new-order ticket and the cancellation ticket reach the printer as
-    // the pages the ticket layout draws.
-    QVERIFY(printer.waitForClosedConnections(2, 20s));
+    // the pages the ticket layout draws; the printer's waits pass on the test clock.
+    QVERIFY(clock.advanceUntil(
+        [&] { return printer.closedConnections() >= 2; }, PrintingPeriods::afterPrintWait(), 20s));
     QByteArray received;
     for (const auto &connection : printer.connections()) {
         received += connection.bytes();

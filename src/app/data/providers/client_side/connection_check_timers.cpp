@@ -1,9 +1,9 @@
 #include "data/providers/client_side/connection_check_timers.h"
 
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
 
 #include <QPointer>
-#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -28,10 +28,10 @@ std::chrono::milliseconds ConnectionCheckTimers::checkConnectionTimerDuration(Ti
 void ConnectionCheckTimers::startTimerForDevice(TimerDeviceType role, PeerSource peer, Check check)
 {
     stopTimer(role);
-    auto timer = std::make_unique<QTimer>();
-    QTimer *raw = timer.get();
+    auto timer = std::make_unique<ClockTimer>();
+    ClockTimer *raw = timer.get();
     raw->setInterval(checkConnectionTimerDuration(role));
-    QObject::connect(raw, &QTimer::timeout, raw, [raw, peer = std::move(peer), check = std::move(check)] {
+    QObject::connect(raw, &ClockTimer::timeout, raw, [raw, peer = std::move(peer), check = std::move(check)] {
         const auto record = peer();
         if (!record) {
             raw->stop();

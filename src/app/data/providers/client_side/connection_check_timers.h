@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
+class ClockTimer;
 
 // The keep-alive timers of one station's display link, one per end of the
 // link. Each tick reads the peer record again and stops the timer when there
@@ -37,5 +37,5 @@ public:
     bool isRunning(TimerDeviceType role) const;
 
 private:
-    std::map<TimerDeviceType, std::unique_ptr<QTimer>> _timers;
+    std::map<TimerDeviceType, std::unique_ptr<ClockTimer>> _timers;
 };

@@ -18,6 +18,7 @@
 #include "data/providers/synchronization/print_turn_exchange.h"
 #include "data/providers/synchronization/station_address_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "logic/clock_timer.h"
 #include "logic/copy_of.h"
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
@@ -25,9 +26,6 @@
 #include "logic/version_one_uuid.h"
 
 #include <QSet>
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 #include <set>
 #include <vector>
@@ -52,14 +50,6 @@ std::chrono::milliseconds syncPeriod()
 std::chrono::milliseconds reprobeWait()
 {
     return NamedPeriods::get(QStringLiteral("localNetwork.reprobeWait"), 5s);
-}
-
-QCoro::Task<void> sleepFor(std::chrono::milliseconds period)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(period);
-    co_await timer;
 }
 
 std::optional<qint64> wholeNumber(const std::optional<QString> &text)
@@ -487,13 +477,13 @@ void LocalSynchronizationProvider::_cancelTimers()
 void LocalSynchronizationProvider::_restartTimers()
 {
     _cancelTimers();
-    m_searchTimer = new QTimer(this);
+    m_searchTimer = new ClockTimer(this);
     m_searchTimer->setInterval(searchPeriod());
-    connect(m_searchTimer, &QTimer::timeout, this, &LocalSynchronizationProvider::_onSearchTick);
+    connect(m_searchTimer, &ClockTimer::timeout, this, &LocalSynchronizationProvider::_onSearchTick);
     m_searchTimer->start();
-    m_syncTimer = new QTimer(this);
+    m_syncTimer = new ClockTimer(this);
     m_syncTimer->setInterval(syncPeriod());
-    connect(m_syncTimer, &QTimer::timeout, this, &LocalSynchronizationProvider::_onSyncTick);
+    connect(m_syncTimer, &ClockTimer::timeout, this, &LocalSynchronizationProvider::_onSyncTick);
     m_syncTimer->start();
 }
 
@@ -751,7 +741,7 @@ QCoro::Task<void> LocalSynchronizationProvider::_connectedDevicesSync(std::optio
     if (!self || silent.isEmpty()) {
         co_return;
     }
-    co_await sleepFor(reprobeWait());
+    co_await ClockTimer::pause(reprobeWait());
     for (qsizetype start = 0; start < silent.size(); start += kSliceSize) {
         if (!self) {
             co_return;

@@ -22,7 +22,7 @@
 #include <utility>
 
 class PrintTurnExchange;
-class QTimer;
+class ClockTimer;
 
 // The station's identity on the local network and the registry of the other
 // stations: its address and persistent unique id, the station server with
@@ -181,8 +181,8 @@ private:
     std::optional<QString> m_wifiIp;
     QString m_appUniqueId;
     std::unique_ptr<StationServer> m_server;
-    QPointer<QTimer> m_searchTimer;
-    QPointer<QTimer> m_syncTimer;
+    QPointer<ClockTimer> m_searchTimer;
+    QPointer<ClockTimer> m_syncTimer;
     // Raised whenever the timers are cancelled, so that work they started
     // sees that it belongs to an earlier round.
     quint64 m_timerGeneration = 0;

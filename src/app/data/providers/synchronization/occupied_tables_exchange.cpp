@@ -5,7 +5,7 @@
 #include "data/providers/synchronization/local_network_logging.h"
 #include "data/providers/synchronization/local_network_request.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 #include <QPointer>
 
@@ -66,8 +66,9 @@ void OccupiedTablesExchange::sendToDevice(const TavrixDevice &record, Json docum
             self->parseAndStoreTables(*reply);
         }
     };
-    startDetached(send(self, record.ip, std::move(document), m_station._sendOptions()),
-        QStringLiteral("tables to station"));
+    TaskScope::of(&m_station)
+        .start(send(self, record.ip, std::move(document), m_station._sendOptions()),
+            QStringLiteral("tables to station"));
 }
 
 bool OccupiedTablesExchange::parseAndStore(const Json &document)

@@ -4,9 +4,9 @@
 #include "data/providers/synchronization/local_network_request.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/synchronization/printer_sync_request.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/iso_date_time.h"
+#include "logic/task_scope.h"
 
 PrintTurnExchange::PrintTurnExchange(LocalSynchronizationProvider &station)
     : m_station(station)
@@ -100,8 +100,9 @@ void PrintTurnExchange::sendPrintPermission(QString requestAuthorIp, QString req
             localNetworkConnectionTimeout(LocalServerEndPoints::printPermit), options);
     };
     Json body {{"uniqueRequestIdentifier", JsonText::toStd(requestId)}};
-    startDetached(send(std::move(requestAuthorIp), std::move(body), m_station._sendOptions()),
-        QStringLiteral("print permit"));
+    TaskScope::of(&m_station)
+        .start(send(std::move(requestAuthorIp), std::move(body), m_station._sendOptions()),
+            QStringLiteral("print permit"));
 }
 
 QCoro::Task<StationReply> PrintTurnExchange::handlePrintPermit(StationRequest request)

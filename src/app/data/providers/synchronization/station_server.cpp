@@ -2,9 +2,9 @@
 
 #include "data/providers/synchronization/local_network_body_codec.h"
 #include "data/providers/synchronization/local_network_logging.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
@@ -313,7 +313,7 @@ void StationServer::dispatch(const QString &method, const QString &path, const Q
     StationRequest request;
     request.path = path;
     request.remoteIp = remoteIp;
-    startDetached(
+    TaskScope::of(this).start(
         serve(this, *it, std::move(request), body, socket), QStringLiteral("station route ") + path);
 }
 

@@ -4,13 +4,12 @@
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/app_clock.h"
 #include "logic/app_report_functions.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
 #include "logic/number_text.h"
 #include "logic/task_scope.h"
-
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -132,8 +131,8 @@ void TimeProvider::_startTimerAfterLoadServerTime(bool liveStopwatch)
         m_stopwatchStartedAtMs = AppClock::monotonicMs();
     }
     if (!m_timer) {
-        m_timer = std::make_unique<QTimer>();
-        connect(m_timer.get(), &QTimer::timeout, this, [this] {
+        m_timer = std::make_unique<ClockTimer>();
+        connect(m_timer.get(), &ClockTimer::timeout, this, [this] {
             if (m_ticking) {
                 return; // the previous tick is still reading the store
             }

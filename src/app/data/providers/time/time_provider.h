@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class QTimer;
+class ClockTimer;
 
 // The station's clock and the reachability of the back-end. The local clock
 // counts as valid while it agrees with the server's time: the last time
@@ -70,7 +70,7 @@ private:
     void cancelTimer();
     qint64 stopwatchElapsedMs() const;
 
-    std::unique_ptr<QTimer> m_timer;
+    std::unique_ptr<ClockTimer> m_timer;
     std::optional<qint64> m_stopwatchStartedAtMs; // monotonic; none while stopped
     bool m_ticking = false;
 };

@@ -6,6 +6,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
+#include "data/providers/restaurant/printing/printing_periods.h"
 #include "support/recording_error_sink.h"
 #include "support/test_clock.h"
 #include "support/wait_for.h"
@@ -66,11 +67,14 @@ class OfflineVoidTest : public QObject
 
     RestaurantSyncProvider &uploads() { return ServiceRegistry::current()->read<RestaurantSyncProvider>(); }
 
+    // The detached work has ended, the printers' waits passing on the test clock.
+    bool settled() { return f->clock().advanceUntilIdle(PrintingPeriods::afterPrintWait()); }
+
     void sweep()
     {
         uploads().syncAllDataToServer();
         QVERIFY(TestWait::waitUntil([&] { return uploads().isIdle(); }, 10s));
-        f->settle();
+        QVERIFY(settled());
     }
 
 private Q_SLOTS:
@@ -142,7 +146,7 @@ private Q_SLOTS:
             QCOMPARE(
                 f->await(f->operations().addGiftItemToOrder(order, QuovaGift(moneyGift()))), std::nullopt);
         }
-        f->settle();
+        QVERIFY(settled());
         QVERIFY(m_kitchenPrinter->waitForClosedConnections(1, 10s));
         QVERIFY(TestWait::waitUntil([&] { return m_kitchen->kds->receipts().size() == 1; }, 5s));
         QCOMPARE(order->isGiftUsageWasConfirmed(), paid);
@@ -154,7 +158,7 @@ private Q_SLOTS:
             = paid ? QList<PaymentMethod> {ServiceFixture::cash()} : QList<PaymentMethod>();
         QCOMPARE(f->await(f->operations().cancelOrder(order, refunds, {}, QStringLiteral("guest left"))),
             std::nullopt);
-        f->settle(100);
+        QVERIFY(settled());
 
         // Recorded on the station.
         QVERIFY(order->isCanceled());

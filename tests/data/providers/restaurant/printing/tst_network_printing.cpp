@@ -6,6 +6,7 @@
 #include "data/providers/restaurant/printing/fakes/test_printing_context.h"
 #include "data/providers/restaurant/printing/print_failure.h"
 #include "data/providers/restaurant/printing/printer_connection.h"
+#include "data/providers/restaurant/printing/printing_periods.h"
 #include "data/providers/restaurant/printing/printing_sync_provider.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/templates/receipts_templates.h"
@@ -427,9 +428,12 @@ private Q_SLOTS:
         m_services->usb().changePrinterActivationStatus(usbDevice);
 
         TestWait::waitFor(printing.printImageOnCashierPrintersAndUsbPrinter(sourceImage(24)), 1s);
+        const QDateTime kickedAt = clock.now();
         TestWait::waitFor(printing.senOpenDrawerCommands(OpenDrawerReasons(reason), notes), 1s);
-        QVERIFY(first.waitForClosedConnections(2, 5s));
-        QVERIFY(second.waitForClosedConnections(2, 5s));
+        // The printers' waits after a print and after a kick pass on the test clock.
+        QVERIFY(clock.advanceUntil(
+            [&] { return first.closedConnections() >= 2 && second.closedConnections() >= 2; },
+            PrintingPeriods::afterPrintWait()));
         for (FakeTcpPrinter *fake : {&first, &second}) {
             const auto &print = fake->connections()[0];
             const auto &kick = fake->connections()[1];
@@ -454,7 +458,7 @@ private Q_SLOTS:
             QCOMPARE(record.shiftId, *shift);
             QCOMPARE(record.reasonIndex, reason);
             QCOMPARE(record.notes, notes);
-            QCOMPARE(record.createAt, clock.now());
+            QCOMPARE(record.createAt, kickedAt);
         } else {
             QVERIFY((*m_context)->drawerRecords.isEmpty());
         }

@@ -212,11 +212,13 @@ void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
     w().pushMenu();
 
     w().click(QStringLiteral("menuBottomPrint"));
+    const QDateTime printedAt = clock.now();
     QVERIFY(w().alertShows(QStringLiteral("successAlert"), QStringLiteral("Sent to printer")));
-    QVERIFY(cashier->waitForClosedConnections(1, 10s));
+    // The printer's wait before the cut passes on the test clock, within the guard's first 3 s.
+    QVERIFY(clock.advanceUntil([&] { return cashier->closedConnections() >= 1; }, 10ms));
     QVERIFY(!cashier->connections().first().bytes().isEmpty());
 
-    clock.advance(3s);
+    clock.advance(3s - std::chrono::milliseconds(printedAt.msecsTo(clock.now())));
     w().click(QStringLiteral("menuBottomPrint"));
     QVERIFY(
         w().alertShows(QStringLiteral("failAlert"), QStringLiteral("Wait 5 seconds before printing again")));
@@ -233,7 +235,7 @@ void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
     clock.advance(1ms);
     QVERIFY(!printGuardIsHeld());
     w().click(QStringLiteral("menuBottomPrint"));
-    QVERIFY(cashier->waitForClosedConnections(2, 10s));
+    QVERIFY(clock.advanceUntil([&] { return cashier->closedConnections() >= 2; }, 10ms));
     clock.advance(5s);
     QVERIFY(!printGuardIsHeld());
 }

@@ -1,10 +1,7 @@
 #include "data/providers/restaurant/printing/printing_periods.h"
 
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
-
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
 
@@ -65,9 +62,5 @@ std::chrono::milliseconds PrintingPeriods::usbWriteStallTimeout()
 
 QCoro::Task<void> PrintingPeriods::wait(std::chrono::milliseconds period)
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.start(std::max(period, 0ms));
-    co_await timer;
+    co_await ClockTimer::pause(std::max(period, 0ms), Qt::PreciseTimer);
 }
