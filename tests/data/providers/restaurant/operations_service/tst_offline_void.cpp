@@ -242,7 +242,7 @@ private Q_SLOTS:
             f->backend().requests("POST", orderUpload).first().json()["returned_orders"].size(), size_t(0));
 
         QCOMPARE(f->await(f->operations().sendOrderToKitchen(order)), std::nullopt);
-        f->settle();
+        QVERIFY(settled());
         QVERIFY(order->returns.first()->isConfirmed());
         sweep();
         sweep();

@@ -949,6 +949,32 @@ private Q_SLOTS:
         QCOMPARE(stored->restaurantOrder().uuid, held->restaurantOrder().uuid);
     }
 
+    void repairedInvoiceNumbersAreASecondApart()
+    {
+        ServiceFixture f;
+        const Order first = f.createOrder();
+        f.add(first, 7);
+        const Order second = f.createOrder();
+        f.add(second, 8);
+        f.execSql(QStringLiteral("UPDATE restaurantOrder SET uuid = NULL"));
+        f.await(f.operations().loadOrderInShift());
+        const Order heldFirst = f.operations().orderById(*first->restaurantOrder().id);
+        const Order heldSecond = f.operations().orderById(*second->restaurantOrder().id);
+        QVERIFY(heldFirst && heldSecond);
+        // The pause between two repairs passes on the test clock.
+        QVERIFY(f.clock().advanceUntil(
+            [&] { return heldFirst->restaurantOrder().uuid && heldSecond->restaurantOrder().uuid; }, 100ms));
+        f.settle();
+        // A number ends in its moment (yyMMddhhmmss) and the return flag.
+        const auto moment = [](const Order &order) {
+            const QString number = *order->restaurantOrder().uuid;
+            return QDateTime::fromString(number.right(13).left(12), QStringLiteral("yyMMddhhmmss"));
+        };
+        QVERIFY(moment(heldFirst).isValid());
+        QVERIFY(moment(heldSecond).isValid());
+        QCOMPARE(qAbs(moment(heldFirst).secsTo(moment(heldSecond))), 1);
+    }
+
     void giftCodeConfirmedOncePerCheckout()
     {
         ServiceFixture f;

@@ -25,13 +25,11 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/sync/restaurant_sync_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
 #include "logic/task_scope.h"
 
 #include <QPointer>
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -238,10 +236,7 @@ QCoro::Task<void> RestaurantOperationProvider::_fixOrdersUuid()
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0) {
             // One second apart, so that no two repaired numbers share a second.
-            QTimer pause;
-            pause.setSingleShot(true);
-            pause.start(NamedPeriods::get(QStringLiteral("invoiceNumberRepairPause"), 1s));
-            co_await pause;
+            co_await ClockTimer::pause(NamedPeriods::get(QStringLiteral("invoiceNumberRepairPause"), 1s));
         }
         if (!self) {
             co_return;
