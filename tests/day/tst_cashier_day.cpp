@@ -730,8 +730,13 @@ class CashierDayTest : public QObject
         ScreenFixture::settle();
     }
 
+    // The cashier's home page is what the cashier has in front of them: no
+    // dialog over it takes the taps meant for its menu.
+    bool homeOnTop() const { return waitForTop(QStringLiteral("homeScreen")); }
+
     void openMenuEntry(const QString &entry)
     {
+        QVERIFY(homeOnTop());
         click(QStringLiteral("menuBottomMenu"));
         QVERIFY(waitFor(entry));
         click(entry);
@@ -750,6 +755,7 @@ class CashierDayTest : public QObject
     // The table's orders made active again from the tables map.
     void openTheTable(qint64 tableId)
     {
+        QVERIFY(homeOnTop());
         click(QStringLiteral("menuActionTables"));
         QVERIFY(waitForTop(QStringLiteral("tablesDialog")));
         tapTable(tableId);
@@ -1069,6 +1075,7 @@ private slots:
     void aDineInOrderOnATableWithACoupon()
     {
         const qsizetype kitchenBefore = jobsWith(m_kitchenPrinter, rasterBand()).size();
+        QVERIFY(homeOnTop());
         click(QStringLiteral("menuActionNew"));
         QVERIFY(waitForTop(QStringLiteral("diningTypeDialog")));
         const auto before = operations().activeOrder();
@@ -1185,6 +1192,7 @@ private slots:
         QCOMPARE(order->restaurantOrder().uuid.value_or(QString()), m_dineInUuid);
         const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
 
+        QVERIFY(homeOnTop());
         click(QStringLiteral("menuActionReturnBill"));
         QVERIFY(waitForTop(QStringLiteral("returnCodeDialog")));
         typeKeys(returnCode, QStringLiteral("returnCodeDialog"));
@@ -1281,6 +1289,7 @@ private slots:
     void theSettledTableIsClosed()
     {
         QVERIFY(registry().read<TablesProvider>().isTableOccupied(hallTable));
+        QVERIFY(homeOnTop());
         click(QStringLiteral("menuActionTables"));
         QVERIFY(waitForTop(QStringLiteral("tablesDialog")));
         tapTable(hallTable);
@@ -1366,19 +1375,28 @@ private slots:
         QVERIFY(TestWait::waitUntil(
             [&] { return jobsWith(m_cashierPrinter, rasterBand()).size() > printed + 1; }, 20s));
         m_depositRefunds += 40;
+        // The search runs again and marks the deposit refunded; the cashier closes the dialog.
+        QVERIFY(waitFor(QStringLiteral("insuranceResultDone_0")));
+        QCOMPARE(
+            JsonText::dumpText(refunds().first()["body"]["status"]), JsonText::dumpText(Json("returned")));
+        screenshot(QStringLiteral("deposit-refunded"));
+        click(QStringLiteral("returnInsuranceClose"));
+        QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("returnInsuranceDialog")); }, 20s));
     }
 
     // Gas for the grill, paid from the drawer.
     void anExpenditureIsPaidFromTheDrawer()
     {
         const qsizetype kicks = jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size();
+        QVERIFY(homeOnTop());
         click(QStringLiteral("menuActionExpenditures"));
         QVERIFY(waitForTop(QStringLiteral("expendituresDialog")));
         choose(QStringLiteral("type"), 1);
         typeInto(QStringLiteral("reason"), QStringLiteral("Gas for the grill"));
         typeInto(QStringLiteral("notes"), QStringLiteral("two cylinders"));
         typeInto(QStringLiteral("amount"), QStringLiteral("45"));
-        click(QStringLiteral("taxGroup_1"));
+        // The restaurant's VAT group.
+        click(QStringLiteral("taxGroup_0"));
         screenshot(QStringLiteral("expenditure"));
         click(QStringLiteral("expendituresDone"));
         QVERIFY(TestWait::waitUntil([&] { return !find(QStringLiteral("expendituresDialog")); }, 20s));
@@ -1390,6 +1408,7 @@ private slots:
         const Json &body = expenses.first()["body"];
         QCOMPARE(amountOf(body["expenses_item_id"]), double(gasCylinder));
         QCOMPARE(amountOf(body["price"]), 45.0);
+        QCOMPARE(amountOf(body["tax_rate"]), 15.0);
         QCOMPARE(JsonText::dumpText(body["reason"]), JsonText::dumpText(Json("Gas for the grill")));
         QVERIFY(TestWait::waitUntil(
             [&] { return jobsWith(m_cashierPrinter, EscPosEncoder::drawerKick()).size() > kicks; }, 20s));
