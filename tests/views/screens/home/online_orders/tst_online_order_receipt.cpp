@@ -3,6 +3,9 @@
 #include "common_functionality_framework/native_plugins/station_location_services.h"
 #include "data/models/online_order.h"
 #include "data/models/restaurant_order_filter_builder.h"
+#include "data/models/restaurant_order_payment.h"
+#include "data/models/restaurant_order_payment_out_side_source.h"
+#include "data/models/restaurant_order_return.h"
 #include "data/models/shift.h"
 #include "data/models/table.h"
 #include "data/models/table_section.h"
@@ -83,6 +86,9 @@ private slots:
     void acceptNeedsAValidClock();
     void rejectClearsThePanel();
     void cancelPaidAtCashierAsksTheRefund();
+    void cancelPaidAtCashierRefundsInCash();
+    void cancelHalfDoneSaysSoAndLosesNothing_data();
+    void cancelHalfDoneSaysSoAndLosesNothing();
     void completePostsThePaidAmount_data();
     void completePostsThePaidAmount();
     void completeUnpaidPaysFirst();
@@ -106,6 +112,8 @@ private:
     bool shown(const QString &name) const;
     bool topIs(const QString &name) const;
     qsizetype posts(const QString &path) const;
+    std::shared_ptr<RestaurantOrderController> paidAtCashierAndShown();
+    void refundInCash(double amount);
 
     FixedLocationServices m_location;
     std::unique_ptr<ScreenFixture> m_screen;
@@ -400,6 +408,186 @@ void OnlineOrderReceiptTest::cancelPaidAtCashierAsksTheRefund()
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QCOMPARE(posts(QStringLiteral("loyalty/cancelOnlineOrder")), 0);
     QVERIFY(!local->isCanceled());
+}
+
+// An accepted order paid in cash at the counter, its receipt on the panel.
+std::shared_ptr<RestaurantOrderController> OnlineOrderReceiptTest::paidAtCashierAndShown()
+{
+    prepare();
+    // Enough cash in the drawer: the refund asks no question.
+    auto &shifts = m_screen->context().read<ShiftProvider>();
+    std::optional<Shift> shift = shifts.activeShift();
+    shift->start_drawer_amount = 1000;
+    shifts.setActiveShiftForTest(shift);
+    m_screen->backend().setReply("GET", "/api/v1/payments",
+        FakeReply::json(Json::parse(R"([{"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
+            {"id": 2, "type": 2, "ar_name": "فيزا", "en_name": "Visa"}])")));
+    [&] {
+        QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadPaymentMethods(), 20s));
+    }();
+    if (QTest::currentTestFailed()) {
+        return nullptr;
+    }
+    // Priced lines: the refund hands back what was paid for them.
+    receive(Json::array({onlineOrder(900, "processing",
+        Json {{"paid_at_cashier", true}, {"paid", false},
+            {"online_order_items",
+                Json::array({Json {
+                    {"product_id", 10}, {"quantity", 2}, {"unit_price", 10}, {"full_price", 11.5}}})}})}));
+    auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
+    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    [&] {
+        QCOMPARE(TestWait::waitFor(
+                     operations.createOrderFormOnlineOrder(*online.onlineOrders().first(), std::nullopt), 10s),
+            std::optional<QString>());
+    }();
+    auto local = online.onlineOrders().first()->localOrder();
+    if (!local || QTest::currentTestFailed()) {
+        return nullptr;
+    }
+    PaymentMethod cash;
+    cash.id = 1;
+    cash.type = 1;
+    cash.inputtedAmount = local->calculateReceipt(false).amountToPay;
+    cash.remainingAmount = 0;
+    [&] {
+        QCOMPARE(TestWait::waitFor(operations.completePayment({cash}, local), 10s), std::optional<QString>());
+    }();
+    if (QTest::currentTestFailed()) {
+        return nullptr;
+    }
+    operations.setActiveOrder(local, false, true);
+    TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReject")); }, 5s);
+    return local;
+}
+
+// Cancels the shown order and hands the amount back in cash through the
+// refund dialog's keypad.
+void OnlineOrderReceiptTest::refundInCash(double amount)
+{
+    click(QStringLiteral("onlineOrderReject"));
+    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    click(QStringLiteral("confirmButton"));
+    QVERIFY(topIs(QStringLiteral("paymentDialog")));
+    QCOMPARE(
+        m_screen->find<QLabel>(QStringLiteral("paymentDialogTitle"))->text(), QStringLiteral("إرجاع طلب"));
+    click(QStringLiteral("paymentMethodTile_1"));
+    for (const QChar key : NumberText::fromDouble(amount)) {
+        click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot") : QStringLiteral("numberKey_") + key);
+    }
+    m_screen->backend().clear();
+    click(QStringLiteral("paymentPayButton"));
+}
+
+void OnlineOrderReceiptTest::cancelPaidAtCashierRefundsInCash()
+{
+    const auto local = paidAtCashierAndShown();
+    QVERIFY(local && local->isPaid());
+    const double amount = local->calculateReceipt(false).amountToPay;
+    QVERIFY(amount > 0);
+    const qint64 orderId = *local->restaurantOrder().id;
+    refundInCash(amount);
+
+    QVERIFY(
+        TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/cancelOnlineOrder")) == 1; }, 10s));
+    QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/cancelOnlineOrder").first().json()
+        == (Json {{"order_id", "900"}}));
+    QVERIFY(TestWait::waitUntil([&] { return local->isCanceled(); }, 10s));
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("sendOrderData")) >= 1; }, 10s));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+    // The cancellation ends with the reload of the online orders.
+    QVERIFY(!m_screen->backend().requests("GET", "/api/v1/getCashierReceivedOnlineOrders").isEmpty());
+
+    const QList<RestaurantOrder> orders
+        = TestWait::waitFor(RestaurantOrder().select().id().equals(orderId).toList(), 10s);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.first().is_canceled, std::optional<bool>(true));
+    QCOMPARE(orders.first().is_paid, std::optional<bool>(true));
+    const QList<RestaurantOrderReturn> returns = TestWait::waitFor(
+        RestaurantOrderReturn().select().restaurantOrderId().equals(orderId).toList(), 10s);
+    QCOMPARE(returns.size(), 1);
+    QCOMPARE(returns.first().was_paid, std::optional<bool>(true));
+    // The cash handed back is the return's one payment; paid at the counter,
+    // so nothing is refunded on the outside source.
+    const QList<RestaurantOrderPayment> refunds = TestWait::waitFor(
+        RestaurantOrderPayment().select().restaurantOrderReturnId().equals(*returns.first().id).toList(),
+        10s);
+    QCOMPARE(refunds.size(), 1);
+    QCOMPARE(refunds.first().payment_id, std::optional<qint64>(1));
+    QCOMPARE(refunds.first().price, std::optional<double>(amount));
+    QCOMPARE(refunds.first().cash_inputted_amount, std::optional<double>(amount));
+    QCOMPARE(refunds.first().cash_remaining_amount, std::optional<double>(0));
+    const QList<RestaurantOrderPaymentOutSideSource> outside
+        = TestWait::waitFor(RestaurantOrderPaymentOutSideSource()
+                                .select()
+                                .restaurantOrderReturnId()
+                                .equals(*returns.first().id)
+                                .toList(),
+            10s);
+    QVERIFY(outside.isEmpty());
+    // The sale's own payment stays.
+    const QList<RestaurantOrderPayment> sale = TestWait::waitFor(
+        RestaurantOrderPayment().select().restaurantOrderId().equals(orderId).toList(), 10s);
+    QCOMPARE(sale.size(), 1);
+    QCOMPARE(sale.first().price, std::optional<double>(amount));
+}
+
+void OnlineOrderReceiptTest::cancelHalfDoneSaysSoAndLosesNothing_data()
+{
+    QTest::addColumn<QString>("refusingTrigger");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the return cannot be stored")
+        << QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON restaurantOrderReturn "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << QStringLiteral("Failed to create Return order");
+    QTest::newRow("the cancellation cannot be stored")
+        << QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF is_canceled ON restaurantOrder "
+                          "WHEN NEW.is_canceled = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << QStringLiteral("Failed to cancel order");
+}
+
+void OnlineOrderReceiptTest::cancelHalfDoneSaysSoAndLosesNothing()
+{
+    QFETCH(QString, refusingTrigger);
+    QFETCH(QString, reason);
+
+    NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 600s);
+    const auto local = paidAtCashierAndShown();
+    QVERIFY(local && local->isPaid());
+    const double amount = local->calculateReceipt(false).amountToPay;
+    const qint64 orderId = *local->restaurantOrder().id;
+    QVERIFY(TestWait::waitFor(RestaurantOrder().manager()->execSQL(refusingTrigger), 10s).success);
+    refundInCash(amount);
+
+    // The back-end has cancelled the order; the cashier is told that this
+    // station recorded neither the cancellation nor the cash handed back.
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->find(QStringLiteral("waitError_input")); }, 10s));
+    QCOMPARE(posts(QStringLiteral("loyalty/cancelOnlineOrder")), 1);
+    QCOMPARE(m_screen->find<QPlainTextEdit>(QStringLiteral("waitError_input"))->toPlainText(),
+        QStringLiteral("تم إلغاء الطلب لكن لم يتم تسجيل إلغائه واسترجاعه محليا: ") + reason);
+    AppNavigationHandler::popPage();
+    QVERIFY(topIs(QStringLiteral("homePage")));
+    TestWait::waitFor(TaskScope::joinAll(), 10s);
+
+    // Nothing lost: the sale, its payment and its tab are as they were.
+    QVERIFY(!local->isCanceled());
+    QVERIFY(local->isPaid());
+    QVERIFY(local->returns.isEmpty());
+    QVERIFY(m_screen->context().read<RestaurantOperationProvider>().openOrders().contains(local));
+    const QList<RestaurantOrder> orders
+        = TestWait::waitFor(RestaurantOrder().select().id().equals(orderId).toList(), 10s);
+    QCOMPARE(orders.size(), 1);
+    QCOMPARE(orders.first().is_canceled.value_or(false), false);
+    QCOMPARE(orders.first().is_paid, std::optional<bool>(true));
+    QVERIFY(
+        TestWait::waitFor(RestaurantOrderReturn().select().restaurantOrderId().equals(orderId).toList(), 10s)
+            .isEmpty());
+    const QList<RestaurantOrderPayment> payments
+        = TestWait::waitFor(RestaurantOrderPayment().select().toList(), 10s);
+    QCOMPARE(payments.size(), 1);
+    QCOMPARE(payments.first().restaurantOrderId, std::optional<qint64>(orderId));
+    QCOMPARE(payments.first().price, std::optional<double>(amount));
 }
 
 void OnlineOrderReceiptTest::completePostsThePaidAmount_data()
