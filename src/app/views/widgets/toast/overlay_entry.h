@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-class ClockTimer;
+class QTimer;
 class QVariantAnimation;
 class QWidget;
 
@@ -73,5 +73,5 @@ private:
     double m_linear = 0;
     double m_progress = 0;
     QVariantAnimation *m_animation = nullptr;
-    ClockTimer *m_displayTimer = nullptr;
+    QTimer *m_displayTimer = nullptr;
 };
