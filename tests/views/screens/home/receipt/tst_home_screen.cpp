@@ -794,6 +794,9 @@ void HomeScreenTest::unchangedPartsAreKept()
     QCOMPARE(plus.size(), 1);
     QTest::mouseClick(plus.first(), Qt::LeftButton);
     QVERIFY(TestWait::waitUntil([&] { return order->items.at(1)->quantity() == 2; }, 5s));
+    // The increase ends once it is saved, and tells the catalogue the stock
+    // it used: the first line stays as it is after that too.
+    TestWait::settle();
     ScreenFixture::settle();
     const auto after = rows();
     QCOMPARE(after.size(), 2);

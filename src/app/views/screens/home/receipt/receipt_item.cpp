@@ -75,15 +75,7 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
     auto *row = new QHBoxLayout;
     column->addLayout(row);
 
-    QString name;
-    if (auto product = m_line->product()) {
-        name = (english ? product->en_name : product->ar_name).value_or(QString());
-    }
-    if (auto size = m_line->productSize()) {
-        name += QStringLiteral(" (") + (english ? size->en_size : size->ar_size).value_or(QString())
-            + QLatin1Char(')');
-    }
-    auto *nameLabel = new QLabel(name, this);
+    auto *nameLabel = new QLabel(lineName(*m_line, english), this);
     nameLabel->setObjectName(QStringLiteral("receiptItemName"));
     nameLabel->setFont(AppTextStyle::textStyle14());
     row->addWidget(nameLabel, 1);
@@ -139,11 +131,9 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
 
     // The options as two aligned columns (names, prices), one line each.
     if (!m_line->supplementaryOptions.isEmpty()) {
-        QStringList names;
+        const QStringList names = optionNames(*m_line);
         QStringList prices;
         for (const auto &option : m_line->supplementaryOptions) {
-            names.append(QStringLiteral("+ ")
-                + optionName(option->supplementaryOptionId(), option->productSupplementaryId()));
             prices.append(moneyDecimalPlacesHandler(
                 option->calculateDetails().unitFullPrice * double(option->quantity()), false));
         }
@@ -168,6 +158,29 @@ ReceiptItem::ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
         column->addWidget(title);
         column->addWidget(text);
     }
+}
+
+QString ReceiptItem::lineName(const RestaurantOrderItemController &line, bool english)
+{
+    QString name;
+    if (auto product = line.product()) {
+        name = (english ? product->en_name : product->ar_name).value_or(QString());
+    }
+    if (auto size = line.productSize()) {
+        name += QStringLiteral(" (") + (english ? size->en_size : size->ar_size).value_or(QString())
+            + QLatin1Char(')');
+    }
+    return name;
+}
+
+QStringList ReceiptItem::optionNames(const RestaurantOrderItemController &line)
+{
+    QStringList names;
+    for (const auto &option : line.supplementaryOptions) {
+        names.append(QStringLiteral("+ ")
+            + optionName(option->supplementaryOptionId(), option->productSupplementaryId()));
+    }
+    return names;
 }
 
 void ReceiptItem::increaseQuantity()

@@ -20,6 +20,13 @@ public:
     ReceiptItem(std::shared_ptr<RestaurantOrderController> order,
         std::shared_ptr<RestaurantOrderItemController> line, QWidget *parent = nullptr);
 
+    // What the line shows of the catalogue: the product and size names and
+    // the options' names. A catalogue reload edits its entries in place, so
+    // the receipt compares these texts to know whether a line must be drawn
+    // again.
+    static QString lineName(const RestaurantOrderItemController &line, bool english);
+    static QStringList optionNames(const RestaurantOrderItemController &line);
+
     void increaseQuantity();
     void decreaseQuantity(qint64 change = 1);
     void onDelete();

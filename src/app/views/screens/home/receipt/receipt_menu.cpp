@@ -107,6 +107,8 @@ QString receiptLineKey(const RestaurantOrderItemController &line, const ReceiptL
             + QString::number(option->productSupplementaryId()) + QLatin1Char('x')
             + QString::number(option->quantity());
     }
+    key += QLatin1Char('|') + ReceiptItem::lineName(line, english) + QLatin1Char('|')
+        + ReceiptItem::optionNames(line).join(QLatin1Char('\n'));
     return key;
 }
 
@@ -133,12 +135,10 @@ ReceiptMenu::ReceiptMenu(QWidget *parent)
         connect(s, &RestaurantOperationProvider::changed, this, &ReceiptMenu::scheduleRebuild);
     }
     if (auto *s = MainApiController::findService<RestaurantProvider>()) {
-        // A new catalogue may rename products and options: every line is
-        // drawn again.
-        connect(s, &RestaurantProvider::changed, this, [this] {
-            ++m_catalogueGeneration;
-            scheduleRebuild();
-        });
+        // A new catalogue may rename products and options (a line's key
+        // holds the names it shows); a product's stock being used changes
+        // none of them, so its lines keep their widgets.
+        connect(s, &RestaurantProvider::changed, this, &ReceiptMenu::scheduleRebuild);
     }
     if (auto *s = MainApiController::findService<TablesProvider>()) {
         connect(s, &TablesProvider::changed, this, &ReceiptMenu::scheduleRebuild);
@@ -522,8 +522,7 @@ void ReceiptMenu::updateOrderReceipt(const std::shared_ptr<RestaurantOrderContro
         if (!controls.drawn) {
             continue;
         }
-        const QString key = QString::number(m_catalogueGeneration) + QLatin1Char('/')
-            + receiptLineKey(*line, controls, english);
+        const QString key = receiptLineKey(*line, controls, english);
         LineRow row = m_rows.take(line.get());
         if (!row.row && made >= linesPerPass) {
             pending = true;

@@ -76,5 +76,4 @@ private:
     QVBoxLayout *m_lineList = nullptr;
     QWidget *m_details = nullptr;
     QHash<const RestaurantOrderItemController *, LineRow> m_rows;
-    int m_catalogueGeneration = 0;
 };
