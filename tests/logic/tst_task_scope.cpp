@@ -2,6 +2,7 @@
 #include "support/settle.h"
 #include "support/wait_for.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <coroutine>
@@ -33,6 +34,14 @@ struct Gate
 QCoro::Task<void> stopAt(Gate gate)
 {
     co_await gate;
+}
+
+// Work of an object that, once let go on, records whether its owner is still
+// there, as owned work does before it touches its owner again.
+QCoro::Task<void> ownerCheckAfter(Gate gate, QPointer<QObject> owner, std::shared_ptr<int> ownerSeen)
+{
+    co_await gate;
+    *ownerSeen = owner ? 1 : 0;
 }
 } // namespace
 
@@ -68,6 +77,83 @@ private slots:
         TestWait::settle();
         QCOMPARE(scope.running(), 0);
         QCOMPARE(TaskScope::runningEverywhere(), 0);
+    }
+
+    // An object's work is joined through the object's own scope and counts
+    // there only; another object's scope knows nothing of it.
+    void anObjectsWorkIsJoinedThroughItsScope()
+    {
+        QObject owner;
+        QObject other;
+        Gate gate;
+        TaskScope::of(&owner).start(stopAt(gate), QStringLiteral("owned"));
+        QCOMPARE(TaskScope::of(&owner).running(), 1);
+        QCOMPARE(TaskScope::of(&other).running(), 0);
+        // The same scope on every lookup.
+        QCOMPARE(&TaskScope::of(&owner), &TaskScope::of(&owner));
+        QCoro::Task<void> join = TaskScope::of(&owner).join();
+        QVERIFY(TaskScope::of(&other).join().isReady());
+        QVERIFY(!join.isReady());
+        QVERIFY(gate.open());
+        TestWait::waitFor(std::move(join), 10s);
+        QCOMPARE(TaskScope::of(&owner).running(), 0);
+        QCOMPARE(TaskScope::runningEverywhere(), 0);
+    }
+
+    // The owner goes while its work runs: its joiners resume, the work runs
+    // on to its end (seeing its owner gone) and every-scope joiners wait for it.
+    void ownerDestroyedWhileItsWorkRuns()
+    {
+        auto owner = std::make_unique<QObject>();
+        Gate gate;
+        const auto ownerSeen = std::make_shared<int>(-1);
+        TaskScope::of(owner.get())
+            .start(ownerCheckAfter(gate, owner.get(), ownerSeen), QStringLiteral("owned"));
+        QCoro::Task<void> ownerJoin = TaskScope::of(owner.get()).join();
+        QCoro::Task<void> allJoin = TaskScope::joinAll();
+        QVERIFY(!ownerJoin.isReady());
+        owner.reset();
+        TestWait::waitFor(std::move(ownerJoin), 10s);
+        QCOMPARE(TaskScope::runningEverywhere(), 1);
+        QVERIFY(!allJoin.isReady());
+        QCOMPARE(*ownerSeen, -1);
+        QVERIFY(gate.open());
+        TestWait::waitFor(std::move(allJoin), 10s);
+        QCOMPARE(*ownerSeen, 0);
+        QCOMPARE(TaskScope::runningEverywhere(), 0);
+    }
+
+    // Work started for an owner read through a guard: in the owner's scope
+    // while it lives, with no owner once it is gone; it runs either way.
+    void startForAnOwnerThatMayBeGone_data()
+    {
+        QTest::addColumn<bool>("ownerAlive");
+        QTest::newRow("owner alive") << true;
+        QTest::newRow("owner gone") << false;
+    }
+
+    void startForAnOwnerThatMayBeGone()
+    {
+        QFETCH(bool, ownerAlive);
+        auto owner = std::make_unique<QObject>();
+        const QPointer<QObject> guard(owner.get());
+        if (!ownerAlive) {
+            owner.reset();
+        }
+        Gate gate;
+        TaskScope::startFor(guard, stopAt(gate), QStringLiteral("maybe owned"));
+        QCOMPARE(TaskScope::runningEverywhere(), 1);
+        if (ownerAlive) {
+            QCOMPARE(TaskScope::of(owner.get()).running(), 1);
+        }
+        QCoro::Task<void> allJoin = TaskScope::joinAll();
+        QVERIFY(!allJoin.isReady());
+        QVERIFY(gate.open());
+        TestWait::waitFor(std::move(allJoin), 10s);
+        QCOMPARE(TaskScope::runningEverywhere(), 0);
+        if (ownerAlive) {
+            QCOMPARE(TaskScope::of(owner.get()).running(), 0);
+        }
     }
 };
 

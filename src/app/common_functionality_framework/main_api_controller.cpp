@@ -16,6 +16,8 @@ MainApiController::~MainApiController() = default;
 
 DataNotifierParent::Hooks MainApiController::defaultHooks()
 {
+    // The hooks are shared by every service and run with no service of their
+    // own: what they start has no owner.
     Hooks hooks;
     hooks.getHeaders
         = []() -> std::optional<Headers> { return ApiControllerLinks::current().authorizationHeader(); };

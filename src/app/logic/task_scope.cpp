@@ -1,5 +1,6 @@
 #include "logic/task_scope.h"
 
+#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 
 #include <QPointer>
@@ -166,6 +167,15 @@ TaskScope &TaskScope::of(QObject *owner)
         held = new OwnedTaskScope(owner);
     }
     return held->scope;
+}
+
+void TaskScope::startFor(QObject *owner, QCoro::Task<void> task, const QString &what)
+{
+    if (owner) {
+        of(owner).start(std::move(task), what);
+    } else {
+        startDetached(std::move(task), what);
+    }
 }
 
 int TaskScope::running() const

@@ -36,6 +36,9 @@ public:
     // The scope of an object's own work, made on first use and closed when
     // the object is destroyed (a service starts its work here).
     static TaskScope &of(QObject *owner);
+    // Starts the work in the owner's scope, or with no owner when the owner
+    // is already gone (a guard read after a co_await): the work still runs.
+    static void startFor(QObject *owner, QCoro::Task<void> task, const QString &what);
 
     // Every scope of the program, its free-standing work included: completes
     // once none of them runs anything (tests settle on it).

@@ -4,7 +4,7 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/time/time_provider.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 std::optional<ApiConfig::Headers> ServiceApiControllerLinks::authorizationHeader() const
 {
@@ -17,14 +17,15 @@ std::optional<ApiConfig::Headers> ServiceApiControllerLinks::authorizationHeader
 void ServiceApiControllerLinks::saveApiReport(const ApiReport &report)
 {
     if (ApiReportProvider *reports = MainApiController::findService<ApiReportProvider>()) {
-        startDetached(reports->saveApiReport(report), QStringLiteral("ApiReportProvider::saveApiReport"));
+        TaskScope::of(reports).start(
+            reports->saveApiReport(report), QStringLiteral("ApiReportProvider::saveApiReport"));
     }
 }
 
 void ServiceApiControllerLinks::saveApiTimeoutReport(const ApiReport &report)
 {
     if (ApiReportProvider *reports = MainApiController::findService<ApiReportProvider>()) {
-        startDetached(
+        TaskScope::of(reports).start(
             reports->saveApiTimeoutReport(report), QStringLiteral("ApiReportProvider::saveApiTimeoutReport"));
     }
 }

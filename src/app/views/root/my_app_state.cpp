@@ -70,6 +70,7 @@ MyAppState::MyAppState(MyApp &root, ConnectivitySourceFactory connectivitySource
 
 MyAppState::~MyAppState()
 {
+    // This state is going: what it starts here has no owner left.
     // Only a printer service that exists has printers to let go of.
     if (AppNavigationHandler::hasBuildContext() && context().registry().isCreated<USBPrintersProvider>()) {
         startDetached(context().read<USBPrintersProvider>().disconnectUsbPrinter(),

@@ -4,7 +4,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "l10n/texts/controls_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 
@@ -57,7 +57,8 @@ void LanguageToggleButton::readLanguage()
 void LanguageToggleButton::toggleLanguage()
 {
     if (AppSettingsProvider *provider = settings()) {
-        startDetached(provider->toggleLanguage(), QStringLiteral("LanguageToggleButton::toggleLanguage"));
+        TaskScope::of(this).start(
+            provider->toggleLanguage(), QStringLiteral("LanguageToggleButton::toggleLanguage"));
     }
 }
 

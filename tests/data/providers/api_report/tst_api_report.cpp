@@ -10,6 +10,7 @@
 #include "logic/report_secret_mask.h"
 #include "logic/runtime_settings.h"
 #include "logic/task_queue.h"
+#include "logic/task_scope.h"
 #include "support/service_test_fixture.h"
 #include "support/settle.h"
 #include "support/test_clock.h"
@@ -21,7 +22,9 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <coroutine>
 #include <memory>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -62,6 +65,44 @@ class FailingStore final : public ApiReportStore
 public:
     QCoro::Task<std::optional<qint64>> save(ApiReportRow) override { co_return std::nullopt; }
     QCoro::Task<QList<ApiReportRow>> selectUnsent() override { co_return QList<ApiReportRow> {}; }
+};
+
+// A store whose first save holds until the test lets it end; it keeps what
+// it was given.
+class HeldStore final : public ApiReportStore
+{
+public:
+    struct Hold
+    {
+        std::coroutine_handle<> *waiting;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) const noexcept { *waiting = handle; }
+        void await_resume() const noexcept { }
+    };
+
+    std::coroutine_handle<> waiting;
+    bool held = true;
+    QList<ApiReportRow> saved;
+
+    QCoro::Task<std::optional<qint64>> save(ApiReportRow row) override
+    {
+        if (std::exchange(held, false)) {
+            co_await Hold {&waiting};
+        }
+        row.id = row.id.value_or(saved.size() + 1);
+        saved.append(row);
+        co_return row.id;
+    }
+    QCoro::Task<QList<ApiReportRow>> selectUnsent() override { co_return QList<ApiReportRow> {}; }
+    bool release()
+    {
+        const auto handle = std::exchange(waiting, nullptr);
+        if (!handle) {
+            return false;
+        }
+        handle.resume();
+        return true;
+    }
 };
 
 quint16 closedPort()
@@ -344,6 +385,35 @@ private Q_SLOTS:
         call(QStringLiteral("x"));
         TestWait::settle(5s);
         QVERIFY(m_sink->delivered.isEmpty());
+    }
+
+    // The provider goes while a report is being saved: its joiners resume, and
+    // the save and the report's send complete without it.
+    void aProviderGoneWhileItSavesStillSavesAndSends()
+    {
+        auto store = std::make_shared<HeldStore>();
+        auto provider = std::make_unique<ApiReportProvider>(store);
+        ApiReport report;
+        report.api = QStringLiteral("https://h/api/v1/slow");
+        report.dateTime = QDateTime(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
+        report.apiRequest = QStringLiteral("{}");
+        TestWait::waitFor(provider->saveApiTimeoutReport(report), 5s);
+        QCOMPARE(TaskScope::of(provider.get()).running(), 1);
+        QCoro::Task<void> providerJoin = TaskScope::of(provider.get()).join();
+        QVERIFY(!providerJoin.isReady());
+        provider.reset();
+        TestWait::waitFor(std::move(providerJoin), 5s);
+        QVERIFY(store->saved.isEmpty());
+
+        QVERIFY(store->release());
+        TestWait::waitFor(TaskScope::joinAll(), 5s);
+        QCOMPARE(store->saved.size(), 2);
+        QVERIFY(store->saved.at(0).is_timeout);
+        QVERIFY(!store->saved.at(0).is_sent_to_server);
+        QCOMPARE(store->saved.at(1).id, store->saved.at(0).id);
+        QVERIFY(store->saved.at(1).is_sent_to_server);
+        QCOMPARE(m_sink->delivered.size(), 1);
+        QVERIFY(m_sink->delivered.first().message.contains(QStringLiteral("https://h/api/v1/slow")));
     }
 
     void theResendRunsTwoAtATimeWithAPause()

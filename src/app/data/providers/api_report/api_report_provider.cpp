@@ -2,7 +2,6 @@
 
 #include "data/providers/api_report/api_report_store.h"
 #include "data/providers/authorization/authorization_provider.h"
-#include "logic/detached_task.h"
 #include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
 #include "logic/report_secret_mask.h"
@@ -118,13 +117,15 @@ QCoro::Task<void> ApiReportProvider::_saveApiReportToDb(ApiReport report, bool i
 {
     // The store is held here, so a provider that goes away meanwhile takes nothing with it.
     const std::shared_ptr<ApiReportStore> store = m_store;
+    const QPointer<ApiReportProvider> self(this);
     ApiReportRow row = rowOf(report, isTimeout);
     const std::optional<qint64> id = co_await store->save(row);
     if (!id) {
         co_return;
     }
     row.id = id;
-    startDetached(
+    TaskScope::startFor(
+        self,
         [](std::shared_ptr<ApiReportStore> target, ApiReportRow saved) -> QCoro::Task<void> {
             co_await _sendApiReportToServer(std::move(target), std::move(saved));
         }(store, std::move(row)),

@@ -9,7 +9,6 @@
 #include "data/providers/client_side/models/products_settings_from_cashier.h"
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/time/time_provider.h"
-#include "logic/detached_task.h"
 #include "logic/task_scope.h"
 
 #include <QPointer>
@@ -69,9 +68,10 @@ QCoro::Task<void> CashierSideForClientScreenProvider::cashierAcceptOrRejectClien
         link->timers.startTimerForDevice(
             ConnectionCheckTimers::TimerDeviceType::cashier,
             [self]() -> std::optional<LinkedStation> { return self ? self->tavrixDevice() : std::nullopt; },
-            [link](const LinkedStation &peer) {
-                startDetached(ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
-                                  link, peer, ConnectionCheckTimers::TimerDeviceType::cashier),
+            [link, self](const LinkedStation &peer) {
+                TaskScope::startFor(self,
+                    ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
+                        link, peer, ConnectionCheckTimers::TimerDeviceType::cashier),
                     QStringLiteral("checking the paired customer display"));
             });
         TaskScope::of(this).start(

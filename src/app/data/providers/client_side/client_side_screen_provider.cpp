@@ -6,7 +6,6 @@
 #include "data/providers/client_side/station_link.h"
 #include "data/providers/near_pay/near_pay_provider.h"
 #include "data/providers/time/time_provider.h"
-#include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "logic/task_scope.h"
 
@@ -129,9 +128,10 @@ void ClientSideScreenProvider::onReceivingConnectionResponseFromCashier(
     link->timers.startTimerForDevice(
         ConnectionCheckTimers::TimerDeviceType::client,
         [self]() -> std::optional<LinkedStation> { return self ? self->myTavrixDevice() : std::nullopt; },
-        [link](const LinkedStation &peer) {
-            startDetached(ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
-                              link, peer, ConnectionCheckTimers::TimerDeviceType::client),
+        [link, self](const LinkedStation &peer) {
+            TaskScope::startFor(self,
+                ClientSideScreenApisHandlers::_sendCheckConnectionToOtherDevice(
+                    link, peer, ConnectionCheckTimers::TimerDeviceType::client),
                 QStringLiteral("checking the paired cashier"));
         });
     if (record->shiftId) {

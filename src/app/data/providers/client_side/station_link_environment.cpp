@@ -14,6 +14,7 @@
 #include "data/providers/synchronization/station_address_provider.h"
 #include "logic/app_sound_controller.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 AppShell &StationLinkEnvironment::appShell() const
 {
@@ -93,8 +94,9 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
             if (!operations || !orderUuid) {
                 return;
             }
-            startDetached(operations->onAddPhoneNumberOnOrderFromClientScreen(*orderUuid, std::move(phone)),
-                QStringLiteral("adding the customer's phone number"));
+            TaskScope::of(operations)
+                .start(operations->onAddPhoneNumberOnOrderFromClientScreen(*orderUuid, std::move(phone)),
+                    QStringLiteral("adding the customer's phone number"));
         };
         environment->receiveOldPaymentOperations = [](QList<NearPayPayment> payments) -> QCoro::Task<void> {
             if (auto *operations = MainApiController::findService<RestaurantOperationProvider>()) {
@@ -110,6 +112,7 @@ std::shared_ptr<StationLinkEnvironment> StationLinkEnvironment::standard()
             return authorization->auth()->user;
         };
         environment->ring = [] {
+            // A sound belongs to no one: it plays out on its own.
             startDetached(AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()),
                 QStringLiteral("ringing for a kitchen ticket"));
         };

@@ -46,6 +46,8 @@ QCoro::Task<std::optional<T>> awaitWithTimeLimit(
         shared->finished = true;
         shared->wake->start(0);
     };
+    // The runner outlives this wait when the limit passes first, so it cannot
+    // belong to the waiter.
     startDetached(runner(state, std::move(task)), what);
     if (!state->finished) {
         co_await *state->wake;

@@ -43,6 +43,8 @@ void PusherHandlers::_generalPusherHandler(
     const QString &eventName, const Json &data, const QString &channelName)
 {
     Q_UNUSED(channelName);
+    // The handlers are static and reach their targets through an interface:
+    // the work they start has no owner here.
     if (eventName == productQuantityUpdated) {
         if (const std::optional<qint64> productId = productIdOf(data)) {
             startDetached(PushEventTargets::current().loadOneProduct(*productId),

@@ -7,7 +7,6 @@
 #include "data/providers/restaurant/catalogue_list_reader.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/app_report_functions.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
 #include "logic/task_scope.h"
@@ -439,7 +438,7 @@ void RestaurantProvider::sendProductsSettingsToClientScreen()
 
 void RestaurantProvider::_reportUnreadable(const QString &endPoint, const QString &reason)
 {
-    startDetached(
+    TaskScope::of(this).start(
         appReportErrorToServerAndFireBase(QStringLiteral("unreadable reply to %1: %2").arg(endPoint, reason)),
         QStringLiteral("reporting an unreadable catalogue reply"));
 }
@@ -600,15 +599,17 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadSalesChannels()
 QCoro::Task<std::optional<QString>> RestaurantProvider::_guarded(
     QCoro::Task<std::optional<QString>> loader, QString what)
 {
+    const QPointer<RestaurantProvider> self(this);
     try {
         co_return co_await std::move(loader);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
-        startDetached(appReportErrorToServerAndFireBase(QStringLiteral("%1: %2").arg(what, text)),
+        TaskScope::startFor(self, appReportErrorToServerAndFireBase(QStringLiteral("%1: %2").arg(what, text)),
             QStringLiteral("reporting a failed catalogue load"));
         co_return text.isEmpty() ? QStringLiteral("Error") : text;
     } catch (...) {
-        startDetached(appReportErrorToServerAndFireBase(QStringLiteral("%1: unknown failure").arg(what)),
+        TaskScope::startFor(self,
+            appReportErrorToServerAndFireBase(QStringLiteral("%1: unknown failure").arg(what)),
             QStringLiteral("reporting a failed catalogue load"));
         co_return QStringLiteral("Error");
     }

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/client_side_texts.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
@@ -159,7 +160,8 @@ void CashierAcceptClientConnection::_onAccept()
         return;
     }
     m_deciding = true;
-    startDetached(onDecisionClientConnectionRequest(true), QStringLiteral("accepting a customer display"));
+    TaskScope::of(this).start(
+        onDecisionClientConnectionRequest(true), QStringLiteral("accepting a customer display"));
 }
 
 void CashierAcceptClientConnection::_onReject()
@@ -168,7 +170,8 @@ void CashierAcceptClientConnection::_onReject()
         return;
     }
     m_deciding = true;
-    startDetached(onDecisionClientConnectionRequest(false), QStringLiteral("rejecting a customer display"));
+    TaskScope::of(this).start(
+        onDecisionClientConnectionRequest(false), QStringLiteral("rejecting a customer display"));
 }
 
 QCoro::Task<void> CashierAcceptClientConnection::askToReject()
@@ -210,7 +213,7 @@ bool CashierAcceptClientConnection::eventFilter(QObject *watched, QEvent *event)
 
 void CashierAcceptClientConnection::dismissAsked()
 {
-    startDetached(askToReject(), QStringLiteral("asking to reject a customer display"));
+    TaskScope::of(this).start(askToReject(), QStringLiteral("asking to reject a customer display"));
 }
 
 double CashierAcceptClientConnection::cornerRadius() const

@@ -13,6 +13,7 @@
 #include "l10n/texts/client_side_texts.h"
 #include "logic/detached_task.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
@@ -445,7 +446,7 @@ ClientSideFirstScreen::ClientSideFirstScreen(QWidget *parent)
     m_back->setObjectName(QStringLiteral("backToTavrixButton"));
     Theme::styleButton(m_back);
     connect(m_back, &QPushButton::clicked, this,
-        [] { startDetached(switchBackToTavrix(), QStringLiteral("leaving display mode")); });
+        [this] { TaskScope::of(this).start(switchBackToTavrix(), QStringLiteral("leaving display mode")); });
 
     auto &display = service<ClientSideScreenProvider>();
     connect(&display, &MainApiController::changed, this, [this] { refresh(); });
@@ -465,9 +466,11 @@ void ClientSideFirstScreen::showEvent(QShowEvent *event)
     }
     m_opened = true;
     if (Theme::isPhone()) {
-        startDetached(setDeviceOrientationsToPortrait(), QStringLiteral("portrait for the display"));
+        TaskScope::of(this).start(
+            setDeviceOrientationsToPortrait(), QStringLiteral("portrait for the display"));
     } else {
-        startDetached(setDeviceOrientationsToLandscape(), QStringLiteral("landscape for the display"));
+        TaskScope::of(this).start(
+            setDeviceOrientationsToLandscape(), QStringLiteral("landscape for the display"));
     }
     syncUpdatesWithConnectedDevicesOnly();
 }

@@ -9,6 +9,7 @@
 #include "l10n/texts/client_side_texts.h"
 #include "logic/detached_task.h"
 #include "logic/runtime_settings.h"
+#include "logic/task_scope.h"
 #include "views/root/app_main.h"
 #include "views/screens/client_side/client_side_wait_connecting.h"
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
@@ -43,8 +44,9 @@ QString productWebAddress()
 
 void syncUpdatesWithConnectedDevicesOnly()
 {
-    startDetached(service<LocalSynchronizationProvider>().syncUpdatesWithConnectedDevicesOnly(),
-        QStringLiteral("probing the known stations"));
+    TaskScope::of(&service<LocalSynchronizationProvider>())
+        .start(service<LocalSynchronizationProvider>().syncUpdatesWithConnectedDevicesOnly(),
+            QStringLiteral("probing the known stations"));
 }
 
 QCoro::Task<void> switchBackToTavrix()
@@ -62,7 +64,8 @@ QCoro::Task<void> switchBackToTavrix()
 
 void onAutoSearch()
 {
-    startDetached(service<LocalSynchronizationProvider>().init(false), QStringLiteral("station search"));
+    TaskScope::of(&service<LocalSynchronizationProvider>())
+        .start(service<LocalSynchronizationProvider>().init(false), QStringLiteral("station search"));
 }
 
 void connectWithDevice(const LinkedStation &record)

@@ -3,7 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "data/providers/client_side/client_side_screen_provider.h"
 #include "l10n/texts/client_side_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/screens/client_side/client_side_logic.h"
 #include "views/screens/client_side/client_side_theme.h"
@@ -55,8 +55,9 @@ ClientSideWaitConnecting::ClientSideWaitConnecting(QWidget *parent)
     m_countdown = countdownIn(m_cancelButton, ClientSideTheme::arabic(Texts::ClientSide::cancelConnection),
         deadline, ClientSideTheme::font(16, QFont::Medium), [this] { _onTimeout(); });
     m_countdown->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    connect(m_cancelButton, &QPushButton::clicked, this,
-        [this] { startDetached(_confirmCancel(), QStringLiteral("asking to cancel the pairing")); });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
+        TaskScope::of(this).start(_confirmCancel(), QStringLiteral("asking to cancel the pairing"));
+    });
     column->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
 
     connect(&provider, &MainApiController::changed, this, [this] { onProviderChanged(); });
@@ -112,7 +113,7 @@ void ClientSideWaitConnecting::_cancel()
 
 void ClientSideWaitConnecting::dismissAsked()
 {
-    startDetached(_confirmCancel(), QStringLiteral("asking to cancel the pairing"));
+    TaskScope::of(this).start(_confirmCancel(), QStringLiteral("asking to cancel the pairing"));
 }
 
 double ClientSideWaitConnecting::cornerRadius() const

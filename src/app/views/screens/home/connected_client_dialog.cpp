@@ -4,7 +4,7 @@
 #include "data/providers/client_side/cashier_side_for_client_screen_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/home_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
@@ -63,7 +63,8 @@ ConnectedClientDialog::ConnectedClientDialog(QWidget *parent)
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; }")
             .arg(AppColors::red().name()));
     connect(disconnect, &QPushButton::clicked, this, [] {
-        startDetached(disconnectFromClientScreen(), QStringLiteral("disconnecting the customer display"));
+        TaskScope::of(this).start(
+            disconnectFromClientScreen(), QStringLiteral("disconnecting the customer display"));
     });
     m_disconnect = disconnect;
     column->addWidget(disconnect);

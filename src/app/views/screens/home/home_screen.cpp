@@ -5,8 +5,8 @@
 #include "data/providers/restaurant/operations/online_orders_alert_provider.h"
 #include "data/providers/time/time_provider.h"
 #include "logic/clock_timer.h"
-#include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
@@ -95,7 +95,7 @@ HomeScreen::HomeScreen(QWidget *parent)
     connect(&DesignUnits::instance(), &DesignUnits::changed, this, &HomeScreen::applySizes);
 
     if (AppNavigationHandler::hasBuildContext()) {
-        startDetached(startNotification(), QStringLiteral("connecting the push channel"));
+        TaskScope::of(this).start(startNotification(), QStringLiteral("connecting the push channel"));
         firstLoaderInHome();
         if (auto *alerts = MainApiController::findService<OnlineOrdersAlertProvider>()) {
             alerts->initStreams();
@@ -171,7 +171,7 @@ void HomeScreen::timerTicker()
     m_scan.reset();
     scanHolderChanged();
     cancelScanTimer();
-    startDetached(searchForBarCode(code), QStringLiteral("searching a scanned code"));
+    TaskScope::of(this).start(searchForBarCode(code), QStringLiteral("searching a scanned code"));
 }
 
 void HomeScreen::cancelScanTimer()

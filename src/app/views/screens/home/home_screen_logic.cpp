@@ -24,6 +24,7 @@
 #include "logic/copy_of.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "views/screens/home/menu/home_menu_logic.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 #include "views/screens/home/payment_dialog/payment_dialog.h"
@@ -38,8 +39,9 @@ QCoro::Task<> startNotification()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
     if (context.read<ShiftProvider>().activeShift()) {
-        startDetached(context.read<PusherProvider>().connectToPusherWithTries(),
-            QStringLiteral("connecting the push channel"));
+        TaskScope::of(&context.read<PusherProvider>())
+            .start(context.read<PusherProvider>().connectToPusherWithTries(),
+                QStringLiteral("connecting the push channel"));
     }
     co_return;
 }
@@ -48,18 +50,21 @@ void periodicallySyncData()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
     context.read<RestaurantSyncProvider>().syncAllDataToServer();
-    startDetached(context.read<ApiReportProvider>().sendApiReportsToServer(),
-        QStringLiteral("sending the failed-call reports"));
+    TaskScope::of(&context.read<ApiReportProvider>())
+        .start(context.read<ApiReportProvider>().sendApiReportsToServer(),
+            QStringLiteral("sending the failed-call reports"));
 }
 
 void firstLoaderInHome()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
     startDetached(setHomeMenuViewStyleFromMemory(), QStringLiteral("restoring the menu layout"));
-    startDetached(context.read<TablesProvider>().loadTablesFromLocalStorage(),
-        QStringLiteral("loading the stored table map"));
-    startDetached(context.read<KdsProviderCashierSide>().loadSavedKDSConfirmationsFromLocalStorage(),
-        QStringLiteral("loading the kitchen displays' confirmations"));
+    TaskScope::of(&context.read<TablesProvider>())
+        .start(context.read<TablesProvider>().loadTablesFromLocalStorage(),
+            QStringLiteral("loading the stored table map"));
+    TaskScope::of(&context.read<KdsProviderCashierSide>())
+        .start(context.read<KdsProviderCashierSide>().loadSavedKDSConfirmationsFromLocalStorage(),
+            QStringLiteral("loading the kitchen displays' confirmations"));
 }
 
 void periodicallyCheckForUpdates()
@@ -104,8 +109,9 @@ QCoro::Task<std::optional<QString>> reloadRestaurantData(bool loadAllData, bool 
             co_await services.read<TimeProvider>().checkConnectivityToServer();
         }(context),
         QStringLiteral("checking the server connection"));
-    startDetached(context.read<ShorebirdProvider>().checkForUpdatesAndInstall(),
-        QStringLiteral("checking for a code patch"));
+    TaskScope::of(&context.read<ShorebirdProvider>())
+        .start(context.read<ShorebirdProvider>().checkForUpdatesAndInstall(),
+            QStringLiteral("checking for a code patch"));
     RestaurantProvider &restaurant = context.read<RestaurantProvider>();
     const std::shared_ptr<const RestaurantSettings> settings = restaurant.restaurantSettings();
     if (fetchOnlineOrders && settings && settings->isOnlineOrderActive()) {

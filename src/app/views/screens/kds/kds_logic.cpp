@@ -10,6 +10,7 @@
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "logic/number_text.h"
+#include "logic/task_scope.h"
 #include "views/screens/splash/first_loader_after_login.h"
 #include "views/widgets/toast/app_feedback_handler.h"
 
@@ -18,17 +19,19 @@ using namespace std::chrono_literals;
 void firstCallOnKDS()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    startDetached(
-        context.read<LocalSynchronizationProvider>().init(), QStringLiteral("starting the station network"));
-    startDetached(context.read<KdsProvider>().loadSavedKDSReceiptsFromLocalStorage(),
-        QStringLiteral("loading the stored kitchen tickets"));
+    TaskScope::of(&context.read<LocalSynchronizationProvider>())
+        .start(context.read<LocalSynchronizationProvider>().init(),
+            QStringLiteral("starting the station network"));
+    TaskScope::of(&context.read<KdsProvider>())
+        .start(context.read<KdsProvider>().loadSavedKDSReceiptsFromLocalStorage(),
+            QStringLiteral("loading the stored kitchen tickets"));
     startDetached(firstLoaderAfterLogin(), QStringLiteral("loading the restaurant data"));
 }
 
 void onCompleteReceipt(const KdsReceiptCollection &receipt)
 {
     KdsProvider &kds = AppNavigationHandler::getBuildContext().read<KdsProvider>();
-    startDetached(kds.completeReceipt(receipt), QStringLiteral("completing a kitchen ticket"));
+    TaskScope::of(&kds).start(kds.completeReceipt(receipt), QStringLiteral("completing a kitchen ticket"));
 }
 
 void onPrintReceipt(const KdsReceiptCollection &receipt)
@@ -39,7 +42,8 @@ void onPrintReceipt(const KdsReceiptCollection &receipt)
         return;
     }
     AppFeedbackHandler::showSuccessAlert(tx(Texts::Kds::sentToPrinters), true);
-    startDetached(printing.printKitchenReceiptForKDS(receipt), QStringLiteral("printing a kitchen ticket"));
+    TaskScope::of(&printing).start(
+        printing.printKitchenReceiptForKDS(receipt), QStringLiteral("printing a kitchen ticket"));
 }
 
 bool storeKdsLineFlags(const QString &uuid, const QList<bool> &flags)

@@ -4,14 +4,16 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/root/app_main.h"
 #include "views/screens/shift/logout_logic.h"
 
 void firstCallOnPaymentTerminalDevice()
 {
     BuildContext context = AppNavigationHandler::getBuildContext();
-    startDetached(
-        context.read<LocalSynchronizationProvider>().init(), QStringLiteral("starting the station network"));
+    TaskScope::of(&context.read<LocalSynchronizationProvider>())
+        .start(context.read<LocalSynchronizationProvider>().init(),
+            QStringLiteral("starting the station network"));
     startDetached(
         [](BuildContext services) -> QCoro::Task<> {
             co_await services.read<RestaurantProvider>().loadNearPayDevicesTokens();

@@ -5,7 +5,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/station_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/design_units.h"
 #include "views/root/app_main.h"
 #include "views/screens/home/menu/menu_user_header.h"
@@ -69,7 +69,7 @@ PaymentTerminalScreen::PaymentTerminalScreen(QWidget *parent)
     connect(&context.read<PaymentTerminalProvider>(), &MainApiController::changed, this,
         &PaymentTerminalScreen::refreshBody);
     QPointer<PaymentTerminalScreen> self(this);
-    startDetached(
+    TaskScope::of(this).start(
         [](QPointer<PaymentTerminalScreen> page) -> QCoro::Task<> {
             co_await setDeviceOrientationsToPortrait();
             // Redrawn once the request is answered, if still shown.

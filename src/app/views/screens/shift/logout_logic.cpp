@@ -19,6 +19,7 @@
 #include "l10n/texts/shift_texts.h"
 #include "logic/copy_of.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/screens/home/home_screen_logic.h"
 #include "views/screens/home/orders_dialog/orders_dialog.h"
 #include "views/screens/kds/kds_screen.h"
@@ -39,10 +40,11 @@ namespace {
 void _clearDataAfterLogout()
 {
     const BuildContext context = AppNavigationHandler::getBuildContext();
-    startDetached(context.read<KdsProviderCashierSide>().deleteKDSConfirmations(),
-        QStringLiteral("kitchen confirmations at logout"));
-    startDetached(
-        context.read<KdsProvider>().deleteKDSReceipts(), QStringLiteral("kitchen tickets at logout"));
+    TaskScope::of(&context.read<KdsProviderCashierSide>())
+        .start(context.read<KdsProviderCashierSide>().deleteKDSConfirmations(),
+            QStringLiteral("kitchen confirmations at logout"));
+    TaskScope::of(&context.read<KdsProvider>())
+        .start(context.read<KdsProvider>().deleteKDSReceipts(), QStringLiteral("kitchen tickets at logout"));
     context.read<RestaurantProvider>().clearRestaurantData();
     context.read<RestaurantOnlineOrdersOperationProvider>().clearData();
     context.read<RestaurantOperationProvider>().clearOrders();
@@ -75,8 +77,9 @@ QCoro::Task<std::optional<QString>> _logout()
     co_await completeOnlineOrders();
     const std::optional<QString> answer = co_await context.read<AuthorizationProvider>().logout();
     startDetached(forgetDeviceOrder(), QStringLiteral("station order at logout"));
-    startDetached(context.read<CashierSideForClientScreenProvider>().cashierDisconnectFromClient(),
-        QStringLiteral("customer display at logout"));
+    TaskScope::of(&context.read<CashierSideForClientScreenProvider>())
+        .start(context.read<CashierSideForClientScreenProvider>().cashierDisconnectFromClient(),
+            QStringLiteral("customer display at logout"));
     if (!answer) {
         _clearDataAfterLogout();
     }

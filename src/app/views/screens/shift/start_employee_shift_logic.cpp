@@ -5,6 +5,7 @@
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "logic/copy_of.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/screens/home/home_screen.h"
 #include "views/screens/shift/logout_logic.h"
 
@@ -25,7 +26,7 @@ QCoro::Task<void> startShiftAndOpenHome()
     AppNavigationHandler::pushPage(new HomeScreen, true);
     auto &network = context.read<LocalSynchronizationProvider>();
     co_await network.clearDeviceOrder();
-    startDetached(network.init(), QStringLiteral("station network after the shift start"));
+    TaskScope::of(&network).start(network.init(), QStringLiteral("station network after the shift start"));
 }
 
 void onExitWithoutPassword()

@@ -5,7 +5,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/shift_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_gradients.h"
 #include "views/constants/app_icons.h"
@@ -129,7 +129,7 @@ StartEmployeeShiftScreen::StartEmployeeShiftScreen(QWidget *parent)
             [this] { refresh(); });
         connect(
             &context.read<RestaurantProvider>(), &RestaurantProvider::changed, this, [this] { refresh(); });
-        startDetached(firstLoaderAfterLogin(), QStringLiteral("loading after login"));
+        TaskScope::of(this).start(firstLoaderAfterLogin(), QStringLiteral("loading after login"));
     }
     applySizes();
     connect(&DesignUnits::instance(), &DesignUnits::changed, this, [this] { applySizes(); });

@@ -4,7 +4,7 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/restaurant/restaurant_provider.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 namespace {
 QCoro::Task<> _loadRestaurantDataFromStorage()
@@ -19,7 +19,8 @@ QCoro::Task<> firstLoaderAfterLogin()
     co_await _loadRestaurantDataFromStorage();
     BuildContext context = AppNavigationHandler::getBuildContext();
     co_await context.read<RestaurantPrintingProvider>().init();
-    startDetached(context.read<USBPrintersProvider>().init(), QStringLiteral("loading the USB printers"));
+    USBPrintersProvider &usb = context.read<USBPrintersProvider>();
+    TaskScope::of(&usb).start(usb.init(), QStringLiteral("loading the USB printers"));
     [[maybe_unused]] const auto errors
         = co_await context.read<RestaurantProvider>().loadAllRestaurantData(true);
 }

@@ -14,6 +14,7 @@
 #include "data/providers/time/time_provider.h"
 #include "logic/app_report_functions.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/screens/home/home_screen.h"
 #include "views/screens/kds/kds_screen.h"
 #include "views/screens/login/login_screen.h"
@@ -124,8 +125,9 @@ QCoro::Task<> afterLoginSuccessLogic(bool fromSplash)
     }
 
     startDetached(firstLoaderAfterLogin(), QStringLiteral("loading the restaurant data"));
-    startDetached(context.read<RestaurantOperationProvider>().loadOrderInShift(),
-        QStringLiteral("loading the shift's orders"));
+    TaskScope::of(&context.read<RestaurantOperationProvider>())
+        .start(context.read<RestaurantOperationProvider>().loadOrderInShift(),
+            QStringLiteral("loading the shift's orders"));
     showPage(new HomeScreen, true);
     if (fromSplash) {
         if (shift->status_index != 1) {

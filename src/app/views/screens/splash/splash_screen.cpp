@@ -2,8 +2,8 @@
 
 #include "logic/app_report_functions.h"
 #include "logic/clock_timer.h"
-#include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_gradients.h"
 #include "views/constants/app_images.h"
 #include "views/screens/splash/splash_logic.h"
@@ -57,11 +57,11 @@ SplashScreen::SplashScreen(QWidget *parent)
         routeWhenReady();
     });
     m_minimum->start(minimumTime());
-    startDetached(loadThenTell(this,
-                      [this] {
-                          m_loaded = true;
-                          routeWhenReady();
-                      }),
+    TaskScope::of(this).start(loadThenTell(this,
+                                  [this] {
+                                      m_loaded = true;
+                                      routeWhenReady();
+                                  }),
         QStringLiteral("the splash"));
 }
 
@@ -71,7 +71,7 @@ void SplashScreen::routeWhenReady()
         return;
     }
     m_routed = true;
-    startDetached(navigateFromSplashAfterSomeTime(), QStringLiteral("the splash's routing"));
+    TaskScope::of(this).start(navigateFromSplashAfterSomeTime(), QStringLiteral("the splash's routing"));
 }
 
 std::chrono::milliseconds SplashScreen::minimumTime()

@@ -11,6 +11,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_payment_out_side_source_operation_controller.h"
 #include "data/providers/restaurant/operations/controllers/return_items_activation.h"
 #include "data/providers/restaurant/operations/order_identifiers.h"
+#include "logic/task_scope.h"
 #include "support/recording_error_sink.h"
 
 #include <QSignalSpy>
@@ -356,22 +357,34 @@ private Q_SLOTS:
         QVERIFY(!await(Access::applyGift(order, gift)));
     }
 
+    void globalIdIsMadeWhenMissing_data()
+    {
+        QTest::addColumn<bool>("dropTheOrder");
+        QTest::newRow("order kept") << false;
+        QTest::newRow("order let go at once") << true;
+    }
+
+    // The made id is saved behind; the save completes though nobody holds
+    // the order any more.
     void globalIdIsMadeWhenMissing()
     {
-        const auto order = f->newOrder();
+        QFETCH(bool, dropTheOrder);
+        auto order = f->newOrder();
         f->execSql(QStringLiteral("UPDATE restaurantOrder SET global_uuid = NULL"));
-        const auto stored = f->reload(*order, false);
+        auto stored = f->reload(*order, false);
+        order.reset();
         QVERIFY(!stored->restaurantOrder().global_uuid);
         const QString made = stored->globalUuid();
         QCOMPARE(made.at(14), QLatin1Char('1'));
         QCOMPARE(stored->globalUuid(), made);
-        QVERIFY(TestWait::waitUntil(
-            [&] {
-                const auto rows = await(RestaurantOrder().manager()->execDataTable(
-                    QStringLiteral("select global_uuid from restaurantOrder")));
-                return !rows.isEmpty() && rows.first().value(u"global_uuid").toString() == made;
-            },
-            std::chrono::seconds(5)));
+        if (dropTheOrder) {
+            stored.reset();
+        }
+        TestWait::waitFor(TaskScope::joinAll(), std::chrono::seconds(5));
+        const auto rows = await(RestaurantOrder().manager()->execDataTable(
+            QStringLiteral("select global_uuid from restaurantOrder")));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(u"global_uuid").toString(), made);
     }
 
     void deleteKeepsWhatWentToTheKitchen()

@@ -366,6 +366,11 @@ void NewOrderTest::tapWithoutOrderCreatesOne()
     QListView *view = menu->menuItems()->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, menu->menuItems()->tileRect(row).center());
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
+    if (addedAtOnce) {
+        // The tap is the menu's own work: joining the menu's scope awaits the new order.
+        TestWait::waitFor(TaskScope::of(menu).join(), 5s);
+        QVERIFY(operations.activeOrder());
+    }
     QVERIFY(TestWait::waitUntil([&] { return bool(operations.activeOrder()); }, 5s));
     QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 5s));
     QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("تم انشاء طلب جديد"));

@@ -4,8 +4,8 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_item_update_controller.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_kitchen_receipt_controller.h"
 #include "data/providers/restaurant/printing/cashier_print_item_interface.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
+#include "logic/task_scope.h"
 
 namespace {
 QCoro::Task<void> saveMark(std::shared_ptr<RestaurantOrderKitchenReceiptController> batch)
@@ -73,5 +73,5 @@ bool OrderKitchenBatch::isPrinted() const
 
 void OrderKitchenBatch::setSentToPrinter()
 {
-    startDetached(saveMark(m_batch), QStringLiteral("saving the printed mark of a kitchen batch"));
+    m_saves.start(saveMark(m_batch), QStringLiteral("saving the printed mark of a kitchen batch"));
 }

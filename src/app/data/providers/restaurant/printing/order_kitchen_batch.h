@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/providers/restaurant/printing/kitchen_batch.h"
+#include "logic/task_scope.h"
 
 #include <memory>
 
@@ -32,4 +33,6 @@ public:
 private:
     std::shared_ptr<RestaurantOrderKitchenReceiptController> m_batch;
     std::shared_ptr<const RestaurantOrderController> m_order;
+    // A save still running when the batch goes completes all the same.
+    TaskScope m_saves;
 };

@@ -4,8 +4,8 @@
 #include "data/models/drawer_record.h"
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/shift/shift_provider.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
+#include "logic/task_scope.h"
 
 namespace {
 class SessionContext final : public PrintingContext
@@ -34,10 +34,12 @@ public:
         record.create_at = opening.createAt;
         record.reason_index = opening.reasonIndex;
         record.notes = opening.notes;
-        startDetached(saveRecord(std::move(record)), QStringLiteral("saving a drawer record"));
+        m_saves.start(saveRecord(std::move(record)), QStringLiteral("saving a drawer record"));
     }
 
 private:
+    TaskScope m_saves;
+
     // The record lives in this frame until its save ends.
     static QCoro::Task<void> saveRecord(DrawerRecord record)
     {

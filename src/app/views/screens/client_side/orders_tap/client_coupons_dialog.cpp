@@ -1,7 +1,7 @@
 #include "views/screens/client_side/orders_tap/client_coupons_dialog.h"
 
 #include "l10n/texts/client_side_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/screens/client_side/client_side_theme.h"
 #include "views/widgets/app_asset_image_box.h"
@@ -88,7 +88,8 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
     keys.edgeType = NumbersFormButtonsEdgeType::allRounded;
     keys.onDigit = [this](int digit) { onDigit(digit); };
     keys.onDelete = [this] { onDelete(); };
-    keys.onEnter = [this] { startDetached(onConfirm(), QStringLiteral("sending a coupon code")); };
+    keys.onEnter
+        = [this] { TaskScope::of(this).start(onConfirm(), QStringLiteral("sending a coupon code")); };
     keys.keyColor = Qt::white;
     auto *keypad = new NumbersForm(keys);
     keypad->setObjectName(QStringLiteral("couponKeypad"));
@@ -110,7 +111,7 @@ ClientCouponsDialog::ClientCouponsDialog(double height, std::function<void()> on
                                  .arg(Theme::accent().name())
                                  .arg(Theme::hi(23)));
     connect(m_confirm, &QPushButton::clicked, this,
-        [this] { startDetached(onConfirm(), QStringLiteral("sending a coupon code")); });
+        [this] { TaskScope::of(this).start(onConfirm(), QStringLiteral("sending a coupon code")); });
     column->addWidget(m_confirm);
     redraw();
 }

@@ -7,8 +7,8 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/coupons_texts.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_image_icon.h"
@@ -265,7 +265,7 @@ void CouponsDialog::onCoupon(const Coupon &coupon)
         AppFeedbackHandler::showFailAlert(tx(Texts::Coupons::couponIsExpired));
         return;
     }
-    startDetached(apply(std::nullopt, coupon), QStringLiteral("applying a coupon"));
+    TaskScope::of(this).start(apply(std::nullopt, coupon), QStringLiteral("applying a coupon"));
 }
 
 void CouponsDialog::onApply()
@@ -274,7 +274,7 @@ void CouponsDialog::onApply()
         AppFeedbackHandler::showFailAlert(QString::fromUtf8(Texts::Coupons::enterACouponCode), true);
         return;
     }
-    startDetached(apply(m_typedCouponCode, std::nullopt), QStringLiteral("applying a coupon"));
+    TaskScope::of(this).start(apply(m_typedCouponCode, std::nullopt), QStringLiteral("applying a coupon"));
 }
 
 QCoro::Task<> CouponsDialog::apply(std::optional<QString> code, std::optional<Coupon> coupon)

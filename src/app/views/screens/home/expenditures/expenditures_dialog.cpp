@@ -10,8 +10,8 @@
 #include "data/providers/shift/shift_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/expenditures_texts.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/expenditures/expenditures_logic.h"
@@ -76,7 +76,7 @@ ExpendituresDialog::ExpendituresDialog(QWidget *parent)
             build();
         });
     build();
-    startDetached(loadCashInDrawer(), QStringLiteral("reading the drawer cash"));
+    TaskScope::of(this).start(loadCashInDrawer(), QStringLiteral("reading the drawer cash"));
 }
 
 ExpendituresDialog::~ExpendituresDialog() = default;
@@ -280,7 +280,7 @@ void ExpendituresDialog::onSend()
     if (m_busy) {
         return;
     }
-    startDetached(send(), QStringLiteral("recording a withdrawal"));
+    TaskScope::of(this).start(send(), QStringLiteral("recording a withdrawal"));
 }
 
 QCoro::Task<> ExpendituresDialog::send()

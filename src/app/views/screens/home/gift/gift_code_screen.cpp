@@ -3,7 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/gift_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_image_icon.h"
@@ -158,7 +158,7 @@ void GiftCodeScreen::onSend()
         AppFeedbackHandler::showFailAlert(QString::fromUtf8(Texts::Gift::pleaseEnterGiftCode), true);
         return;
     }
-    startDetached(send(), QStringLiteral("sending a gift code"));
+    TaskScope::of(this).start(send(), QStringLiteral("sending a gift code"));
 }
 
 QCoro::Task<> GiftCodeScreen::send()

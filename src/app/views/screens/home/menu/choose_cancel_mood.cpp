@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/operations/controllers/restaurant_order_coupon_controller.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/toolbar_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_gradients.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
@@ -128,7 +128,7 @@ bool ChooseCancelMood::canCancelPartially() const
 
 void ChooseCancelMood::onCancel()
 {
-    startDetached(onCancelOrder(), QStringLiteral("cancelling an order"));
+    TaskScope::of(this).start(onCancelOrder(), QStringLiteral("cancelling an order"));
 }
 
 void ChooseCancelMood::onReturn()
@@ -137,5 +137,5 @@ void ChooseCancelMood::onReturn()
         return;
     }
     AppNavigationHandler::popPage();
-    startDetached(activateReturnItemsOnActiveOrder(), QStringLiteral("return-items mode"));
+    TaskScope::of(this).start(activateReturnItemsOnActiveOrder(), QStringLiteral("return-items mode"));
 }

@@ -8,7 +8,7 @@
 #include "data/providers/app_settings/app_settings_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/toolbar_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -181,7 +181,7 @@ void DrawerCodeDialog::onSend()
     const QString code = values.value(QStringLiteral("code")).toString();
     const QString notes = values.value(QStringLiteral("reason")).toString();
     m_sending = true;
-    startDetached(
+    TaskScope::of(this).start(
         [](QPointer<DrawerCodeDialog> self, QString typed, QString inputtedNotes) -> QCoro::Task<> {
             const bool accepted = co_await checkDrawerCode(typed);
             if (!self) {

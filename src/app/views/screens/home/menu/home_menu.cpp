@@ -14,7 +14,7 @@
 #include "data/providers/time/time_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/menu_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
@@ -313,7 +313,8 @@ HomeMenu::HomeMenu(QWidget *parent)
     column->addWidget(buildSearchRow());
     m_items = new MenuItems(content);
     connect(m_items, &MenuItems::productTapped, this, [](std::shared_ptr<Product> product) {
-        startDetached(onProductFromMenu(std::move(product)), QStringLiteral("a product from the menu"));
+        TaskScope::of(this).start(
+            onProductFromMenu(std::move(product)), QStringLiteral("a product from the menu"));
     });
     column->addWidget(m_items, 1);
     column->addWidget(buildBottomBar());
@@ -475,20 +476,22 @@ QWidget *HomeMenu::buildActionRow()
         m_actionButtons.append(button);
         if (&entry.title == &Texts::Menu::newOrder) {
             connect(button, &QAbstractButton::clicked, this,
-                [] { startDetached(onNewOrder(), QStringLiteral("a new order")); });
+                [this] { TaskScope::of(this).start(onNewOrder(), QStringLiteral("a new order")); });
         } else if (&entry.title == &Texts::Menu::tables) {
             connect(button, &QAbstractButton::clicked, this,
-                [] { startDetached(openTablesScreen(), QStringLiteral("the tables")); });
+                [this] { TaskScope::of(this).start(openTablesScreen(), QStringLiteral("the tables")); });
         } else if (&entry.title == &Texts::Menu::discount) {
             connect(button, &QAbstractButton::clicked, this, [] { onOpenCoupons(); });
         } else if (&entry.title == &Texts::Menu::sendToKitchen) {
-            connect(button, &QAbstractButton::clicked, this,
-                [] { startDetached(onSendToKitchen(), QStringLiteral("sending to the kitchen")); });
+            connect(button, &QAbstractButton::clicked, this, [this] {
+                TaskScope::of(this).start(onSendToKitchen(), QStringLiteral("sending to the kitchen"));
+            });
         } else if (&entry.title == &Texts::Menu::exchange) {
             connect(button, &QAbstractButton::clicked, this, [] { onGift(); });
         } else if (&entry.title == &Texts::Menu::returnBill) {
             connect(button, &QAbstractButton::clicked, this, [this] {
-                startDetached(onReturnOrderLogic(m_activeOrder), QStringLiteral("returning a bill"));
+                TaskScope::of(this).start(
+                    onReturnOrderLogic(m_activeOrder), QStringLiteral("returning a bill"));
             });
         } else if (&entry.title == &Texts::Menu::expenditures) {
             connect(button, &QAbstractButton::clicked, this, [] { onExpenditures(); });

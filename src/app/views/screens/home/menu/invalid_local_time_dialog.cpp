@@ -3,7 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/ordering_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -47,7 +47,7 @@ void InvalidLocalTimeDialog::onReTest()
     if (AppNavigationHandler::isCurrentPage(this)) {
         AppNavigationHandler::popPage();
     }
-    startDetached(syncData(false), QStringLiteral("syncData"));
+    TaskScope::of(this).start(syncData(false), QStringLiteral("syncData"));
 }
 
 void InvalidLocalTimeDialog::applySizes()

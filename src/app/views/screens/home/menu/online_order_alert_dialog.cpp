@@ -6,7 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/toolbar_texts.h"
 #include "logic/app_sound_controller.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/animation/lottie_view.h"
 #include "views/constants/app_animations.h"
 #include "views/constants/app_text_style.h"
@@ -71,7 +71,7 @@ OnlineOrderAlertDialog::OnlineOrderAlertDialog(QWidget *parent)
     column->addLayout(buttons);
     retranslate();
 
-    startDetached(AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()),
+    TaskScope::of(this).start(AppSoundController::appPlayAssetSound(AppSoundController::notificationSound()),
         QStringLiteral("the online-order sound"));
     if (auto *provider = alerts()) {
         provider->whenAlertDialogOpened();

@@ -3,7 +3,7 @@
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/toolbar_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -135,7 +135,7 @@ void ReturnCodeDialog::onNextButton()
         return;
     }
     m_checking = true;
-    startDetached(
+    TaskScope::of(this).start(
         [](QPointer<ReturnCodeDialog> self, QString code) -> QCoro::Task<> {
             const std::optional<QString> error = co_await checkReturnCodeFromServer(code);
             if (!self) {

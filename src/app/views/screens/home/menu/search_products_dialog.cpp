@@ -11,7 +11,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/ordering_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -88,7 +88,8 @@ public:
         connect(this, &QAbstractButton::clicked, this, [product] {
             AppNavigationHandler::closeKeyboard();
             AppNavigationHandler::popPage();
-            startDetached(onProductFromMenu(product), QStringLiteral("a product from the search"));
+            TaskScope::of(this).start(
+                onProductFromMenu(product), QStringLiteral("a product from the search"));
         });
     }
 

@@ -15,7 +15,7 @@
 #include "data/providers/time/time_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/product_options_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
@@ -721,8 +721,8 @@ void SupplementaryAndSizesDialog::onDone()
     }
     QList<SupplementaryOptionChoice> chosen = chosenSupplementaryOptions(m_selected);
     if (m_editing) {
-        startDetached(onUpdateProductSupplementaryOptionsAndSize(m_notes, m_order, m_selectedSize, m_quantity,
-                          m_item, std::move(chosen), m_weightInGrams),
+        TaskScope::of(this).start(onUpdateProductSupplementaryOptionsAndSize(m_notes, m_order, m_selectedSize,
+                                      m_quantity, m_item, std::move(chosen), m_weightInGrams),
             QStringLiteral("updating a line's options"));
     } else {
         if (!AppNavigationHandler::getBuildContext().read<TimeProvider>().isLocalTimeValid()) {
@@ -730,8 +730,8 @@ void SupplementaryAndSizesDialog::onDone()
                 QString::fromUtf8(Texts::ProductOptions::localTimeIsInvalid), true);
             return;
         }
-        startDetached(addProductToActiveOrder(
-                          m_product, m_notes, m_selectedSize, m_quantity, std::move(chosen), m_weightInGrams),
+        TaskScope::of(this).start(addProductToActiveOrder(m_product, m_notes, m_selectedSize, m_quantity,
+                                      std::move(chosen), m_weightInGrams),
             QStringLiteral("adding a product with its options"));
     }
     close();

@@ -12,9 +12,9 @@
 #include "image_viewer/media_viewer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/menu_texts.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_gradients.h"
 #include "views/constants/app_icons.h"
@@ -593,7 +593,8 @@ void UpdateProductDialog::onApply()
             dialog->m_applying = false;
         }
     };
-    startDetached(run(self, price, m_product, sizes), QStringLiteral("updating a product's price"));
+    TaskScope::of(this).start(
+        run(self, price, m_product, sizes), QStringLiteral("updating a product's price"));
 }
 
 void UpdateProductDialog::retranslate()

@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/later_payment_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
@@ -80,8 +80,9 @@ void LaterPaymentBox::rebuild()
         content->addStretch(1);
         placeUnderText(m_addClient);
         QPointer<LaterPaymentBox> self(this);
-        connect(m_addClient, &QPushButton::clicked, this,
-            [self] { startDetached(self->onAddPhone(), QStringLiteral("customer phone dialog")); });
+        connect(m_addClient, &QPushButton::clicked, this, [self] {
+            TaskScope::of(self).start(self->onAddPhone(), QStringLiteral("customer phone dialog"));
+        });
     } else if (!offer && m_addClient) {
         m_addClient->hide();
         m_addClient->setParent(nullptr);

@@ -4,8 +4,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/near_pay_texts.h"
 #include "l10n/texts/payment_texts.h"
-#include "logic/detached_task.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -151,7 +151,8 @@ void NearPayButtons::redraw()
             if (!self || self->m_drawnWhileWaiting) {
                 return;
             }
-            startDetached(run(self.data()), QStringLiteral("card payment through the terminal service"));
+            TaskScope::of(self).start(
+                run(self.data()), QStringLiteral("card payment through the terminal service"));
         };
     };
     if (m_options.showClientScreenButton) {

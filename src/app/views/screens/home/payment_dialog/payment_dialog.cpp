@@ -15,9 +15,9 @@
 #include "l10n/texts/near_pay_texts.h"
 #include "l10n/texts/payment_texts.h"
 #include "logic/clock_timer.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
@@ -293,7 +293,8 @@ void PaymentDialog::startState()
     titleLabel_->setText(tx(title_));
     if (isMoneyOut_) {
         QPointer<PaymentDialog> self(this);
-        startDetached(fetchCashInDrawerFor(self, [self](double cash) { self->cashInDrawer_ = cash; }),
+        TaskScope::of(this).start(
+            fetchCashInDrawerFor(self, [self](double cash) { self->cashInDrawer_ = cash; }),
             QStringLiteral("cash in drawer"));
     }
     if (AppNavigationHandler::hasBuildContext()) {
@@ -613,7 +614,7 @@ void PaymentDialog::onPayWithDelivery()
         toast::showMessageToast(tx(Texts::LaterPayment::mustChooseDriver));
         return;
     }
-    startDetached(onPostponePaymentWithDelivery(*selectedDeliveryWorker_, orderController_),
+    TaskScope::of(this).start(onPostponePaymentWithDelivery(*selectedDeliveryWorker_, orderController_),
         QStringLiteral("postponed payment with delivery"));
 }
 
@@ -1120,7 +1121,7 @@ bool PaymentDialog::rebuildNearPayButtons()
         if (options.showClientScreenButton || options.showThisStationButton) {
             const bool onClient = options.showClientScreenButton;
             enter = [self, single, onClient] {
-                startDetached(payWithNearPayIfShown(self, single, onClient),
+                TaskScope::startFor(self, payWithNearPayIfShown(self, single, onClient),
                     QStringLiteral("card payment through the terminal service"));
             };
         }
@@ -1148,11 +1149,13 @@ void PaymentDialog::rebuildPayArea()
     // The terminal payments bring their own buttons (selected terminal, a
     // type-4 method, cash with a terminal card part); all else pays here.
     TextPair caption = Texts::Payment::pay;
-    std::function<void()> action = [this] { startDetached(onPay(), QStringLiteral("payment")); };
+    std::function<void()> action = [this] { TaskScope::of(this).start(onPay(), QStringLiteral("payment")); };
     if (isLaterSelected_) {
         caption = Texts::Payment::postponedPayment;
         const std::shared_ptr<RestaurantOrderController> order = orderController_;
-        action = [order] { startDetached(onPostponePayment(order), QStringLiteral("postponed payment")); };
+        action = [this, order] {
+            TaskScope::of(this).start(onPostponePayment(order), QStringLiteral("postponed payment"));
+        };
     } else if (isDeliverySelected_) {
         caption = Texts::Payment::postponedPayment;
         action = [this] { onPayWithDelivery(); };

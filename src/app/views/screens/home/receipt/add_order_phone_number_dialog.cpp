@@ -10,7 +10,7 @@
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/home_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -137,7 +137,7 @@ void AddOrderPhoneNumberDialog::onSend()
     const QString name = fieldText(QStringLiteral("name"));
     const QString phone = fieldText(QStringLiteral("phone"));
     if (phone.isEmpty()) {
-        startDetached(askThenClose(QPointer<QWidget>(this), tx(Texts::Home::phoneNotEntered)),
+        TaskScope::of(this).start(askThenClose(QPointer<QWidget>(this), tx(Texts::Home::phoneNotEntered)),
             QStringLiteral("phone exit question"));
         return;
     }
@@ -148,7 +148,7 @@ void AddOrderPhoneNumberDialog::onSend()
     if (!nineDigits) {
         return;
     }
-    startDetached(addPhoneNumberOnOrder(name, m_order, QLatin1Char('0') + *nineDigits),
+    TaskScope::of(this).start(addPhoneNumberOnOrder(name, m_order, QLatin1Char('0') + *nineDigits),
         QStringLiteral("customer phone"));
     AppNavigationHandler::closeKeyboard();
     AppNavigationHandler::popPage();
@@ -164,6 +164,6 @@ void AddOrderPhoneNumberDialog::onExit()
         AppNavigationHandler::popPage();
         return;
     }
-    startDetached(askThenClose(QPointer<QWidget>(this), tx(Texts::Home::phoneNotSaved)),
+    TaskScope::of(this).start(askThenClose(QPointer<QWidget>(this), tx(Texts::Home::phoneNotSaved)),
         QStringLiteral("phone exit question"));
 }

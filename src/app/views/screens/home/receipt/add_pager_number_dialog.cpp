@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/receipt_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/widgets/close_page_button.h"
@@ -138,7 +138,7 @@ void AddPagerNumberDialog::onSend()
     if (!ok) {
         return;
     }
-    startDetached(storePager(number, m_order), QStringLiteral("pager number"));
+    TaskScope::of(this).start(storePager(number, m_order), QStringLiteral("pager number"));
     AppNavigationHandler::popPage();
 }
 
@@ -148,5 +148,5 @@ void AddPagerNumberDialog::onExit()
         AppNavigationHandler::popPage();
         return;
     }
-    startDetached(askToExit(QPointer<QWidget>(this)), QStringLiteral("pager exit question"));
+    TaskScope::of(this).start(askToExit(QPointer<QWidget>(this)), QStringLiteral("pager exit question"));
 }

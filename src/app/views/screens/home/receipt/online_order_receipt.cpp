@@ -11,7 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/online_order_texts.h"
 #include "l10n/texts/receipt_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
@@ -316,8 +316,9 @@ QWidget *OnlineOrderReceipt::buildDeliveryPanel()
     panel->setFixedHeight(DesignUnits::hi(80));
     panel->setCursor(Qt::PointingHandCursor);
     const OnlineOrder order = *m_onlineOrder;
-    connect(panel, &QPushButton::clicked, this,
-        [order] { startDetached(onOnlineOrderMap(order), QStringLiteral("delivery location")); });
+    connect(panel, &QPushButton::clicked, this, [this, order] {
+        TaskScope::of(this).start(onOnlineOrderMap(order), QStringLiteral("delivery location"));
+    });
     return panel;
 }
 
@@ -508,7 +509,8 @@ QWidget *OnlineOrderReceipt::buildTotalBar()
 void OnlineOrderReceipt::onAccept()
 {
     if (m_onlineOrder) {
-        startDetached(onAcceptOnlineOrder(*m_onlineOrder), QStringLiteral("accepting an online order"));
+        TaskScope::of(this).start(
+            onAcceptOnlineOrder(*m_onlineOrder), QStringLiteral("accepting an online order"));
     }
 }
 
@@ -519,7 +521,7 @@ void OnlineOrderReceipt::onCancel()
     }
     const OnlineOrder order = *m_onlineOrder;
     const bool isNew = m_isNewOnlineOrder;
-    startDetached(
+    TaskScope::of(this).start(
         [](OnlineOrder cancelled, bool rejecting) -> QCoro::Task<> {
             const bool confirmed = co_await showConfirmAlertDialog(tx(Texts::OnlineOrder::confirm),
                 tx(rejecting ? Texts::OnlineOrder::rejectQuestion : Texts::OnlineOrder::cancelQuestion));
@@ -533,7 +535,8 @@ void OnlineOrderReceipt::onCancel()
 void OnlineOrderReceipt::onCompleteOrder()
 {
     if (m_onlineOrder) {
-        startDetached(onCompleteOnlineOrder(*m_onlineOrder), QStringLiteral("completing an online order"));
+        TaskScope::of(this).start(
+            onCompleteOnlineOrder(*m_onlineOrder), QStringLiteral("completing an online order"));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/operations/restaurant_operation_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/receipt_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
 #include "views/widgets/close_page_button.h"
@@ -108,7 +108,8 @@ void OrderNotesDialog::onSend()
     }
     m_sent = true;
     const QString text = m_text->toPlainText();
-    startDetached(storeNotes(text.isEmpty() ? std::nullopt : std::optional<QString>(text), m_order),
+    TaskScope::of(this).start(
+        storeNotes(text.isEmpty() ? std::nullopt : std::optional<QString>(text), m_order),
         QStringLiteral("order notes"));
     AppNavigationHandler::popPage();
 }

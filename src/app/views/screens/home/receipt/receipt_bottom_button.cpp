@@ -5,7 +5,7 @@
 #include "data/providers/restaurant/operations/controllers/return_items_activation.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/payment_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
@@ -73,9 +73,9 @@ ReceiptBottomButton::ReceiptBottomButton(std::shared_ptr<RestaurantOrderControll
             }
             break;
         case Mode::checkoutGift:
-            startDetached(onGiftsCheckout(order), QStringLiteral("gift checkout"));
+            TaskScope::of(this).start(onGiftsCheckout(order), QStringLiteral("gift checkout"));
             break;
-        case Mode::pay: startDetached(onPay(order), QStringLiteral("pay")); break;
+        case Mode::pay: TaskScope::of(this).start(onPay(order), QStringLiteral("pay")); break;
         }
     });
 }

@@ -9,8 +9,8 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/receipt_texts.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -185,12 +185,13 @@ QStringList ReceiptItem::optionNames(const RestaurantOrderItemController &line)
 
 void ReceiptItem::increaseQuantity()
 {
-    startDetached(increaseOrderItemQuantity(m_line, m_order), QStringLiteral("increase line quantity"));
+    TaskScope::of(this).start(
+        increaseOrderItemQuantity(m_line, m_order), QStringLiteral("increase line quantity"));
 }
 
 void ReceiptItem::decreaseQuantity(qint64 change)
 {
-    startDetached(
+    TaskScope::of(this).start(
         decreaseOrderItemQuantity(change, m_line, m_order), QStringLiteral("decrease line quantity"));
 }
 
@@ -200,13 +201,14 @@ void ReceiptItem::onEdit()
     if (isVisible()) {
         position = double(mapToGlobal(QPoint(0, 0)).y());
     }
-    startDetached(onAlterItemSupplementaryOptions(m_order, m_line, position), QStringLiteral("edit line"));
+    TaskScope::of(this).start(
+        onAlterItemSupplementaryOptions(m_order, m_line, position), QStringLiteral("edit line"));
 }
 
 void ReceiptItem::onDelete()
 {
     if (!m_sentToKitchen) {
-        startDetached(deleteOrderItem(m_line, m_order), QStringLiteral("delete line"));
+        TaskScope::of(this).start(deleteOrderItem(m_line, m_order), QStringLiteral("delete line"));
     } else if (m_realQuantity > 0) {
         decreaseQuantity(m_realQuantity);
     }

@@ -15,7 +15,7 @@
 #include "data/providers/time/time_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/receipt_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
@@ -370,7 +370,7 @@ QWidget *ReceiptMenu::buildHeader(
             if (active->isCanceled() || active->isConfirmed()) {
                 return;
             }
-            startDetached(switchOrderType(active), QStringLiteral("order type switch"));
+            TaskScope::of(this).start(switchOrderType(active), QStringLiteral("order type switch"));
         });
         row->addWidget(type);
     }
@@ -467,7 +467,7 @@ QWidget *ReceiptMenu::buildReceiptTop(
         "QPushButton { background: #FDECEC; color: %1; border-radius: 6px; padding: 4px 8px; }")
                              .arg(AppColors::red().name()));
     connect(close, &QPushButton::clicked, this,
-        [order] { startDetached(ignoreOrder(order), QStringLiteral("close order")); });
+        [this, order] { TaskScope::of(this).start(ignoreOrder(order), QStringLiteral("close order")); });
     actions->addWidget(close);
     column->addLayout(actions);
 

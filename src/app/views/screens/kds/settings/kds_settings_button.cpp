@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/texts/station_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/design_units.h"
 #include "views/screens/kds/kds_drop_down_menu.h"
@@ -11,6 +11,7 @@
 #include "views/widgets/exit_app_confirmation/exit_app_confirmation.h"
 
 #include <QPainter>
+#include <QPointer>
 
 namespace {
 constexpr QRgb lightGrey = 0xFFF1F1F1;
@@ -46,15 +47,23 @@ void KDSSettingsButton::paintEvent(QPaintEvent *)
 
 void KDSSettingsButton::openMenu()
 {
+    // The menu calls its entries later, when this button may be gone.
+    const QPointer<KDSSettingsButton> self(this);
     KdsDropDownMenu::open(this,
         {
             {QStringLiteral("kdsMenuSync"), &AppIcons::moreSyncData(), Texts::Kds::syncData, std::nullopt,
-                [] { startDetached(syncDataForKDS(), QStringLiteral("kitchen display data sync")); }},
+                [self] {
+                    TaskScope::startFor(self, syncDataForKDS(), QStringLiteral("kitchen display data sync"));
+                }},
             {QStringLiteral("kdsMenuSettings"), &AppIcons::moreSettings(), Texts::Kds::settings, std::nullopt,
                 [] { openSettingsScreen(); }},
             {QStringLiteral("kdsMenuLogout"), &AppIcons::exitShift(), Texts::Kds::logout,
                 QColor::fromRgba(logoutRed),
-                [] { startDetached(onLogout(), QStringLiteral("kitchen display logout")); }},
+                [self] {
+                    if (self) {
+                        TaskScope::of(self).start(self->onLogout(), QStringLiteral("kitchen display logout"));
+                    }
+                }},
         });
 }
 

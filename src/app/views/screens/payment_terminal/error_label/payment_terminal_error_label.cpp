@@ -4,7 +4,7 @@
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/station_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_icons.h"
 #include "views/screens/payment_terminal/payment_terminal_logic.h"
 #include "views/screens/payment_terminal/phone_design_units.h"
@@ -102,7 +102,7 @@ QString PaymentTerminalErrorLabel::deviceId() const
 
 void PaymentTerminalErrorLabel::onCheck()
 {
-    startDetached(onSyncDataFromPaymentTerminal(), QStringLiteral("payment terminal check"));
+    TaskScope::of(this).start(onSyncDataFromPaymentTerminal(), QStringLiteral("payment terminal check"));
 }
 
 QWidget *PaymentTerminalErrorLabel::_detailsLabel(const QString &text)

@@ -22,9 +22,9 @@
 #include "data/providers/restaurant/operations/order_identifiers.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_clock.h"
-#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
+#include "logic/task_scope.h"
 
 #include <vector>
 
@@ -120,7 +120,10 @@ QString RestaurantOrderController::globalUuid()
     }
     const QString made = OrderIdentifiers::_createGlobalUUID();
     _order.global_uuid = made;
-    startDetached(saveInBackground(), QStringLiteral("saving an order's global id"));
+    if (!m_background) {
+        m_background = std::make_unique<TaskScope>();
+    }
+    m_background->start(saveInBackground(), QStringLiteral("saving an order's global id"));
     return made;
 }
 

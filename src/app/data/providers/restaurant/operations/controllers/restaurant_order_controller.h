@@ -31,6 +31,7 @@ class RestaurantOrderKitchenReceiptController;
 class RestaurantOrderReturnController;
 class RestaurantPaymentOperationController;
 class RestaurantPaymentOutSideSourceOperationController;
+class TaskScope;
 
 // One order of the shift held in memory: its row and the controllers of its
 // lines, kitchen batches, coupons, deposits, returns and payments. Every
@@ -191,4 +192,7 @@ private:
     QCoro::Task<std::shared_ptr<RestaurantOrderCouponController>> addCoupon(Coupon coupon);
 
     RestaurantOrder _order;
+    // The order's own background saves; made on first use. A save still
+    // running when the order goes completes all the same.
+    std::unique_ptr<TaskScope> m_background;
 };

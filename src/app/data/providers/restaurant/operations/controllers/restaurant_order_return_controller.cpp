@@ -16,7 +16,7 @@
 #include "data/providers/restaurant/operations/receipt_arithmetic.h"
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "logic/app_clock.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 #include <vector>
 
@@ -55,7 +55,10 @@ QString RestaurantOrderReturnController::globalUuid()
     }
     const QString made = OrderIdentifiers::_createGlobalUUID();
     _returnOrder.global_uuid = made;
-    startDetached(saveInBackground(), QStringLiteral("saving a return's global id"));
+    if (!m_background) {
+        m_background = std::make_unique<TaskScope>();
+    }
+    m_background->start(saveInBackground(), QStringLiteral("saving a return's global id"));
     return made;
 }
 

@@ -18,6 +18,7 @@ class RestaurantOrderItemController;
 class RestaurantOrderItemUpdateController;
 class RestaurantPaymentOperationController;
 class RestaurantPaymentOutSideSourceOperationController;
+class TaskScope;
 
 // A return order (credit note) of an order: the negative update items of its
 // lines, the refunds paid out for it and its own invoice number, global id
@@ -84,4 +85,7 @@ private:
 
     RestaurantOrderReturn _returnOrder;
     std::weak_ptr<RestaurantOrderController> _originalOrder;
+    // The order's own background saves; made on first use. A save still
+    // running when the order goes completes all the same.
+    std::unique_ptr<TaskScope> m_background;
 };

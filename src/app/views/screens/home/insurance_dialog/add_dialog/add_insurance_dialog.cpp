@@ -13,7 +13,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/insurance_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "logic/version_one_uuid.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
@@ -418,7 +418,7 @@ void AddInsuranceDialog::onSave()
     if (m_busy) {
         return;
     }
-    startDetached(save(), QStringLiteral("saving a deposit"));
+    TaskScope::of(this).start(save(), QStringLiteral("saving a deposit"));
 }
 
 QCoro::Task<> AddInsuranceDialog::save()
@@ -449,7 +449,7 @@ void AddInsuranceDialog::onCancel()
     if (m_busy || !AppNavigationHandler::isCurrentPage(this)) {
         return;
     }
-    startDetached(cancel(), QStringLiteral("closing the deposit dialog"));
+    TaskScope::of(this).start(cancel(), QStringLiteral("closing the deposit dialog"));
 }
 
 QCoro::Task<> AddInsuranceDialog::cancel()
@@ -471,7 +471,7 @@ void AddInsuranceDialog::onDeleteOldInsurance()
     if (m_busy || !m_oldInsurance || !m_order) {
         return;
     }
-    startDetached(deleteOld(), QStringLiteral("deleting a deposit"));
+    TaskScope::of(this).start(deleteOld(), QStringLiteral("deleting a deposit"));
 }
 
 QCoro::Task<> AddInsuranceDialog::deleteOld()

@@ -10,7 +10,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/insurance_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/design_units.h"
@@ -155,7 +155,7 @@ ReturnInsuranceDialog::ReturnInsuranceDialog(QWidget *parent)
     look.setColor(QPalette::Window, Qt::white);
     setPalette(look);
     provider().clearSearchedInsurances();
-    startDetached(loadLocalRefunds(), QStringLiteral("loading deposit refunds"));
+    TaskScope::of(this).start(loadLocalRefunds(), QStringLiteral("loading deposit refunds"));
     connect(&afterRefundNotifier(), &AfterRefundNotifier::changed, this, &ReturnInsuranceDialog::afterRefund);
     connect(&provider(), &InsuranceProvider::changed, this, &ReturnInsuranceDialog::rebuildResults);
     connect(&AppNavigationHandler::getBuildContext().read<RestaurantProvider>(), &RestaurantProvider::changed,
@@ -451,7 +451,7 @@ void ReturnInsuranceDialog::onRefund()
         return;
     }
     const QString notes = values.value(QStringLiteral("notes")).toString();
-    startDetached(refund(*m_selected, notes, amount), QStringLiteral("refunding a deposit"));
+    TaskScope::of(this).start(refund(*m_selected, notes, amount), QStringLiteral("refunding a deposit"));
 }
 
 QCoro::Task<> ReturnInsuranceDialog::refund(Insurance insurance, std::optional<QString> notes, double amount)
@@ -470,7 +470,7 @@ QCoro::Task<> ReturnInsuranceDialog::refund(Insurance insurance, std::optional<Q
 
 void ReturnInsuranceDialog::afterRefund()
 {
-    startDetached(loadLocalRefunds(), QStringLiteral("loading deposit refunds"));
+    TaskScope::of(this).start(loadLocalRefunds(), QStringLiteral("loading deposit refunds"));
     m_selected.reset();
     onSearch(false);
     rebuildResults();

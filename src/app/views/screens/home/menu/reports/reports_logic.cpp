@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/toolbar_texts.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/screens/home/menu/reports/display_report_dialog.h"
 #include "views/widgets/toast/app_feedback_handler.h"
 
@@ -49,6 +50,6 @@ void printReceiptImage(QImage image)
         AppFeedbackHandler::showFailAlert(tx(Texts::Toolbar::noCashierPrinter));
         return;
     }
-    startDetached(printing.printImageOnCashierPrintersAndUsbPrinter(std::move(image)),
+    TaskScope::of(&printing).start(printing.printImageOnCashierPrintersAndUsbPrinter(std::move(image)),
         QStringLiteral("printing a report"));
 }

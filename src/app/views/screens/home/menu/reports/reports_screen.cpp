@@ -6,7 +6,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/toolbar_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
@@ -220,7 +220,7 @@ std::optional<QImage> ReportsScreen::getReceipt(ReportPageType page)
         return std::nullopt;
     }
     m_rendering.insert(key(page));
-    startDetached(
+    TaskScope::of(this).start(
         [](QPointer<ReportsScreen> self, ReportPageType rendered) -> QCoro::Task<> {
             std::optional<QImage> image;
             if (rendered == ReportPageType::shiftReport) {

@@ -4,7 +4,7 @@
 #include "data/models/local_printer.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/settings_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_image_icon.h"
@@ -69,8 +69,8 @@ void AddPrinterDialog::build()
 
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    auto *closeButton
-        = new ClosePageButton([this] { startDetached(onBack(), QStringLiteral("printer dialog back")); });
+    auto *closeButton = new ClosePageButton(
+        [this] { TaskScope::of(this).start(onBack(), QStringLiteral("printer dialog back")); });
     closeButton->setObjectName(QStringLiteral("addPrinterClose"));
     closeRow->addWidget(closeButton);
     outer->addLayout(closeRow);
@@ -149,11 +149,12 @@ void AddPrinterDialog::build()
     auto *actions = new QHBoxLayout;
     actions->setSpacing(DesignUnits::wi(12));
     std::shared_ptr<LocalPrinter> working = m_printer;
-    actions->addWidget(new TestPrinterButton(
-        [working] { startDetached(testPrinterLogic(working), QStringLiteral("printer test")); }));
+    actions->addWidget(new TestPrinterButton([this, working] {
+        TaskScope::of(this).start(testPrinterLogic(working), QStringLiteral("printer test"));
+    }));
     if (isEditing()) {
         actions->addWidget(ActionButton::deleteButton(
-            [this] { startDetached(onDelete(), QStringLiteral("printer delete")); }, 108));
+            [this] { TaskScope::of(this).start(onDelete(), QStringLiteral("printer delete")); }, 108));
     }
     actions->addStretch(1);
     column->addLayout(actions);
@@ -179,7 +180,7 @@ void AddPrinterDialog::build()
             .arg(AppColors::brand().name())
             .arg(DesignUnits::ri(10)));
     connect(save, &QPushButton::clicked, this,
-        [this] { startDetached(onSave(), QStringLiteral("printer save")); });
+        [this] { TaskScope::of(this).start(onSave(), QStringLiteral("printer save")); });
     column->addWidget(save);
     column->addStretch(1);
 

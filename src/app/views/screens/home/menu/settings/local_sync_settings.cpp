@@ -5,7 +5,7 @@
 #include "data/providers/synchronization/tavrix_device.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/settings_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_image_icon.h"
@@ -134,7 +134,7 @@ LocalSyncSettings::LocalSyncSettings(QWidget *parent)
 
 void LocalSyncSettings::onSearch()
 {
-    startDetached(network().init(false), QStringLiteral("station search"));
+    TaskScope::of(this).start(network().init(false), QStringLiteral("station search"));
 }
 
 void LocalSyncSettings::addDeviceWithIp()

@@ -9,7 +9,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/settings_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_image_icon.h"
@@ -280,7 +280,7 @@ QWidget *PrintersSettings::header()
         auto *scan
             = button(Texts::Settings::scanForPrinters, QStringLiteral("scanForPrintersButton"), nullptr);
         connect(scan, &QPushButton::clicked, this,
-            [] { startDetached(scanForNetworkPrinters(), QStringLiteral("printer scan")); });
+            [this] { TaskScope::of(this).start(scanForNetworkPrinters(), QStringLiteral("printer scan")); });
         layout->addWidget(scan);
     }
     auto *add = button(Texts::Settings::addPrinter, QStringLiteral("addPrinterButton"), &AppIcons::plus());
@@ -347,8 +347,9 @@ QWidget *PrintersSettings::networkItem(
         layout->addWidget(badge);
     }
     layout->addStretch(1);
-    layout->addWidget(new TestPrinterButton(
-        [printer] { startDetached(testPrinterLogic(printer), QStringLiteral("printer test")); }));
+    layout->addWidget(new TestPrinterButton([this, printer] {
+        TaskScope::of(this).start(testPrinterLogic(printer), QStringLiteral("printer test"));
+    }));
     const bool open = m_openKey == key;
     auto *arrow = new QLabel(open ? QStringLiteral("▲") : QStringLiteral("▼"));
     arrow->setObjectName(QStringLiteral("printerItemArrow"));
@@ -374,7 +375,8 @@ QWidget *PrintersSettings::networkItem(
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(DesignUnits::wi(12));
         buttons->addWidget(ActionButton::deleteButton([printer] {
-            startDetached(ignoreResult(deletePrinterLogic(printer)), QStringLiteral("printer delete"));
+            TaskScope::of(this).start(
+                ignoreResult(deletePrinterLogic(printer)), QStringLiteral("printer delete"));
         }));
         buttons->addWidget(ActionButton::editButton([printer] { openNewPrinterDialog(printer); }));
         buttons->addStretch(1);
@@ -408,8 +410,9 @@ QWidget *PrintersSettings::usbItem(const UsbPrinterDevice &device)
     title->setFont(titleFont);
     layout->addWidget(title);
     layout->addStretch(1);
-    layout->addWidget(new TestPrinterButton(
-        [device] { startDetached(testUsbPrinterLogic(device), QStringLiteral("USB printer test")); }));
+    layout->addWidget(new TestPrinterButton([this, device] {
+        TaskScope::of(this).start(testUsbPrinterLogic(device), QStringLiteral("USB printer test"));
+    }));
     const bool open = m_openKey == key;
     auto *arrow = new QLabel(open ? QStringLiteral("▲") : QStringLiteral("▼"));
     arrow->setObjectName(QStringLiteral("printerItemArrow"));

@@ -11,6 +11,7 @@
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/synchronization/tavrix_device.h"
 #include "logic/detached_task.h"
+#include "logic/task_scope.h"
 
 namespace {
 template<class T> T &service()
@@ -26,8 +27,9 @@ QCoro::Task<void> ignoreAnswer(QCoro::Task<bool> task)
 
 void loadOnSettingsOpen()
 {
-    startDetached(service<FoundingDayProvider>().loadPrintFoundingDayLogoSettings(),
-        QStringLiteral("founding-day switch read"));
+    TaskScope::of(&service<FoundingDayProvider>())
+        .start(service<FoundingDayProvider>().loadPrintFoundingDayLogoSettings(),
+            QStringLiteral("founding-day switch read"));
 }
 
 void changeAutoPrintCustomerReceiptLogic(bool value)
@@ -47,23 +49,27 @@ void changeReceiptProductsNamesMoodLogic(PrintProductsNamesMood value)
 
 void onConnectToPusherLogic()
 {
-    startDetached(service<PusherProvider>().connectToPusherWithTries(), QStringLiteral("push reconnect"));
+    TaskScope::of(&service<PusherProvider>())
+        .start(service<PusherProvider>().connectToPusherWithTries(), QStringLiteral("push reconnect"));
 }
 
 void categoryChangeLogic(const Category &category)
 {
-    startDetached(service<KdsProvider>().categoryToggle(category), QStringLiteral("kitchen category toggle"));
+    TaskScope::of(&service<KdsProvider>())
+        .start(service<KdsProvider>().categoryToggle(category), QStringLiteral("kitchen category toggle"));
 }
 
 void clearAllCategoriesLogic()
 {
-    startDetached(service<KdsProvider>().clearAllCategories(), QStringLiteral("kitchen categories clear"));
+    TaskScope::of(&service<KdsProvider>())
+        .start(service<KdsProvider>().clearAllCategories(), QStringLiteral("kitchen categories clear"));
 }
 
 void onReSyncDeviceLogic(const TavrixDevice &device)
 {
-    startDetached(
-        service<LocalSynchronizationProvider>().reSyncDevice(device), QStringLiteral("station re-sync"));
+    TaskScope::of(&service<LocalSynchronizationProvider>())
+        .start(
+            service<LocalSynchronizationProvider>().reSyncDevice(device), QStringLiteral("station re-sync"));
 }
 
 void onDeleteDeviceLogic(const TavrixDevice &device)

@@ -4,7 +4,7 @@
 #include "common_functionality_framework/device_info.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/settings_texts.h"
-#include "logic/detached_task.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_image_icon.h"
@@ -170,7 +170,7 @@ SettingsScreen::~SettingsScreen() = default;
 void SettingsScreen::loadVersion()
 {
     QPointer<SettingsScreen> self(this);
-    startDetached(
+    TaskScope::of(this).start(
         [](QPointer<SettingsScreen> screen) -> QCoro::Task<void> {
             QString version;
             try {

@@ -9,8 +9,8 @@
 #include "l10n/app_localizations.h"
 #include "l10n/texts/payment_texts.h"
 #include "l10n/texts/split_receipt_texts.h"
-#include "logic/detached_task.h"
 #include "logic/money_format.h"
+#include "logic/task_scope.h"
 #include "views/constants/app_colors.h"
 #include "views/constants/app_icons.h"
 #include "views/constants/app_text_style.h"
@@ -368,7 +368,7 @@ void SplitReceiptScreen::onPay()
         AppFeedbackHandler::showFailAlert(tx(Texts::SplitReceipt::notEqual), true);
         return;
     }
-    startDetached(pay(), QStringLiteral("split payment"));
+    TaskScope::of(this).start(pay(), QStringLiteral("split payment"));
 }
 
 QCoro::Task<> SplitReceiptScreen::pay()
