@@ -7,6 +7,7 @@
 #include "data/providers/restaurant/catalogue_list_reader.h"
 #include "data/providers/storage/shared_preferences_controller.h"
 #include "logic/app_report_functions.h"
+#include "logic/detached_task.h"
 #include "logic/error_tracking.h"
 #include "logic/json_text.h"
 #include "logic/task_scope.h"
@@ -438,7 +439,8 @@ void RestaurantProvider::sendProductsSettingsToClientScreen()
 
 void RestaurantProvider::_reportUnreadable(const QString &endPoint, const QString &reason)
 {
-    TaskScope::of(this).start(
+    // Static: the report has no provider to belong to.
+    startDetached(
         appReportErrorToServerAndFireBase(QStringLiteral("unreadable reply to %1: %2").arg(endPoint, reason)),
         QStringLiteral("reporting an unreadable catalogue reply"));
 }
@@ -599,17 +601,16 @@ QCoro::Task<std::optional<QString>> RestaurantProvider::loadSalesChannels()
 QCoro::Task<std::optional<QString>> RestaurantProvider::_guarded(
     QCoro::Task<std::optional<QString>> loader, QString what)
 {
-    const QPointer<RestaurantProvider> self(this);
+    // Static: the failure reports below have no provider to belong to.
     try {
         co_return co_await std::move(loader);
     } catch (const std::exception &error) {
         const QString text = QString::fromUtf8(error.what());
-        TaskScope::startFor(self, appReportErrorToServerAndFireBase(QStringLiteral("%1: %2").arg(what, text)),
+        startDetached(appReportErrorToServerAndFireBase(QStringLiteral("%1: %2").arg(what, text)),
             QStringLiteral("reporting a failed catalogue load"));
         co_return text.isEmpty() ? QStringLiteral("Error") : text;
     } catch (...) {
-        TaskScope::startFor(self,
-            appReportErrorToServerAndFireBase(QStringLiteral("%1: unknown failure").arg(what)),
+        startDetached(appReportErrorToServerAndFireBase(QStringLiteral("%1: unknown failure").arg(what)),
             QStringLiteral("reporting a failed catalogue load"));
         co_return QStringLiteral("Error");
     }

@@ -62,7 +62,7 @@ ConnectedClientDialog::ConnectedClientDialog(QWidget *parent)
     disconnect->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; border-radius: 8px; }")
             .arg(AppColors::red().name()));
-    connect(disconnect, &QPushButton::clicked, this, [] {
+    connect(disconnect, &QPushButton::clicked, this, [this] {
         TaskScope::of(this).start(
             disconnectFromClientScreen(), QStringLiteral("disconnecting the customer display"));
     });

@@ -1,7 +1,7 @@
 #include "views/screens/payment_terminal/payment_terminal_settings_menu.h"
 
 #include "l10n/texts/station_texts.h"
-#include "logic/task_scope.h"
+#include "logic/detached_task.h"
 #include "views/constants/app_icons.h"
 #include "views/screens/kds/kds_drop_down_menu.h"
 #include "views/screens/payment_terminal/payment_terminal_logic.h"
@@ -39,12 +39,13 @@ QSize PaymentTerminalSettingsMenu::sizeHint() const
 
 void PaymentTerminalSettingsMenu::onSync()
 {
-    TaskScope::of(this).start(onSyncDataFromPaymentTerminal(), QStringLiteral("payment terminal data sync"));
+    // Static, as is the logout below: the work belongs to no menu.
+    startDetached(onSyncDataFromPaymentTerminal(), QStringLiteral("payment terminal data sync"));
 }
 
 void PaymentTerminalSettingsMenu::onLogout()
 {
-    TaskScope::of(this).start(logoutFromPaymentTerminal(), QStringLiteral("payment terminal logout"));
+    startDetached(logoutFromPaymentTerminal(), QStringLiteral("payment terminal logout"));
 }
 
 void PaymentTerminalSettingsMenu::paintEvent(QPaintEvent *)

@@ -312,7 +312,7 @@ HomeMenu::HomeMenu(QWidget *parent)
     column->addWidget(buildActionRow());
     column->addWidget(buildSearchRow());
     m_items = new MenuItems(content);
-    connect(m_items, &MenuItems::productTapped, this, [](std::shared_ptr<Product> product) {
+    connect(m_items, &MenuItems::productTapped, this, [this](std::shared_ptr<Product> product) {
         TaskScope::of(this).start(
             onProductFromMenu(std::move(product)), QStringLiteral("a product from the menu"));
     });

@@ -85,7 +85,7 @@ public:
         tile->setAttribute(Qt::WA_TransparentForMouseEvents);
         tile->setGeometry(rect());
         title->show();
-        connect(this, &QAbstractButton::clicked, this, [product] {
+        connect(this, &QAbstractButton::clicked, this, [this, product] {
             AppNavigationHandler::closeKeyboard();
             AppNavigationHandler::popPage();
             TaskScope::of(this).start(

@@ -366,7 +366,7 @@ QWidget *ReceiptMenu::buildHeader(
             QColor::fromRgba(0xFF252B5C), header);
     }
     if (type) {
-        connect(type, &QPushButton::clicked, this, [active] {
+        connect(type, &QPushButton::clicked, this, [this, active] {
             if (active->isCanceled() || active->isConfirmed()) {
                 return;
             }

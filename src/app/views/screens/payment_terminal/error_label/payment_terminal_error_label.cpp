@@ -4,7 +4,7 @@
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/station_texts.h"
-#include "logic/task_scope.h"
+#include "logic/detached_task.h"
 #include "views/constants/app_icons.h"
 #include "views/screens/payment_terminal/payment_terminal_logic.h"
 #include "views/screens/payment_terminal/phone_design_units.h"
@@ -102,7 +102,8 @@ QString PaymentTerminalErrorLabel::deviceId() const
 
 void PaymentTerminalErrorLabel::onCheck()
 {
-    TaskScope::of(this).start(onSyncDataFromPaymentTerminal(), QStringLiteral("payment terminal check"));
+    // Static: the check belongs to no label.
+    startDetached(onSyncDataFromPaymentTerminal(), QStringLiteral("payment terminal check"));
 }
 
 QWidget *PaymentTerminalErrorLabel::_detailsLabel(const QString &text)

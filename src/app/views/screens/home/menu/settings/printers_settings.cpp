@@ -374,7 +374,7 @@ QWidget *PrintersSettings::networkItem(
     if (!fromServer) {
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(DesignUnits::wi(12));
-        buttons->addWidget(ActionButton::deleteButton([printer] {
+        buttons->addWidget(ActionButton::deleteButton([this, printer] {
             TaskScope::of(this).start(
                 ignoreResult(deletePrinterLogic(printer)), QStringLiteral("printer delete"));
         }));
