@@ -2,8 +2,10 @@
 
 #include "common_functionality_framework/app_navigation_handler.h"
 #include "common_functionality_framework/service_registry.h"
+#include "data/models/shift.h"
 #include "data/providers/app_services.h"
 #include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "logic/named_periods.h"
 #include "orm/norvane_connection_registry.h"
@@ -115,6 +117,64 @@ QWidget *ScreenFixture::topPage() const
 QWidget *ScreenFixture::findWidget(const QString &objectName) const
 {
     return m_window->findChild<QWidget *>(objectName);
+}
+
+bool ScreenFixture::isShown(const QString &objectName) const
+{
+    auto *widget = findWidget(objectName);
+    return widget && widget->isVisible();
+}
+
+bool ScreenFixture::waitUntilShown(const QString &objectName, std::chrono::milliseconds limit) const
+{
+    return TestWait::waitUntil([&] { return isShown(objectName); }, limit);
+}
+
+QString ScreenFixture::topName() const
+{
+    QWidget *top = topPage();
+    return top ? top->objectName() : QString();
+}
+
+bool ScreenFixture::waitForTop(const QString &objectName, std::chrono::milliseconds limit) const
+{
+    return TestWait::waitUntil([&] { return topName() == objectName; }, limit);
+}
+
+void ScreenFixture::click(const QString &objectName, Click how) const
+{
+    QWidget *widget = findShown<QWidget>(objectName);
+    QVERIFY2(widget, qPrintable(QStringLiteral("no ") + objectName));
+    QVERIFY2(!how.mustBeShown || widget->isVisible(), qPrintable(objectName + QStringLiteral(" is hidden")));
+    QTest::mouseClick(widget, Qt::LeftButton);
+    if (how.settles) {
+        settle();
+    }
+}
+
+void ScreenFixture::clickWhenShown(const QString &objectName, std::chrono::milliseconds limit) const
+{
+    QVERIFY2(waitUntilShown(objectName, limit), qPrintable(objectName));
+    click(objectName);
+}
+
+std::optional<qint64> ScreenFixture::openShift(double drawer, bool keepsId)
+{
+    using namespace std::chrono_literals;
+    Shift shift;
+    shift.server_id = QStringLiteral("57");
+    shift.uuid = QStringLiteral("shift-57");
+    shift.membership_number = QStringLiteral("M100");
+    shift.status_index = 0;
+    shift.user_id = 5;
+    shift.start_at = QDateTime::currentDateTimeUtc();
+    shift.start_drawer_amount = drawer;
+    const std::optional<qint64> id = TestWait::waitFor(shift.save(), 30s);
+    if (keepsId) {
+        shift.id = id;
+    }
+    context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    return id;
 }
 
 void ScreenFixture::resize(const QSize &size)

@@ -8,7 +8,9 @@
 #include <QSize>
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 class AppNavigator;
 class BuildContext;
@@ -59,6 +61,39 @@ public:
 
     // A widget of the window by objectName (nullptr when there is none).
     template<class T = QWidget> T *find(const QString &objectName) const;
+    // The shown widget of that name (a page being replaced lingers hidden
+    // until its deferred deletion), else the first of that name, else none.
+    template<class T = QWidget> T *findShown(const QString &objectName) const;
+    // Whether the widget find() gives is shown.
+    bool isShown(const QString &objectName) const;
+    bool waitUntilShown(
+        const QString &objectName, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
+    // The objectName of the page or dialog on top ("" when there is none).
+    QString topName() const;
+    bool waitForTop(
+        const QString &objectName, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+
+    struct Click
+    {
+        // A hidden widget fails the check.
+        bool mustBeShown = true;
+        // The events the click caused run before it returns.
+        bool settles = true;
+    };
+    // Clicks the (shown) widget of that name as a user does; a failed check
+    // when there is none.
+    void click(const QString &objectName, Click how) const;
+    void click(const QString &objectName) const { click(objectName, Click {}); }
+    // Waits until a widget of that name is shown, then clicks it.
+    void clickWhenShown(
+        const QString &objectName, std::chrono::milliseconds limit = std::chrono::seconds(5)) const;
+
+    // An open shift of the cashier (user 5) saved in the database and made
+    // the shift service's active one, with `drawer` riyals in the drawer at
+    // its start; keepsId: the active shift carries the row id it was saved
+    // under. Returns that id.
+    std::optional<qint64> openShift(double drawer = 0, bool keepsId = true);
 
     // Resizes the window's content to exactly `size` (no size limits apply)
     // and lets the layouts settle.
@@ -97,4 +132,18 @@ private:
 template<class T> T *ScreenFixture::find(const QString &objectName) const
 {
     return qobject_cast<T *>(findWidget(objectName));
+}
+
+template<class T> T *ScreenFixture::findShown(const QString &objectName) const
+{
+    T *first = nullptr;
+    for (T *candidate : m_window->findChildren<T *>(objectName)) {
+        if (!first) {
+            first = candidate;
+        }
+        if (auto *widget = qobject_cast<QWidget *>(candidate); widget && widget->isVisible()) {
+            return candidate;
+        }
+    }
+    return first;
 }

@@ -41,13 +41,7 @@ class CashierAcceptConnectionTest : public QObject
     ScreenFixture &screen() { return *m_screen; }
     template<class T> T &service() { return screen().registry().read<T>(); }
 
-    void click(const QString &name)
-    {
-        QWidget *widget = screen().find(name);
-        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
-        QTest::mouseClick(widget, Qt::LeftButton);
-        ScreenFixture::settle();
-    }
+    void click(const QString &name) { screen().click(name); }
 
     bool shown(const QString &name) const
     {

@@ -71,17 +71,7 @@ public:
         NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), std::chrono::milliseconds(600000));
         NamedPeriods::setOverride(QStringLiteral("toasts.displayTime"), std::chrono::milliseconds(600000));
         if (withShift) {
-            Shift shift;
-            shift.server_id = QStringLiteral("57");
-            shift.uuid = QStringLiteral("shift-57");
-            shift.membership_number = QStringLiteral("M100");
-            shift.status_index = 0;
-            shift.user_id = 5;
-            shift.start_at = QDateTime::currentDateTimeUtc();
-            shift.start_drawer_amount = drawerAmount;
-            const auto id = TestWait::waitFor(shift.save(), 10s);
-            shift.id = id;
-            m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+            m_screen->openShift(drawerAmount);
         }
         logIn(*m_screen);
         load(*m_screen);
@@ -149,39 +139,10 @@ public:
     FakeBackend &backend() const { return m_screen->backend(); }
     template<class T> T &read() const { return m_screen->context().read<T>(); }
 
-    QString topName() const
-    {
-        QWidget *top = m_screen->topPage();
-        return top ? top->objectName() : QString();
-    }
-
-    bool waitForTop(const QString &name) const
-    {
-        return TestWait::waitUntil([&] { return topName() == name; }, 10s);
-    }
-
-    // The shown widget of that name: a page being replaced may still hold a
-    // hidden one of the same name until it is deleted.
-    template<class T = QWidget> T *find(const QString &name) const
-    {
-        T *first = nullptr;
-        for (T *candidate : m_screen->window().findChildren<T *>(name)) {
-            if (!first) {
-                first = candidate;
-            }
-            if (auto *widget = qobject_cast<QWidget *>(candidate); widget && widget->isVisible()) {
-                return candidate;
-            }
-        }
-        return first;
-    }
-
-    void click(const QString &name) const
-    {
-        auto *button = find<QAbstractButton>(name);
-        QVERIFY2(button, qPrintable(name));
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    QString topName() const { return m_screen->topName(); }
+    bool waitForTop(const QString &name) const { return m_screen->waitForTop(name); }
+    template<class T = QWidget> T *find(const QString &name) const { return m_screen->findShown<T>(name); }
+    void click(const QString &name) const { m_screen->click(name, {.mustBeShown = false, .settles = false}); }
 
     // Replaces the text of a form's text field as typing would.
     void type(const QString &field, const QString &text) const

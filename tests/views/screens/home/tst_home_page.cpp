@@ -104,16 +104,7 @@ void HomePageTest::init()
     usePushChannelOnLoopback(*m_screen);
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
     homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
-    Shift shift;
-    shift.server_id = QStringLiteral("57");
-    shift.uuid = QStringLiteral("shift-57");
-    shift.membership_number = QStringLiteral("M100");
-    shift.status_index = 0;
-    shift.user_id = 5;
-    shift.start_at = QDateTime::currentDateTimeUtc();
-    shift.start_drawer_amount = 0;
-    QVERIFY(TestWait::waitFor(shift.save(), 10s));
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    QVERIFY(m_screen->openShift(0, false));
     logIn(*m_screen);
     load(*m_screen);
     // Bar codes: water "123", tea "abc", the sold-out cake "999", and the

@@ -72,11 +72,7 @@ inline void typeText(QWidget *target, const QString &text)
 
 inline void click(ScreenFixture &screen, const QString &objectName)
 {
-    QWidget *widget = screen.find(objectName);
-    QVERIFY2(widget, qPrintable(objectName));
-    QVERIFY2(widget->isVisible(), qPrintable(objectName));
-    QTest::mouseClick(widget, Qt::LeftButton);
-    ScreenFixture::settle();
+    screen.click(objectName);
 }
 
 // Ends a test's fixture: lets the work the program started end while its

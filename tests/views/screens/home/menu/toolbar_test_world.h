@@ -188,14 +188,7 @@ public:
         return printers.back().get();
     }
 
-    void click(const QString &name)
-    {
-        auto *widget = screen->find<QWidget>(name);
-        QVERIFY2(widget, qPrintable(name));
-        QVERIFY2(widget->isVisible(), qPrintable(name));
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-        ScreenFixture::settle();
-    }
+    void click(const QString &name) { screen->click(name); }
 
     // Pays the whole amount in cash on the payment dialog shown, as the
     // cashier does: the cash tile, the amount on the keypad, Pay.

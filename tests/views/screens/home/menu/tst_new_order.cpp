@@ -55,8 +55,6 @@ private:
     void prepare(bool dineIn, bool channels);
     HomeMenu *pushMenu();
     void clickNew();
-    void click(const QString &name);
-    bool topIs(const QString &name) const;
     QString alertText(const QString &name) const;
     QList<RestaurantOrder> ordersInDatabase() const;
 
@@ -111,23 +109,9 @@ HomeMenu *NewOrderTest::pushMenu()
     return menu;
 }
 
-void NewOrderTest::click(const QString &name)
-{
-    auto *button = m_screen->find<QAbstractButton>(name);
-    QVERIFY2(button && button->isVisible(), qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void NewOrderTest::clickNew()
 {
-    click(QStringLiteral("menuActionNew"));
-}
-
-bool NewOrderTest::topIs(const QString &name) const
-{
-    return TestWait::waitUntil(
-        [&] { return m_screen->topPage() && m_screen->topPage()->objectName() == name; }, 5s);
+    m_screen->click(QStringLiteral("menuActionNew"));
 }
 
 QString NewOrderTest::alertText(const QString &name) const
@@ -194,7 +178,7 @@ void NewOrderTest::newOrderCases()
     HomeMenu *menu = pushMenu();
     clickNew();
     if (!cardsShown.isEmpty()) {
-        QVERIFY(topIs(QStringLiteral("diningTypeDialog")));
+        QVERIFY(m_screen->waitForTop(QStringLiteral("diningTypeDialog"), 5s));
         QStringList shown;
         for (const char *name : {"diningTypeDineIn", "diningTypeTakeaway", "diningTypeDeliveryApps"}) {
             auto *card = m_screen->find<QWidget>(QString::fromLatin1(name));
@@ -209,7 +193,7 @@ void NewOrderTest::newOrderCases()
             QTest::mouseClick(m_screen->window().windowHandle(), Qt::LeftButton, {}, QPoint(3, 3));
             ScreenFixture::settle();
         } else if (tap == QLatin1String("continueWithoutTable")) {
-            QVERIFY(topIs(QStringLiteral("tablesDialog")));
+            QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
             auto *tables = m_screen->find<TablesDialog>(QStringLiteral("tablesDialog"));
             startDetached(
                 [](TablesDialog::OnContinue onContinue) -> QCoro::Task<> {
@@ -226,14 +210,14 @@ void NewOrderTest::newOrderCases()
                          },
                          5s),
                 qPrintable(tap));
-            click(tap);
+            m_screen->click(tap);
             if (tap == QLatin1String("pickSalesChannelDone") && taps.last() != tap) {
                 // Without a selection it stays open.
-                QVERIFY(topIs(QStringLiteral("pickSalesChannelDialog")));
+                QVERIFY(m_screen->waitForTop(QStringLiteral("pickSalesChannelDialog"), 5s));
             }
         }
     }
-    QVERIFY(topIs(QStringLiteral("homeMenu")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homeMenu"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     const QList<RestaurantOrder> rows = ordersInDatabase();
     QCOMPARE(rows.size(), created ? 1 : 0);
@@ -280,9 +264,9 @@ void NewOrderTest::tableWithOrders()
     tables.setTableOrdersForTest(tableOrders);
     pushMenu();
     clickNew();
-    QVERIFY(topIs(QStringLiteral("diningTypeDialog")));
-    click(QStringLiteral("diningTypeDineIn"));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("diningTypeDialog"), 5s));
+    m_screen->click(QStringLiteral("diningTypeDineIn"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     auto *map = m_screen->find<TablesDialog>(QStringLiteral("tablesDialog"));
     Table table;
     table.id = 3;
@@ -302,7 +286,7 @@ void NewOrderTest::tableWithOrders()
         QVERIFY(TestWait::waitUntil([&] { return answered->has_value(); }, 5s));
         QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("الطاولة مشغولة"));
     } else {
-        QVERIFY(topIs(QStringLiteral("confirmDialog")));
+        QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
         QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
             QStringLiteral("هذه الطاولة مستخدمة هل تريد غلق الطاولة ثم إضافة طلب جديد؟"));
         QCOMPARE(m_screen->find<QAbstractButton>(QStringLiteral("cancelButton"))->text(),
@@ -310,21 +294,21 @@ void NewOrderTest::tableWithOrders()
         QCOMPARE(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton"))->text(),
             QStringLiteral("إغلاق الطاولة أولا"));
         if (answer == QLatin1String("keep")) {
-            click(QStringLiteral("cancelButton"));
+            m_screen->click(QStringLiteral("cancelButton"));
         } else if (answer == QLatin1String("close")) {
-            click(QStringLiteral("confirmButton"));
+            m_screen->click(QStringLiteral("confirmButton"));
         } else {
-            click(QStringLiteral("confirmClose"));
+            m_screen->click(QStringLiteral("confirmClose"));
         }
         QVERIFY(TestWait::waitUntil([&] { return answered->has_value(); }, 5s));
     }
     QCOMPARE(answered->value(), accepted);
     if (!accepted) {
-        QVERIFY(topIs(QStringLiteral("tablesDialog")));
+        QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
         QCOMPARE(ordersInDatabase().size(), 0);
         return;
     }
-    QVERIFY(topIs(QStringLiteral("homeMenu")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homeMenu"), 5s));
     QVERIFY(TestWait::waitUntil(
         [&] {
             return bool(operations.activeOrder()) && operations.activeOrder()->restaurantOrder().id != 900;
@@ -362,7 +346,7 @@ void NewOrderTest::tapWithoutOrderCreatesOne()
     QVERIFY(
         !TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadSupplementaryOptions(), 10s));
     HomeMenu *menu = pushMenu();
-    click(QStringLiteral("categoryRow_%1").arg(category));
+    m_screen->click(QStringLiteral("categoryRow_%1").arg(category));
     QListView *view = menu->menuItems()->view();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, menu->menuItems()->tileRect(row).center());
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
@@ -386,9 +370,9 @@ void NewOrderTest::tapWithoutOrderCreatesOne()
         QCOMPARE(lines.first().product_id, std::optional<qint64>(13));
         QCOMPARE(lines.first().quantity, std::optional<qint64>(1));
         QCOMPARE(lines.first().restaurantOrderId, operations.activeOrder()->restaurantOrder().id);
-        QVERIFY(topIs(QStringLiteral("homeMenu")));
+        QVERIFY(m_screen->waitForTop(QStringLiteral("homeMenu"), 5s));
     } else {
-        QVERIFY(topIs(QStringLiteral("supplementaryAndSizesDialog")));
+        QVERIFY(m_screen->waitForTop(QStringLiteral("supplementaryAndSizesDialog"), 5s));
         QCOMPARE(TestWait::waitFor(RestaurantOrderItem().select().toList(), 5s).size(), 0);
     }
 }
@@ -423,19 +407,19 @@ void NewOrderTest::retestClosesAndSyncs()
         TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     pushMenu();
     clickNew();
-    QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("invalidLocalTimeDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("invalidLocalTimeText"))->text(),
         QStringLiteral("الوقت المحلي غير مضبوط! قم بضبط الوقت وحاول مجددا"));
     m_screen->backend().setReply("GET", "/api/v1/checkServerConnection",
         FakeReply::json(
             Json {{"time", TimeProvider::currentUTCMoment().toString(Qt::ISODateWithMs).toStdString()}}));
-    click(QStringLiteral("invalidLocalTimeRetest"));
+    m_screen->click(QStringLiteral("invalidLocalTimeRetest"));
     QVERIFY(TestWait::waitUntil(
         [&] { return !m_screen->backend().requests("GET", "/api/v1/checkServerConnection").isEmpty(); },
         10s));
     QVERIFY(TestWait::waitUntil(
         [&] { return m_screen->backend().requests("GET", "/api/v1/cashier/products").size() > 1; }, 10s));
-    QVERIFY(topIs(QStringLiteral("homeMenu")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homeMenu"), 5s));
     QCOMPARE(ordersInDatabase().size(), 0);
 }
 
@@ -448,9 +432,9 @@ void NewOrderTest::shiftOfExactly24HoursIsExpired()
     shifts.setActiveShiftForTest(started);
     pushMenu();
     clickNew();
-    QVERIFY(topIs(QStringLiteral("expiredShiftDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("expiredShiftDialog"), 5s));
     QTest::mouseClick(m_screen->window().windowHandle(), Qt::LeftButton, {}, QPoint(3, 3));
-    QVERIFY(topIs(QStringLiteral("homeMenu")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homeMenu"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QCOMPARE(ordersInDatabase().size(), 0);
     QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOrder());
@@ -461,22 +445,22 @@ void NewOrderTest::screenshots()
     prepare(true, true);
     pushMenu();
     clickNew();
-    QVERIFY(topIs(QStringLiteral("diningTypeDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("diningTypeDialog"), 5s));
     m_screen->screenshotBothLanguages(QStringLiteral("dining-type"), QStringLiteral("three-cards"));
-    click(QStringLiteral("diningTypeDeliveryApps"));
-    QVERIFY(topIs(QStringLiteral("pickSalesChannelDialog")));
-    click(QStringLiteral("salesChannelTile_7"));
+    m_screen->click(QStringLiteral("diningTypeDeliveryApps"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("pickSalesChannelDialog"), 5s));
+    m_screen->click(QStringLiteral("salesChannelTile_7"));
     QVERIFY(TestWait::waitUntil(
         [&] { return m_screen->find<QWidget>(QStringLiteral("salesChannelTile_7")) != nullptr; }, 5s));
     ScreenFixture::settle();
     m_screen->screenshotBothLanguages(QStringLiteral("pick-sales-channel"), QStringLiteral("selected"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("salesChannelName_8"))->text(), QStringLiteral(" "));
-    click(QStringLiteral("pickSalesChannelClose"));
-    QVERIFY(topIs(QStringLiteral("homeMenu")));
+    m_screen->click(QStringLiteral("pickSalesChannelClose"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homeMenu"), 5s));
     m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
         TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     clickNew();
-    QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("invalidLocalTimeDialog"), 5s));
     m_screen->screenshotBothLanguages(QStringLiteral("invalid-local-time"), QStringLiteral("shown"));
 }
 

@@ -137,7 +137,6 @@ private:
         const std::shared_ptr<RestaurantOrderController> &order, qint64 productId, qint64 quantity,
         QList<QPair<qint64, qint64>> options = {}, std::optional<QString> notes = std::nullopt);
     SupplementaryAndSizesDialog *show(SupplementaryAndSizesDialog *dialog);
-    void click(const QString &name);
     void typeWeight(const QString &digits);
     bool chosen(const QString &row) const;
     QString amountOf(const QString &name) const;
@@ -258,18 +257,10 @@ SupplementaryAndSizesDialog *SupplementaryAndSizesDialogTest::show(Supplementary
     return dialog;
 }
 
-void SupplementaryAndSizesDialogTest::click(const QString &name)
-{
-    auto *button = m_screen->find<QAbstractButton>(name);
-    QVERIFY2(button && button->isVisible(), qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void SupplementaryAndSizesDialogTest::typeWeight(const QString &digits)
 {
     for (const QChar digit : digits) {
-        click(QStringLiteral("numberKey_") + digit);
+        m_screen->click(QStringLiteral("numberKey_") + digit);
     }
 }
 
@@ -378,15 +369,15 @@ void SupplementaryAndSizesDialogTest::maximumOneRefusesASecondOption()
 {
     newOrder();
     show(SupplementaryAndSizesDialog::newItem(product(40)));
-    click(QStringLiteral("optionRow_501"));
+    m_screen->click(QStringLiteral("optionRow_501"));
     QVERIFY(chosen(QStringLiteral("optionRow_501")));
-    click(QStringLiteral("optionRow_502"));
+    m_screen->click(QStringLiteral("optionRow_502"));
     QCOMPARE(failAlerts(), QStringList {QStringLiteral("لا يمكن تجاوز الحد الأقصى")});
     QVERIFY(!chosen(QStringLiteral("optionRow_502")));
     QVERIFY(chosen(QStringLiteral("optionRow_501")));
-    click(QStringLiteral("optionRow_501"));
+    m_screen->click(QStringLiteral("optionRow_501"));
     QVERIFY(!chosen(QStringLiteral("optionRow_501")));
-    click(QStringLiteral("optionRow_502"));
+    m_screen->click(QStringLiteral("optionRow_502"));
     QVERIFY(chosen(QStringLiteral("optionRow_502")));
     QCOMPARE(failAlerts().size(), 1);
 }
@@ -426,10 +417,10 @@ void SupplementaryAndSizesDialogTest::doneRefusals()
         if (tap.startsWith(QLatin1String("w:"))) {
             typeWeight(tap.mid(2));
         } else {
-            click(tap);
+            m_screen->click(tap);
         }
     }
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QCOMPARE(failAlerts(), QStringList {alert});
     QVERIFY(topIs(QStringLiteral("supplementaryAndSizesDialog")));
     // Nothing was started: the refusal comes before any order operation.
@@ -442,24 +433,24 @@ void SupplementaryAndSizesDialogTest::newLineIsStoredExactly()
     const auto order = newOrder();
     QPointer<SupplementaryAndSizesDialog> dialog = show(SupplementaryAndSizesDialog::newItem(product(40)));
     for (const char *row : {"optionRow_504", "optionRow_503", "optionRow_501", "optionRow_505"}) {
-        click(QString::fromLatin1(row));
+        m_screen->click(QString::fromLatin1(row));
     }
-    click(QStringLiteral("supplementaryPlus"));
-    click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QStringLiteral("3"));
     // Each option is rounded per unit, then the sum is times the quantity:
     // (23 + 2.70 + 2.30 + 1.15 + 0.38) x 3, not 88.60 from unrounded options.
     QVERIFY(qFuzzyCompare(dialog->currentPrice().value(), 88.59));
     QCOMPARE(
         amountOf(QStringLiteral("supplementaryCurrentPrice")), RiyalMoneyAmount::amountText(88.59, true));
-    click(QStringLiteral("supplementaryPage_notes"));
+    m_screen->click(QStringLiteral("supplementaryPage_notes"));
     auto *notes = m_screen->find<QPlainTextEdit>(QStringLiteral("notes_input"));
     QVERIFY(notes);
     QTest::keyClicks(notes, QStringLiteral("no onions"));
     // The choices survive the page change.
-    click(QStringLiteral("supplementaryPage_sizesAndOptions"));
+    m_screen->click(QStringLiteral("supplementaryPage_sizesAndOptions"));
     QVERIFY(chosen(QStringLiteral("optionRow_504")));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     // The dialog has closed: what it started is all that is left to finish.
     TestWait::waitFor(TaskScope::joinAll(), 10s);
@@ -513,21 +504,21 @@ void SupplementaryAndSizesDialogTest::sizesPricesAndStock()
     QCOMPARE(amountOf(QStringLiteral("supplementaryCurrentPrice")), QString());
     QVERIFY(m_screen->find<QAbstractButton>(QStringLiteral("supplementaryPlus"))->isEnabled());
     QVERIFY(!m_screen->find<StockLabel>(QStringLiteral("supplementaryStock"))->isVisible());
-    click(QStringLiteral("sizeRow_101"));
-    click(QStringLiteral("sizeRow_101"));
+    m_screen->click(QStringLiteral("sizeRow_101"));
+    m_screen->click(QStringLiteral("sizeRow_101"));
     QVERIFY(chosen(QStringLiteral("sizeRow_101")));
     QCOMPARE(amountOf(QStringLiteral("supplementaryCurrentPrice")),
         RiyalMoneyAmount::amountText(smallPrice, true));
     auto *stock = m_screen->find<StockLabel>(QStringLiteral("supplementaryStock"));
     QVERIFY(stock->isVisible());
     QCOMPARE(stock->quantity(), 3);
-    click(QStringLiteral("sizeRow_102"));
+    m_screen->click(QStringLiteral("sizeRow_102"));
     QVERIFY(!chosen(QStringLiteral("sizeRow_101")));
     // The large size keeps no stock of its own.
     QCOMPARE(stock->quantity(), -1);
     QVERIFY(!m_screen->find<QAbstractButton>(QStringLiteral("supplementaryPlus"))->isEnabled());
-    click(QStringLiteral("sizeRow_101"));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("sizeRow_101"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     // The dialog has closed: what it started is all that is left to finish.
     TestWait::waitFor(TaskScope::joinAll(), 10s);
@@ -570,7 +561,7 @@ void SupplementaryAndSizesDialogTest::stockLimitsThePlusButton()
     QVERIFY(stock->isVisible());
     QList<qint64> shown {stock->quantity()};
     while (plus->isEnabled() && shown.size() <= labels.size()) {
-        click(QStringLiteral("supplementaryPlus"));
+        m_screen->click(QStringLiteral("supplementaryPlus"));
         shown << stock->quantity();
     }
     QCOMPARE(shown, labels);
@@ -580,7 +571,7 @@ void SupplementaryAndSizesDialogTest::stockLimitsThePlusButton()
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QString::number(top));
     // Minus never goes below 1 and gives the stock back.
     for (qint64 i = 0; i < top + 1; ++i) {
-        click(QStringLiteral("supplementaryMinus"));
+        m_screen->click(QStringLiteral("supplementaryMinus"));
     }
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QStringLiteral("1"));
     QVERIFY(plus->isEnabled());
@@ -595,10 +586,10 @@ void SupplementaryAndSizesDialogTest::plainLineEditPassesQuantityAndNotes()
         SupplementaryAndSizesDialog::updateItem(order, product(13), line, line->supplementaryOptions, 120.0));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("noSizes"))->text(), QStringLiteral("لا يوجد أحجام"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("noExtras"))->text(), QStringLiteral("لا يوجد إضافات"));
-    click(QStringLiteral("supplementaryPlus"));
-    click(QStringLiteral("supplementaryPage_notes"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPage_notes"));
     QTest::keyClicks(m_screen->find<QPlainTextEdit>(QStringLiteral("notes_input")), QStringLiteral("cold"));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     const RestaurantOrderItem stored = lines().first();
@@ -642,9 +633,9 @@ void SupplementaryAndSizesDialogTest::editedLineWhoseChoicesLeftTheCatalogue()
     QVERIFY(!chosen(QStringLiteral("sizeRow_102")));
     QVERIFY(!dialog->currentPrice());
     QCOMPARE(amountOf(QStringLiteral("supplementaryCurrentPrice")), QString());
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QCOMPARE(failAlerts(), QStringList {QStringLiteral("يجب اختيار حجم المنتج")});
-    click(QStringLiteral("supplementaryClose"));
+    m_screen->click(QStringLiteral("supplementaryClose"));
     QVERIFY(topIs(QStringLiteral("basePage")));
 
     show(SupplementaryAndSizesDialog::updateItem(
@@ -652,7 +643,7 @@ void SupplementaryAndSizesDialogTest::editedLineWhoseChoicesLeftTheCatalogue()
     QVERIFY(chosen(QStringLiteral("optionRow_503")));
     QVERIFY(chosen(QStringLiteral("optionRow_504")));
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("optionRow_506")));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QList<qint64> kept;
@@ -682,27 +673,27 @@ void SupplementaryAndSizesDialogTest::weightLineIsStoredExactly()
         m_screen->find<QWidget>(QStringLiteral("supplementaryPage_weight"))->property("current").toBool());
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("supplementarySummary"))->isVisible());
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("supplementaryPlus"))->isVisible());
-    click(QStringLiteral("supplementaryPage_sizesAndOptions"));
+    m_screen->click(QStringLiteral("supplementaryPage_sizesAndOptions"));
     // Until a weight is typed the other pages show no price.
     QCOMPARE(amountOf(QStringLiteral("supplementaryCurrentPrice")), QString());
-    click(QStringLiteral("supplementaryPage_weight"));
+    m_screen->click(QStringLiteral("supplementaryPage_weight"));
     typeWeight(QStringLiteral("0250"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("weightDisplay"))->text(), QStringLiteral("250 جرام"));
     // The current page's button does nothing.
     QPointer<QWidget> weightBox = m_screen->find<QWidget>(QStringLiteral("weightInputBox"));
     QVERIFY(weightBox);
-    click(QStringLiteral("supplementaryPage_weight"));
+    m_screen->click(QStringLiteral("supplementaryPage_weight"));
     QVERIFY(weightBox);
-    click(QStringLiteral("supplementaryPage_sizesAndOptions"));
+    m_screen->click(QStringLiteral("supplementaryPage_sizesAndOptions"));
     QVERIFY(qFuzzyCompare(dialog->currentPrice().value(), 0.0575 * 250));
-    click(QStringLiteral("optionRow_508"));
+    m_screen->click(QStringLiteral("optionRow_508"));
     QVERIFY(qFuzzyCompare(dialog->currentPrice().value(), 0.0575 * 250 + 1.15));
     QCOMPARE(amountOf(QStringLiteral("supplementaryCurrentPrice")),
         RiyalMoneyAmount::amountText(0.0575 * 250 + 1.15, true));
     // Back on the weight page the stored weight is shown again.
-    click(QStringLiteral("supplementaryPage_weight"));
+    m_screen->click(QStringLiteral("supplementaryPage_weight"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("weightDisplay"))->text(), QStringLiteral("250 جرام"));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     // The dialog has closed: what it started is all that is left to finish.
     TestWait::waitFor(TaskScope::joinAll(), 10s);
@@ -734,7 +725,7 @@ void SupplementaryAndSizesDialogTest::editedLineCountsAsOneAndTapsLowerIt()
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QStringLiteral("2"));
     QVERIFY(qFuzzyCompare(dialog->currentPrice().value(), (23 + 3.45 + 2.30 + 2.70) * 2));
     // Three of one option count as one option of a category of at most one.
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QVERIFY(failAlerts().isEmpty());
@@ -742,22 +733,22 @@ void SupplementaryAndSizesDialogTest::editedLineCountsAsOneAndTapsLowerIt()
 
     dialog = show(
         SupplementaryAndSizesDialog::updateItem(order, product(40), line, line->supplementaryOptions, 200.0));
-    click(QStringLiteral("supplementaryPage_notes"));
+    m_screen->click(QStringLiteral("supplementaryPage_notes"));
     QCOMPARE(m_screen->find<QPlainTextEdit>(QStringLiteral("notes_input"))->toPlainText(),
         QStringLiteral("well done"));
-    click(QStringLiteral("supplementaryPage_sizesAndOptions"));
+    m_screen->click(QStringLiteral("supplementaryPage_sizesAndOptions"));
     QStringList amounts;
     for (int tap = 0; tap < 3; ++tap) {
         QVERIFY(chosen(QStringLiteral("optionRow_501")));
-        click(QStringLiteral("optionRow_501"));
+        m_screen->click(QStringLiteral("optionRow_501"));
         amounts << amountOf(QStringLiteral("optionAmount_501"));
     }
     QVERIFY(!chosen(QStringLiteral("optionRow_501")));
     QCOMPARE(amounts,
         (QStringList {RiyalMoneyAmount::amountText(2.30, true), RiyalMoneyAmount::amountText(1.15, true),
             RiyalMoneyAmount::amountText(1.15, true)}));
-    click(QStringLiteral("supplementaryMinus"));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryMinus"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     const QList<RestaurantOrderItem> stored = lines();
@@ -791,8 +782,8 @@ void SupplementaryAndSizesDialogTest::refusedLineUpdateIsShown()
     QVERIFY(line);
     show(SupplementaryAndSizesDialog::updateItem(
         order, product(41), line, line->supplementaryOptions, std::nullopt));
-    click(QStringLiteral("supplementaryPlus"));
-    click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("supplementaryQuantity"))->text(), QStringLiteral("3"));
     if (refusal == QLatin1String("stock")) {
         product(41)->backend_quantity = 1;
@@ -801,7 +792,7 @@ void SupplementaryAndSizesDialogTest::refusedLineUpdateIsShown()
         QVERIFY(!TestWait::waitFor(operations.sendOrderToKitchen(order, true, false, false), 10s));
         QVERIFY(line->isSentToKitchen());
     }
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     QVERIFY(TestWait::waitUntil([&] { return failAlerts().contains(alert); }, 10s));
     // The service's own English text, in both languages (the kitchen send
@@ -817,7 +808,7 @@ void SupplementaryAndSizesDialogTest::localTimeIsCheckedForANewLineOnly()
     m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
         TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
     show(SupplementaryAndSizesDialog::newItem(product(41)));
-    click(QStringLiteral("supplementaryDone"));
+    m_screen->click(QStringLiteral("supplementaryDone"));
     QCOMPARE(failAlerts(), QStringList {QStringLiteral("Local Time is Invalid")});
     QVERIFY(topIs(QStringLiteral("supplementaryAndSizesDialog")));
     // Nothing was started: the refusal comes before any order operation.
@@ -831,17 +822,17 @@ void SupplementaryAndSizesDialogTest::outsideTapAndCloseChangeNothing()
     m_screen->setLanguage(ScreenFixture::Language::english);
     show(
         SupplementaryAndSizesDialog::updateItem(order, product(41), line, line->supplementaryOptions, 100.0));
-    click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
     // The receipt side, past the panel.
     QTest::mouseClick(m_screen->window().windowHandle(), Qt::LeftButton, {}, QPoint(1000, 400));
     QVERIFY(topIs(QStringLiteral("basePage")));
     show(
         SupplementaryAndSizesDialog::updateItem(order, product(41), line, line->supplementaryOptions, 100.0));
-    click(QStringLiteral("supplementaryPlus"));
+    m_screen->click(QStringLiteral("supplementaryPlus"));
     // Inside the panel nothing closes.
     QTest::mouseClick(m_screen->window().windowHandle(), Qt::LeftButton, {}, QPoint(300, 700));
     QVERIFY(topIs(QStringLiteral("supplementaryAndSizesDialog")));
-    click(QStringLiteral("supplementaryClose"));
+    m_screen->click(QStringLiteral("supplementaryClose"));
     QVERIFY(topIs(QStringLiteral("basePage")));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QCOMPARE(lines().first().quantity, std::optional<qint64>(1));
@@ -867,7 +858,7 @@ void SupplementaryAndSizesDialogTest::pointerAndSideFollowTheLine()
         QVERIFY(dialog->dialogShape().contains(QPointF(tipX, top + DesignUnits::h(15))));
         QVERIFY(!dialog->dialogShape().contains(QPointF(tipX, top + DesignUnits::h(45))));
         QVERIFY(!dialog->dialogShape().contains(QPointF(tipX, top - DesignUnits::h(10))));
-        click(QStringLiteral("supplementaryClose"));
+        m_screen->click(QStringLiteral("supplementaryClose"));
         QVERIFY(topIs(QStringLiteral("basePage")));
     }
     // A new line has no pointer: the strip stays free.
@@ -898,7 +889,7 @@ void SupplementaryAndSizesDialogTest::receiptLineTapOpensTheEdit()
     const int top = dialog->mapFromGlobal(item->mapToGlobal(QPoint(0, 0))).y();
     const QRectF bounds = dialog->dialogShape().boundingRect();
     QVERIFY(dialog->dialogShape().contains(QPointF(bounds.left() + 1, top + DesignUnits::h(15))));
-    click(QStringLiteral("supplementaryClose"));
+    m_screen->click(QStringLiteral("supplementaryClose"));
     QVERIFY(topIs(QStringLiteral("receiptPage")));
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QVERIFY(!TestWait::waitFor(operations.sendOrderToKitchen(order, true, false, false), 10s));
@@ -915,20 +906,20 @@ void SupplementaryAndSizesDialogTest::screenshots()
     const auto order = newOrder();
     show(SupplementaryAndSizesDialog::newItem(product(40)));
     for (const char *row : {"optionRow_503", "optionRow_504", "optionRow_501"}) {
-        click(QString::fromLatin1(row));
+        m_screen->click(QString::fromLatin1(row));
     }
     m_screen->screenshotBothLanguages(QStringLiteral("supplementary-and-sizes"), QStringLiteral("options"));
-    click(QStringLiteral("supplementaryPage_notes"));
+    m_screen->click(QStringLiteral("supplementaryPage_notes"));
     m_screen->screenshotBothLanguages(QStringLiteral("supplementary-and-sizes"), QStringLiteral("notes"));
-    click(QStringLiteral("supplementaryClose"));
+    m_screen->click(QStringLiteral("supplementaryClose"));
     show(SupplementaryAndSizesDialog::newItem(product(11)));
-    click(QStringLiteral("sizeRow_101"));
+    m_screen->click(QStringLiteral("sizeRow_101"));
     m_screen->screenshotBothLanguages(QStringLiteral("supplementary-and-sizes"), QStringLiteral("sizes"));
-    click(QStringLiteral("supplementaryClose"));
+    m_screen->click(QStringLiteral("supplementaryClose"));
     show(SupplementaryAndSizesDialog::newItem(product(20)));
     typeWeight(QStringLiteral("250"));
     m_screen->screenshotBothLanguages(QStringLiteral("supplementary-and-sizes"), QStringLiteral("weight"));
-    click(QStringLiteral("supplementaryClose"));
+    m_screen->click(QStringLiteral("supplementaryClose"));
     const auto line = addLine(order, 41, 2);
     show(SupplementaryAndSizesDialog::updateItem(order, product(41), line, line->supplementaryOptions,
         double(m_screen->window().mapToGlobal(QPoint(0, 160)).y())));

@@ -108,9 +108,6 @@ private:
     void receive(const Json &orders);
     void showNew(qint64 id);
     QStringList visibleStatusButtons() const;
-    void click(const QString &name);
-    bool shown(const QString &name) const;
-    bool topIs(const QString &name) const;
     qsizetype posts(const QString &path) const;
     std::shared_ptr<RestaurantOrderController> paidAtCashierAndShown();
     void refundInCash(double amount);
@@ -201,7 +198,7 @@ void OnlineOrderReceiptTest::showNew(qint64 id)
             m_screen->context().read<RestaurantOperationProvider>().setActiveOnlineOrder(*order);
         }
     }
-    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("onlineOrderReceipt")); }, 5s));
     ScreenFixture::settle();
 }
 
@@ -211,30 +208,11 @@ QStringList OnlineOrderReceiptTest::visibleStatusButtons() const
     QStringList names;
     for (const char *name : {"onlineOrderCompletedText", "onlineOrderComplete", "onlineOrderAccept",
              "onlineOrderReject", "onlineOrderClose"}) {
-        if (shown(QString::fromLatin1(name))) {
+        if (m_screen->isShown(QString::fromLatin1(name))) {
             names << QString::fromLatin1(name);
         }
     }
     return names;
-}
-
-void OnlineOrderReceiptTest::click(const QString &name)
-{
-    QVERIFY2(TestWait::waitUntil([&] { return shown(name); }, 5s), qPrintable(name));
-    QTest::mouseClick(m_screen->find<QAbstractButton>(name), Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
-bool OnlineOrderReceiptTest::shown(const QString &name) const
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    return widget && widget->isVisible();
-}
-
-bool OnlineOrderReceiptTest::topIs(const QString &name) const
-{
-    return TestWait::waitUntil(
-        [&] { return m_screen->topPage() && m_screen->topPage()->objectName() == name; }, 5s);
 }
 
 qsizetype OnlineOrderReceiptTest::posts(const QString &path) const
@@ -290,7 +268,7 @@ void OnlineOrderReceiptTest::statusButtons()
     receive(Json::array({onlineOrder(900, status.toUtf8().constData(), overrides)}));
     showNew(900);
     QCOMPARE(visibleStatusButtons(), buttons);
-    QCOMPARE(shown(QStringLiteral("onlineOrderStockWarning")), stockWarning);
+    QCOMPARE(m_screen->isShown(QStringLiteral("onlineOrderStockWarning")), stockWarning);
     if (stockWarning) {
         QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderStockWarning"))->text(),
             QStringLiteral("**بعض كميات المنتجات غير كافية**"));
@@ -300,9 +278,9 @@ void OnlineOrderReceiptTest::statusButtons()
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderClientName"))->text(),
         QStringLiteral("اسم العميل: Sara Ali"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderTotalPaid"))->text(), QStringLiteral("مدفوع"));
-    QVERIFY(!shown(QStringLiteral("onlineOrderDeliveryPanel")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("onlineOrderDeliveryPanel")));
     // The total bar completes only an order under preparation.
-    click(QStringLiteral("onlineOrderTotalBar"));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderTotalBar"));
     if (status != QLatin1String("processing")) {
         QVERIFY(!m_screen->find(QStringLiteral("processAndWait")));
         QCOMPARE(posts(QStringLiteral("loyalty/completeOnlineOrder")), 0);
@@ -316,8 +294,8 @@ void OnlineOrderReceiptTest::dineInAcceptOnTheChosenTable()
         {onlineOrder(900, "sent", Json {{"order_type", 1}, {"department_id", 1}, {"disk_id", 102}})}));
     showNew(900);
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("onlineOrderTable"))->text(), QStringLiteral("3#"));
-    click(QStringLiteral("onlineOrderAccept"));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderAccept"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     auto *picker = m_screen->find<TablesDialog>(QStringLiteral("tablesDialog"));
     QVERIFY(picker->isForOnlineOrder());
     QCOMPARE(picker->selectedTable()->id, std::optional<qint64>(102));
@@ -325,7 +303,7 @@ void OnlineOrderReceiptTest::dineInAcceptOnTheChosenTable()
     // The cashier seats it at another table.
     QTest::mouseClick(m_screen->find<NewTableShape>(QStringLiteral("table_101")), Qt::LeftButton, {},
         m_screen->find<NewTableShape>(QStringLiteral("table_101"))->rect().center());
-    click(QStringLiteral("tablesNext"));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
     QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/acceptOnlineOrder")) == 1; }, 5s));
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/acceptOnlineOrder").first().json()
         == (Json {{"order_id", "900"}}));
@@ -349,8 +327,8 @@ void OnlineOrderReceiptTest::acceptNeedsAValidClock()
     showNew(900);
     m_screen->context().read<TimeProvider>().checkIfLocalTimerIsValid(
         TimeProvider::currentUTCMoment(), TimeProvider::currentUTCMoment().addSecs(600));
-    click(QStringLiteral("onlineOrderAccept"));
-    QVERIFY(topIs(QStringLiteral("invalidLocalTimeDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderAccept"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("invalidLocalTimeDialog"), 5s));
     QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 0);
 }
 
@@ -359,19 +337,19 @@ void OnlineOrderReceiptTest::rejectClearsThePanel()
     prepare();
     receive(Json::array({onlineOrder(900, "sent")}));
     showNew(900);
-    click(QStringLiteral("onlineOrderReject"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderReject"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("هل أنت متأكد من رفض الطلب؟"));
-    click(QStringLiteral("confirmButton"));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
     QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/cancelOnlineOrder")) == 1; }, 5s));
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/cancelOnlineOrder").first().json()
         == (Json {{"order_id", "900"}}));
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QVERIFY(TestWait::waitUntil([&] { return !operations.activeOnlineOrder(); }, 5s));
-    QVERIFY(TestWait::waitUntil([&] { return !shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return !m_screen->isShown(QStringLiteral("onlineOrderReceipt")); }, 5s));
     // The flow ends with the reload of the online orders.
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QCOMPARE(m_screen->backend().requests("GET", "/api/v1/getCashierReceivedOnlineOrders").size(), 2);
 }
@@ -389,22 +367,22 @@ void OnlineOrderReceiptTest::cancelPaidAtCashierAsksTheRefund()
     const auto local = activate(*m_screen, row);
     operations.addShiftOrderForTest(local);
     operations.notifyListeners();
-    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("onlineOrderReceipt")); }, 5s));
     QCOMPARE(visibleStatusButtons(),
         (QStringList {QStringLiteral("onlineOrderComplete"), QStringLiteral("onlineOrderReject"),
             QStringLiteral("onlineOrderClose")}));
     QCOMPARE(m_screen->find<QAbstractButton>(QStringLiteral("onlineOrderReject"))->text(),
         QStringLiteral("إلغاء الطلب"));
-    click(QStringLiteral("onlineOrderReject"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderReject"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("هل أنت متأكد من إلغاء الطلب؟"));
-    click(QStringLiteral("confirmButton"));
-    QVERIFY(topIs(QStringLiteral("paymentDialog")));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("paymentDialog"), 5s));
     m_screen->screenshotBothLanguages(QStringLiteral("online-order"), QStringLiteral("refund"));
     // Closed without a method: nothing is cancelled.
-    click(QStringLiteral("paymentDialogClose"));
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    m_screen->clickWhenShown(QStringLiteral("paymentDialogClose"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QCOMPARE(posts(QStringLiteral("loyalty/cancelOnlineOrder")), 0);
     QVERIFY(!local->isCanceled());
@@ -457,7 +435,7 @@ std::shared_ptr<RestaurantOrderController> OnlineOrderReceiptTest::paidAtCashier
         return nullptr;
     }
     operations.setActiveOrder(local, false, true);
-    TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderReject")); }, 5s);
+    TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("onlineOrderReject")); }, 5s);
     return local;
 }
 
@@ -465,18 +443,18 @@ std::shared_ptr<RestaurantOrderController> OnlineOrderReceiptTest::paidAtCashier
 // refund dialog's keypad.
 void OnlineOrderReceiptTest::refundInCash(double amount)
 {
-    click(QStringLiteral("onlineOrderReject"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
-    click(QStringLiteral("confirmButton"));
-    QVERIFY(topIs(QStringLiteral("paymentDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderReject"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("paymentDialog"), 5s));
     QCOMPARE(
         m_screen->find<QLabel>(QStringLiteral("paymentDialogTitle"))->text(), QStringLiteral("إرجاع طلب"));
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->clickWhenShown(QStringLiteral("paymentMethodTile_1"));
     for (const QChar key : NumberText::fromDouble(amount)) {
-        click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot") : QStringLiteral("numberKey_") + key);
+        m_screen->clickWhenShown(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot") : QStringLiteral("numberKey_") + key);
     }
     m_screen->backend().clear();
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->clickWhenShown(QStringLiteral("paymentPayButton"));
 }
 
 void OnlineOrderReceiptTest::cancelPaidAtCashierRefundsInCash()
@@ -493,7 +471,7 @@ void OnlineOrderReceiptTest::cancelPaidAtCashierRefundsInCash()
     QVERIFY(m_screen->backend().requests("POST", "/api/v1/loyalty/cancelOnlineOrder").first().json()
         == (Json {{"order_id", "900"}}));
     QVERIFY(TestWait::waitUntil([&] { return local->isCanceled(); }, 10s));
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     QVERIFY(TestWait::waitUntil([&] { return posts(QStringLiteral("sendOrderData")) >= 1; }, 10s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     // The cancellation ends with the reload of the online orders.
@@ -567,7 +545,7 @@ void OnlineOrderReceiptTest::cancelHalfDoneSaysSoAndLosesNothing()
     QCOMPARE(m_screen->find<QPlainTextEdit>(QStringLiteral("waitError_input"))->toPlainText(),
         QStringLiteral("تم إلغاء الطلب لكن لم يتم تسجيل إلغائه واسترجاعه محليا: ") + reason);
     AppNavigationHandler::popPage();
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
 
     // Nothing lost: the sale, its payment and its tab are as they were.
@@ -621,9 +599,10 @@ void OnlineOrderReceiptTest::completePostsThePaidAmount()
     }
     QVERIFY(local->isPaid());
     operations.setActiveOrder(local, false, true);
-    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderComplete")); }, 5s));
+    QVERIFY(
+        TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("onlineOrderComplete")); }, 5s));
     m_screen->backend().clear();
-    click(QStringLiteral("onlineOrderComplete"));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderComplete"));
     QVERIFY(
         TestWait::waitUntil([&] { return posts(QStringLiteral("loyalty/completeOnlineOrder")) == 1; }, 5s));
     const Json sent
@@ -634,7 +613,7 @@ void OnlineOrderReceiptTest::completePostsThePaidAmount()
     }
     QVERIFY2(sent == body, sent.dump().c_str());
     QVERIFY(TestWait::waitUntil([&] { return !operations.openOrders().contains(local); }, 5s));
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
 }
 
@@ -650,10 +629,10 @@ void OnlineOrderReceiptTest::completeUnpaidPaysFirst()
     auto local = online.onlineOrders().first()->localOrder();
     QVERIFY(local && !local->isPaid());
     operations.setActiveOrder(local, false, true);
-    click(QStringLiteral("onlineOrderComplete"));
-    QVERIFY(topIs(QStringLiteral("paymentDialog")));
-    click(QStringLiteral("paymentDialogClose"));
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderComplete"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("paymentDialog"), 5s));
+    m_screen->clickWhenShown(QStringLiteral("paymentDialogClose"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
     QCOMPARE(posts(QStringLiteral("loyalty/completeOnlineOrder")), 0);
 }
@@ -670,19 +649,20 @@ void OnlineOrderReceiptTest::acceptedButNotCreatedCanBeRetried()
     shifts.setActiveShiftForTest(std::nullopt);
     m_screen->backend().setReply("GET", "/api/v1/getCashierReceivedOnlineOrders",
         FakeReply::json(Json::array({onlineOrder(900, "processing")})));
-    click(QStringLiteral("onlineOrderAccept"));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderAccept"));
     QVERIFY(TestWait::waitUntil([&] { return m_screen->find(QStringLiteral("waitError_input")); }, 10s));
     QCOMPARE(m_screen->find<QPlainTextEdit>(QStringLiteral("waitError_input"))->toPlainText(),
         QStringLiteral("تم قبول الطلب لكن تعذر فتحه هنا، اقبله مرة أخرى: Failed to create order"));
     QCOMPARE(posts(QStringLiteral("loyalty/acceptOnlineOrder")), 1);
     AppNavigationHandler::popPage();
-    QVERIFY(topIs(QStringLiteral("homePage")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     // Still reachable: under preparation, with Accept for the local order.
-    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("onlineOrderComplete")); }, 10s));
-    QVERIFY(shown(QStringLiteral("onlineOrderAccept")));
+    QVERIFY(
+        TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("onlineOrderComplete")); }, 10s));
+    QVERIFY(m_screen->isShown(QStringLiteral("onlineOrderAccept")));
     NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 1ms);
     shifts.setActiveShiftForTest(shift);
-    click(QStringLiteral("onlineOrderAccept"));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderAccept"));
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
     QVERIFY(TestWait::waitUntil([&] { return bool(online.onlineOrders().first()->localOrder()); }, 10s));
     // The back-end is not asked again.
@@ -694,7 +674,7 @@ void OnlineOrderReceiptTest::closeLeavesThePanel()
     prepare();
     receive(Json::array({onlineOrder(900, "sent")}));
     showNew(900);
-    click(QStringLiteral("onlineOrderClose"));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderClose"));
     QVERIFY(!m_screen->context().read<RestaurantOperationProvider>().activeOnlineOrder());
     QVERIFY(
         m_screen->context().read<RestaurantOnlineOrdersOperationProvider>().onlineOrders().first()->status()
@@ -768,21 +748,21 @@ void OnlineOrderReceiptTest::locationDialogShowsTheDistance()
     receive(Json::array({onlineOrder(900, status.toUtf8().constData(),
         Json {{"delivery_location_latitude", 24.7136 + north}, {"delivery_location_longitude", 46.6753}})}));
     showNew(900);
-    click(QStringLiteral("onlineOrderDeliveryPanel"));
-    QVERIFY(topIs(QStringLiteral("onlineDeliveryLocationDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderDeliveryPanel"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("onlineDeliveryLocationDialog"), 5s));
     auto *dialog
         = m_screen->find<OnlineDeliveryLocationDialog>(QStringLiteral("onlineDeliveryLocationDialog"));
-    QCOMPARE(shown(QStringLiteral("deliveryShareInfo")), shareShown);
+    QCOMPARE(m_screen->isShown(QStringLiteral("deliveryShareInfo")), shareShown);
     if (distanceShown) {
         QVERIFY(TestWait::waitUntil([&] { return dialog->distance().has_value(); }, 5s));
         QVERIFY(qAbs(*dialog->distance() - 999.6) < 0.01);
         QCOMPARE(m_screen->find<QLabel>(QStringLiteral("deliveryDistance"))->text(),
             QStringLiteral("يبعد عنك 1000 م"));
-        QVERIFY(shown(QStringLiteral("deliveryDistance")));
+        QVERIFY(m_screen->isShown(QStringLiteral("deliveryDistance")));
     } else {
         TestWait::waitFor(TaskScope::of(dialog).join(), 5s);
         QVERIFY(!dialog->distance());
-        QVERIFY(!shown(QStringLiteral("deliveryDistance")));
+        QVERIFY(!m_screen->isShown(QStringLiteral("deliveryDistance")));
     }
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("deliveryClientPhone"))->text(),
         QStringLiteral("رقم العميل: 0551234567"));
@@ -797,9 +777,9 @@ void OnlineOrderReceiptTest::shareText()
                          Json {{"delivery_location_latitude", 24.5}, {"delivery_location_longitude", 46}}),
             onlineOrder(901, "processing")}));
     showNew(900);
-    click(QStringLiteral("onlineOrderDeliveryPanel"));
-    QVERIFY(topIs(QStringLiteral("onlineDeliveryLocationDialog")));
-    click(QStringLiteral("deliveryShareInfo"));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderDeliveryPanel"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("onlineDeliveryLocationDialog"), 5s));
+    m_screen->clickWhenShown(QStringLiteral("deliveryShareInfo"));
     QCOMPARE(m_location.sharedTexts,
         QStringList {
             QStringLiteral("Order: W-900\nCustomer: Sara Ali\nPhone: 0551234567\n\nView on Google Maps:\n"
@@ -811,7 +791,7 @@ void OnlineOrderReceiptTest::shareText()
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
     shareCustomerLocation(*online.onlineOrders().at(1), QRect());
     QCOMPARE(m_location.sharedTexts.size(), 1);
-    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("failAlert")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("failAlert")); }, 5s));
 }
 
 void OnlineOrderReceiptTest::screenshots()
@@ -833,8 +813,8 @@ void OnlineOrderReceiptTest::screenshots()
         m_screen->screenshotBothLanguages(QStringLiteral("online-order"), state);
     }
     showNew(901);
-    click(QStringLiteral("onlineOrderDeliveryPanel"));
-    QVERIFY(topIs(QStringLiteral("onlineDeliveryLocationDialog")));
+    m_screen->clickWhenShown(QStringLiteral("onlineOrderDeliveryPanel"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("onlineDeliveryLocationDialog"), 5s));
     auto *dialog
         = m_screen->find<OnlineDeliveryLocationDialog>(QStringLiteral("onlineDeliveryLocationDialog"));
     QVERIFY(TestWait::waitUntil([&] { return dialog->distance().has_value(); }, 5s));

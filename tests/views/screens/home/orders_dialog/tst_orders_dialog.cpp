@@ -95,9 +95,7 @@ private:
     std::shared_ptr<RestaurantOrderController> add(const LocalOrder &order);
     OrdersDialog *openList(OrdersDialogType type, OrdersDialogFilter filter = OrdersDialogFilter::all);
     QStringList shownNumbers() const;
-    void click(const QString &name);
     void clickRow(int row);
-    bool shown(const QString &name) const;
 
     std::unique_ptr<ScreenFixture> m_screen;
     QPointer<OrdersDialog> m_dialog;
@@ -196,25 +194,12 @@ QStringList OrdersDialogTest::shownNumbers() const
     return numbers;
 }
 
-void OrdersDialogTest::click(const QString &name)
-{
-    QVERIFY2(TestWait::waitUntil([&] { return shown(name); }, 5s), qPrintable(name));
-    QTest::mouseClick(m_screen->find<QWidget>(name), Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void OrdersDialogTest::clickRow(int row)
 {
     QTableView *view = m_dialog->view();
     const QRect cell = view->visualRect(m_dialog->model()->index(row, 0));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
     ScreenFixture::settle();
-}
-
-bool OrdersDialogTest::shown(const QString &name) const
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    return widget && widget->isVisible();
 }
 
 void OrdersDialogTest::search_data()
@@ -274,7 +259,7 @@ void OrdersDialogTest::chips()
     openList(OrdersDialogType::normalOrders, OrdersDialogFilter::all);
     QCOMPARE(shownNumbers(), (QStringList {"4", "3", "2", "1"}));
     const QStringList keys {"all", "paid", "notPaid", "cancelled"};
-    click(QStringLiteral("ordersFilter_") + keys.at(filter));
+    m_screen->clickWhenShown(QStringLiteral("ordersFilter_") + keys.at(filter));
     QCOMPARE(int(m_dialog->selectedFilter()), filter);
     QCOMPARE(shownNumbers(), numbers);
     // Opening with the chip gives the same list.
@@ -442,34 +427,34 @@ void OrdersDialogTest::driverFilterAndReport()
     add({2, QStringLiteral("2")});
     add({3, QStringLiteral("3"), true, false, std::nullopt, true, std::nullopt, 41});
     openList(OrdersDialogType::normalOrders);
-    QVERIFY(shown(QStringLiteral("ordersDriverFilter")));
-    QVERIFY(!shown(QStringLiteral("ordersDeliveryReport")));
+    QVERIFY(m_screen->isShown(QStringLiteral("ordersDriverFilter")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("ordersDeliveryReport")));
     m_dialog->changeSelectedDeliveryWorker(41);
     ScreenFixture::settle();
     QCOMPARE(shownNumbers(), (QStringList {"3", "1"}));
     QCOMPARE(m_screen->find<AppDropDownField>(QStringLiteral("ordersDriverFilter"))->headerText(),
         QStringLiteral("Khalid"));
-    QVERIFY(shown(QStringLiteral("ordersDriverClear")));
-    QVERIFY(shown(QStringLiteral("ordersDeliveryReport")));
+    QVERIFY(m_screen->isShown(QStringLiteral("ordersDriverClear")));
+    QVERIFY(m_screen->isShown(QStringLiteral("ordersDeliveryReport")));
     // The chip narrows the list the report prints.
-    click(QStringLiteral("ordersFilter_paid"));
+    m_screen->clickWhenShown(QStringLiteral("ordersFilter_paid"));
     QCOMPARE(shownNumbers(), QStringList {"3"});
-    click(QStringLiteral("ordersDeliveryReport"));
+    m_screen->clickWhenShown(QStringLiteral("ordersDeliveryReport"));
     QVERIFY(printer.waitForClosedConnections(1, 20s));
     QVERIFY(!printer.connections().isEmpty());
     QVERIFY(printer.connections().first().bytes().contains(QByteArray::fromHex("1B2A21")));
     // A driver no order carries: empty list, no report.
-    click(QStringLiteral("ordersFilter_all"));
+    m_screen->clickWhenShown(QStringLiteral("ordersFilter_all"));
     m_dialog->changeSelectedDeliveryWorker(42);
     ScreenFixture::settle();
     QCOMPARE(shownNumbers(), QStringList {});
-    QVERIFY(!shown(QStringLiteral("ordersDeliveryReport")));
-    click(QStringLiteral("ordersDriverClear"));
+    QVERIFY(!m_screen->isShown(QStringLiteral("ordersDeliveryReport")));
+    m_screen->clickWhenShown(QStringLiteral("ordersDriverClear"));
     QVERIFY(TestWait::waitUntil([&] { return !m_dialog->selectedDeliveryWorkerId(); }, 5s));
     QCOMPARE(shownNumbers(), (QStringList {"3", "2", "1"}));
     QCOMPARE(m_screen->find<AppDropDownField>(QStringLiteral("ordersDriverFilter"))->headerText(),
         QStringLiteral("سائق التوصيل"));
-    QVERIFY(!shown(QStringLiteral("ordersDeliveryReport")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("ordersDeliveryReport")));
 }
 
 void OrdersDialogTest::onlineLoadGuard()

@@ -31,18 +31,7 @@ inline void loadPaymentMethods(ScreenFixture &screen, const Json &methods = paym
 // An open shift that started with `drawer` riyals in the drawer.
 inline void openShift(ScreenFixture &screen, double drawer = 0)
 {
-    Shift shift;
-    shift.server_id = QStringLiteral("57");
-    shift.uuid = QStringLiteral("shift-57");
-    shift.membership_number = QStringLiteral("M100");
-    shift.status_index = 0;
-    shift.user_id = 5;
-    shift.start_at = QDateTime::currentDateTimeUtc();
-    shift.start_drawer_amount = drawer;
-    const std::optional<qint64> id = TestWait::waitFor(shift.save(), 20s);
-    QVERIFY(id);
-    shift.id = id;
-    screen.context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    QVERIFY(screen.openShift(drawer));
 }
 
 } // namespace PaymentTestCatalogue

@@ -109,7 +109,6 @@ private:
     PaymentDialog *openDialog(const Order &order);
     void pairDisplay(bool android = true);
     void addTerminal();
-    void click(const QString &name);
     // The payment's own work is over once only the home page is left (the
     // wait page of the completion has gone); nothing said the card was lost.
     bool paymentFinished() const
@@ -298,14 +297,6 @@ void CardPaymentTest::addTerminal()
     ScreenFixture::settle();
 }
 
-void CardPaymentTest::click(const QString &name)
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    QVERIFY2(widget && widget->isVisible(), qPrintable(name));
-    QTest::mouseClick(widget, Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void CardPaymentTest::displayPaysAndStoresTheCard()
 {
     pairDisplay();
@@ -317,13 +308,13 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
     QVERIFY(dialog);
     QVERIFY(m_screen->find(QStringLiteral("paymentNearPayTile")));
     QCOMPARE(dialog->nearPayCustomerReferenceNumber(), order->globalUuid());
-    click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
     QVERIFY(m_screen->find(QStringLiteral("nearPayClientScreenButton")));
     QVERIFY(!m_screen->find(QStringLiteral("nearPayThisStationButton")));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("card-section"));
 
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     QVERIFY(dialog->isBlocking());
     auto *label = m_screen->find<TimeoutTimerLabel>(QStringLiteral("nearPayWaitLabel"));
@@ -346,7 +337,7 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
 
     // Selections and closing are refused while blocked; the block ends
     // within its period, the countdown goes on.
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     QVERIFY(!dialog->selectedMethod() || dialog->selectedMethod()->type == 4);
     clock.advance(PaymentDialog::nearPayBlockPeriod());
     ScreenFixture::settle();
@@ -355,23 +346,23 @@ void CardPaymentTest::displayPaysAndStoresTheCard()
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("في انتظار الدفع:  0:10"));
     // A tap during the countdown does nothing.
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QCOMPARE(m_display->cardRequests().size(), 1);
     // Once the countdown is over the buttons are usable again, but a second
     // charge waits for the first request's answer.
     clock.advance(11s);
     ScreenFixture::settle();
     QVERIFY(!m_screen->find(QStringLiteral("nearPayWaitLabel")));
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil(
         [&] { return toastShown(QStringLiteral("لا يزال الدفع بالبطاقة بانتظار الرد")); }, 30s));
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     for (const QChar key : MoneyFormat::moneyDecimalPlacesHandler(due, false)) {
-        click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
-                                      : QStringLiteral("numberKey_%1").arg(key));
+        m_screen->click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
+                                                : QStringLiteral("numberKey_%1").arg(key));
     }
     QVERIFY(dialog->canSend());
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     ScreenFixture::settle();
     QCOMPARE(m_display->cardRequests().size(), 1);
     QVERIFY(!order->isPaid());
@@ -423,8 +414,8 @@ void CardPaymentTest::failuresOnTheDisplay()
     Order order = newOrder();
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentNearPayTile"));
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 30s));
     QCOMPARE(m_display->cardRequests().size(), 1);
     QVERIFY(!dialog->isBlocking());
@@ -445,10 +436,10 @@ void CardPaymentTest::missingTokenSendsNothing()
     Order order = newOrder();
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
     // The token is gone by the time the cashier pays.
     m_screen->context().read<RestaurantProvider>().setNearPayTerminalTokensForTest({});
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("Payment token not Found!")); }, 30s));
     QVERIFY(TestWait::waitUntil([&] { return alertShown(QStringLiteral("فشل الدفع")); }, 30s));
     QVERIFY(m_display->cardRequests().isEmpty());
@@ -476,8 +467,8 @@ void CardPaymentTest::zeroAmountSendsNothing()
         }(dialog),
         QStringLiteral("payment dialog"));
     ScreenFixture::settle();
-    click(QStringLiteral("paymentNearPayTile"));
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(
         TestWait::waitUntil([&] { return toastShown(QStringLiteral("يجب أن يكون المبلغ أكبر من 0")); }, 30s));
     QVERIFY(m_display->cardRequests().isEmpty());
@@ -496,10 +487,10 @@ void CardPaymentTest::paymentTerminalSendsNoToken()
     // Only the terminal's tile: this station and the display offer no card.
     QVERIFY(!m_screen->find(QStringLiteral("paymentNearPayTile")));
     QCOMPARE(tile->text(), QStringLiteral("Terminal A"));
-    click(QStringLiteral("paymentTerminalTile_terminal-1"));
+    m_screen->click(QStringLiteral("paymentTerminalTile_terminal-1"));
     QVERIFY(!m_screen->find(QStringLiteral("paymentPayButton")));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("card-terminal"));
-    click(QStringLiteral("nearPayTerminalButton"));
+    m_screen->click(QStringLiteral("nearPayTerminalButton"));
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
     QCOMPARE(m_terminal->cardRequests().size(), 1);
@@ -524,21 +515,21 @@ void CardPaymentTest::cashAndCardThroughTheDisplay()
     const double card = moneyRoundedToTowDecimals(due - 30);
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentSplitCashCardTile"));
+    m_screen->click(QStringLiteral("paymentSplitCashCardTile"));
     for (const QString &key : {QStringLiteral("numberKey_3"), QStringLiteral("numberKey_0")}) {
-        click(key);
+        m_screen->click(key);
     }
     auto *cell = m_screen->find<QWidget>(QStringLiteral("paymentField_1"))
                      ->findChild<QWidget *>(QStringLiteral("paymentFieldCell"));
     QTest::mouseClick(cell, Qt::LeftButton);
     ScreenFixture::settle();
     for (const QChar key : MoneyFormat::moneyDecimalPlacesHandler(card, false)) {
-        click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
-                                      : QStringLiteral("numberKey_%1").arg(key));
+        m_screen->click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
+                                                : QStringLiteral("numberKey_%1").arg(key));
     }
     QVERIFY(dialog->canSend());
     QVERIFY(m_screen->find(QStringLiteral("nearPayClientScreenButton")));
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
     QVERIFY(paymentFinished());
     QCOMPARE(m_display->cardRequests().size(), 1);
@@ -559,9 +550,9 @@ void CardPaymentTest::approvedCardThatCannotBeStored()
     const double due = order->calculateReceipt().amountToPay;
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     // Meanwhile the order was paid another way: the card cannot be recorded.
     PaymentMethod cash;
@@ -587,16 +578,16 @@ void CardPaymentTest::answerAfterTheDialogClosedIsRecorded()
     TestClock clock;
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
-    click(QStringLiteral("nearPayClientScreenButton"));
+    m_screen->click(QStringLiteral("nearPayClientScreenButton"));
     QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));
     // Closing is refused while blocked, allowed once the block has ended.
-    click(QStringLiteral("paymentDialogClose"));
+    m_screen->click(QStringLiteral("paymentDialogClose"));
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
     clock.advance(PaymentDialog::nearPayBlockPeriod());
     ScreenFixture::settle();
-    click(QStringLiteral("paymentDialogClose"));
+    m_screen->click(QStringLiteral("paymentDialogClose"));
     QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("paymentDialog")); }, 30s));
     m_display->release();
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 30s));
@@ -615,7 +606,7 @@ void CardPaymentTest::enterPaysOnTheDisplayWithoutCountdown()
     Order order = newOrder();
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentNearPayTile"));
+    m_screen->click(QStringLiteral("paymentNearPayTile"));
     m_display->cardAnswer = ScriptedStation::CardAnswer::held;
     QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(TestWait::waitUntil([&] { return m_display->cardRequests().size() == 1; }, 30s));

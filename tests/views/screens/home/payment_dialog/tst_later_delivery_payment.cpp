@@ -52,7 +52,6 @@ private:
     using Order = std::shared_ptr<RestaurantOrderController>;
     Order newOrder();
     PaymentDialog *openDialog(const Order &order);
-    void click(const QString &name);
     bool toastShown(const QString &text) const
     {
         for (auto *label : m_screen->window().findChildren<QLabel *>(QStringLiteral("toastText"))) {
@@ -146,28 +145,20 @@ PaymentDialog *LaterDeliveryPaymentTest::openDialog(const Order &order)
     return m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
 }
 
-void LaterDeliveryPaymentTest::click(const QString &name)
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    QVERIFY2(widget && widget->isVisible(), qPrintable(name));
-    QTest::mouseClick(widget, Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void LaterDeliveryPaymentTest::laterPostponesSendsToKitchenAndCloses()
 {
     Order order = newOrder();
     QVERIFY(order && !order->items.isEmpty());
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
-    click(QStringLiteral("paymentLaterTile"));
+    m_screen->click(QStringLiteral("paymentLaterTile"));
     QVERIFY(m_screen->find(QStringLiteral("laterPaymentBox")));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("laterPaymentText"))->text(),
         QStringLiteral("سيتم تأجيل الدفع الى وقت لاحق"));
     QVERIFY(m_screen->find(QStringLiteral("laterAddClientButton")));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("later"));
 
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(
         TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 30s));
     QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("تم تأجيل الدفع بنجاح")); }, 30s));
@@ -196,26 +187,26 @@ void LaterDeliveryPaymentTest::deliveryNeedsADriverThenStoresIt()
     QVERIFY(order);
     PaymentDialog *dialog = openDialog(order);
     QVERIFY(dialog);
-    click(QStringLiteral("paymentDeliveryTile"));
+    m_screen->click(QStringLiteral("paymentDeliveryTile"));
     QVERIFY(m_screen->find(QStringLiteral("deliveryPaymentBox")));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("يجب اختيار سائق التوصيل")); }, 30s));
     QVERIFY(m_screen->find(QStringLiteral("paymentDialog")));
     QVERIFY(!storedRow(order)->is_delivery_order.value_or(false));
 
-    click(QStringLiteral("deliveryDriverField"));
+    m_screen->click(QStringLiteral("deliveryDriverField"));
     QVERIFY(m_screen->find(QStringLiteral("deliveryDriver_list")));
     QVERIFY(m_screen->find(QStringLiteral("deliveryDriver_item_2")));
     m_screen->screenshot(QStringLiteral("payment-dialog"), QStringLiteral("delivery-drivers"));
-    click(QStringLiteral("deliveryDriver_item_1"));
+    m_screen->click(QStringLiteral("deliveryDriver_item_1"));
     QCOMPARE(dialog->selectedDeliveryWorker()->id, std::optional<qint64>(22));
     // The choice survives a switch to "Later" and back.
-    click(QStringLiteral("paymentLaterTile"));
-    click(QStringLiteral("paymentDeliveryTile"));
+    m_screen->click(QStringLiteral("paymentLaterTile"));
+    m_screen->click(QStringLiteral("paymentDeliveryTile"));
     QCOMPARE(dialog->selectedDeliveryWorker()->id, std::optional<qint64>(22));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("delivery"));
 
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(
         TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("paymentDialog")); }, 30s));
     QVERIFY(TestWait::waitUntil([&] { return toastShown(QStringLiteral("تم تأجيل الدفع بنجاح")); }, 30s));
@@ -232,8 +223,8 @@ void LaterDeliveryPaymentTest::addClientButtonFollowsThePhoneNumber()
     Order order = newOrder();
     QVERIFY(order);
     QVERIFY(openDialog(order));
-    click(QStringLiteral("paymentLaterTile"));
-    click(QStringLiteral("laterAddClientButton"));
+    m_screen->click(QStringLiteral("paymentLaterTile"));
+    m_screen->click(QStringLiteral("laterAddClientButton"));
     QWidget *phoneDialog = m_screen->find(QStringLiteral("addOrderPhoneNumberDialog"));
     QVERIFY(phoneDialog);
     // The phone dialog stores a number and closes.
@@ -251,7 +242,7 @@ void LaterDeliveryPaymentTest::addClientButtonFollowsThePhoneNumber()
     AppNavigationHandler::popPage();
     ScreenFixture::settle();
     QVERIFY(openDialog(order));
-    click(QStringLiteral("paymentLaterTile"));
+    m_screen->click(QStringLiteral("paymentLaterTile"));
     QVERIFY(m_screen->find(QStringLiteral("laterPaymentBox")));
     QVERIFY(!m_screen->find(QStringLiteral("laterAddClientButton")));
 }

@@ -102,7 +102,6 @@ private:
     using Order = std::shared_ptr<RestaurantOrderController>;
     void pushHome();
     Order newOrder(QList<qint64> products, std::optional<qint64> channel = std::nullopt);
-    void click(const QString &name);
     RestaurantOperationProvider &operations() const
     {
         return m_screen->context().read<RestaurantOperationProvider>();
@@ -196,14 +195,6 @@ OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::
     }
     ScreenFixture::settle();
     return order;
-}
-
-void OrderPaymentTest::click(const QString &name)
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QTest::mouseClick(widget, Qt::LeftButton);
-    ScreenFixture::settle();
 }
 
 void OrderPaymentTest::totalsRows_data()
@@ -331,19 +322,19 @@ void OrderPaymentTest::payingCashStoresOnePaymentPrintsAndUploads()
     const double due = order->calculateReceipt().amountToPay;
     QVERIFY(due > 0);
     selectedCategoryInMenu().setValue(*m_screen->context().read<RestaurantProvider>().categories().first());
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
     QVERIFY(dialog);
     QCOMPARE(dialog->amount(), due);
     QCOMPARE(dialog->operationUuid(), order->globalUuid());
     QCOMPARE(tx(dialog->title()), QStringLiteral("دفع طلب"));
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     const double handed = due + 20;
     for (const QChar key : MoneyFormat::moneyDecimalPlacesHandler(handed, false)) {
-        click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
-                                      : QStringLiteral("numberKey_%1").arg(key));
+        m_screen->click(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot")
+                                                : QStringLiteral("numberKey_%1").arg(key));
     }
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return order->isPaid(); }, 20s));
     QVERIFY(TestWait::waitUntil(
         [&] { return alertTexts(QStringLiteral("successAlert")).contains(QStringLiteral("تم الدفع")); },
@@ -399,7 +390,7 @@ void OrderPaymentTest::paidOrderButtonDoesNothing()
     QCOMPARE(button->property("mode").toString(), QStringLiteral("pay"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("receiptBottomPaid"))->text(), QStringLiteral("مدفوع"));
     const int routes = m_screen->navigator().routeCount();
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     TestWait::settle();
     QCOMPARE(m_screen->navigator().routeCount(), routes);
     m_screen->screenshotBothLanguages(QStringLiteral("receipt-totals"), QStringLiteral("paid"));
@@ -421,7 +412,7 @@ void OrderPaymentTest::confirmReturnSendsThePaidOrder()
     ScreenFixture::settle();
     QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
         QStringLiteral("confirmReturn"));
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     // The menu's send to the kitchen runs for the active order, behind the
     // wait page; nothing is paid.
     QVERIFY(TestWait::waitUntil(
@@ -461,7 +452,7 @@ void OrderPaymentTest::deliveryAppOrderIsPaidOutside()
     Order order = newOrder({10}, 7);
     QCOMPARE(order->items.size(), 1);
     QVERIFY(order);
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     if (!deliveryApp) {
         QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("confirmDialog")));
@@ -472,7 +463,7 @@ void OrderPaymentTest::deliveryAppOrderIsPaidOutside()
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("سيتم الدفع من خلال تطبيق التوصيل"));
     const double due = order->calculateReceipt().amountToPay;
-    click(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"));
+    m_screen->click(confirm ? QStringLiteral("confirmButton") : QStringLiteral("cancelButton"));
     if (!confirm) {
         TestWait::settle();
         QVERIFY(!order->isPaid());
@@ -504,7 +495,7 @@ void OrderPaymentTest::settledFromTheCustomerDisplayCloses()
     pushHome();
     Order order = newOrder({13});
     QVERIFY(order);
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     QVERIFY(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")));
     operations().addSettledCardReferenceForTest(QStringLiteral("another-order"));
     operations().notifyListeners();
@@ -535,7 +526,7 @@ void OrderPaymentTest::refusedOrderPaymentKeepsTheDialog()
     pushHome();
     Order order = newOrder({13});
     QVERIFY(order);
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
     QVERIFY(dialog);
     // Paid meanwhile by other means: the order service refuses a second payment.
@@ -545,8 +536,8 @@ void OrderPaymentTest::refusedOrderPaymentKeepsTheDialog()
     card.inputtedAmount = dialog->amount();
     card.remainingAmount = 0;
     QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 20s), std::nullopt);
-    click(QStringLiteral("paymentMethodTile_3"));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentMethodTile_3"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil(
         [&] { return alertTexts(QStringLiteral("failAlert")).contains(QStringLiteral("فشل الدفع")); }, 20s));
     QCOMPARE(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")), dialog);
@@ -563,11 +554,11 @@ void OrderPaymentTest::splitOpensItsPageOverTheDialog()
     pushHome();
     Order order = newOrder({13});
     QVERIFY(order);
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
     auto *dialog = m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog"));
     QVERIFY(dialog);
-    click(QStringLiteral("paymentMethodTile_1"));
-    click(QStringLiteral("paymentSplitMultipleTile"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentSplitMultipleTile"));
     QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("splitReceiptScreen"));
     QCOMPARE(m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")), dialog);
     // The split tile is never the selection; nothing stays selected.

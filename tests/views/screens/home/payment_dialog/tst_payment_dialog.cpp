@@ -98,7 +98,6 @@ private slots:
 
 private:
     PaymentDialog *open(const std::shared_ptr<Collected> &collected, double amount, bool isMoneyOut = false);
-    void click(const QString &name);
     void type(const QString &keys);
     PaymentDialog *dialog() const { return m_screen->find<PaymentDialog>(QStringLiteral("paymentDialog")); }
     QString alertText(const QString &name) const
@@ -141,23 +140,15 @@ PaymentDialog *PaymentDialogTest::open(
     return shown;
 }
 
-void PaymentDialogTest::click(const QString &name)
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    QVERIFY2(widget, qPrintable(name));
-    QTest::mouseClick(widget, Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void PaymentDialogTest::type(const QString &keys)
 {
     for (const QChar key : keys) {
         if (key == QLatin1Char('.')) {
-            click(QStringLiteral("numberKey_dot"));
+            m_screen->click(QStringLiteral("numberKey_dot"));
         } else if (key == QLatin1Char('D')) {
-            click(QStringLiteral("numberKey_delete"));
+            m_screen->click(QStringLiteral("numberKey_delete"));
         } else {
-            click(QStringLiteral("numberKey_%1").arg(key));
+            m_screen->click(QStringLiteral("numberKey_%1").arg(key));
         }
     }
 }
@@ -171,12 +162,12 @@ void PaymentDialogTest::collectOnlyCashPaysAndCloses()
                  ->property("color")
                  .toString(),
         QStringLiteral("#ff878787"));
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("cashPaymentBox")));
     type(QStringLiteral("120"));
     QCOMPARE(m_screen->find<QWidget>(QStringLiteral("paymentPayButton"))->property("color").toString(),
         QStringLiteral("#ff373873"));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 1);
     QCOMPARE(collected->methods.size(), 1);
@@ -232,7 +223,7 @@ void PaymentDialogTest::canSendTable()
     auto collected = std::make_shared<Collected>();
     PaymentDialog *shown = open(collected, amount);
     if (!tile.isEmpty()) {
-        click(tile);
+        m_screen->click(tile);
     }
     type(cashKeys);
     if (!cardKeys.isEmpty()) {
@@ -246,7 +237,7 @@ void PaymentDialogTest::canSendTable()
     const QString colour = expected ? QStringLiteral("#ff373873") : QStringLiteral("#ff878787");
     QCOMPARE(
         m_screen->find<QWidget>(QStringLiteral("paymentPayButton"))->property("color").toString(), colour);
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     ScreenFixture::settle();
     QCOMPARE(collected->calls, expected && !tile.isEmpty() ? 1 : 0);
     QCOMPARE(collected->closed, expected && !tile.isEmpty());
@@ -256,7 +247,7 @@ void PaymentDialogTest::cashBoxTexts()
 {
     auto collected = std::make_shared<Collected>();
     open(collected, 100);
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     const auto remaining = [&] {
         return m_screen->find<TotalAmountLabel>(QStringLiteral("paymentTotalAmount"))->remainingText();
     };
@@ -293,7 +284,7 @@ void PaymentDialogTest::mixedBoxRecomputesTheChange()
 {
     auto collected = std::make_shared<Collected>();
     PaymentDialog *shown = open(collected, 100);
-    click(QStringLiteral("paymentSplitCashCardTile"));
+    m_screen->click(QStringLiteral("paymentSplitCashCardTile"));
     auto *box = m_screen->find<MixPaymentMethodsBox>(QStringLiteral("mixPaymentMethodsBox"));
     QVERIFY(box);
     QCOMPARE(box->multipleMethods().size(), 2);
@@ -324,7 +315,7 @@ void PaymentDialogTest::mixedBoxRecomputesTheChange()
     QVERIFY(!shown->canSend());
     // Back to 40 and pay: both methods reach the opener, cash first.
     type(QStringLiteral("D"));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->methods.size(), 2);
     QCOMPARE(collected->methods.at(0).inputtedAmount, std::optional<double>(60));
@@ -337,7 +328,7 @@ void PaymentDialogTest::hardwareKeysTypeAndEnterPays()
 {
     auto collected = std::make_shared<Collected>();
     open(collected, 15);
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     QWidget *window = dialog();
     // Arabic-Indic digits type like the keypad.
     typeText(window, QStringLiteral("٢0"));
@@ -356,8 +347,8 @@ void PaymentDialogTest::refusedPaymentStaysOpen()
     auto collected = std::make_shared<Collected>();
     collected->answer = false;
     PaymentDialog *shown = open(collected, 30);
-    click(QStringLiteral("paymentMethodTile_2"));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentMethodTile_2"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 20s));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("فشل الدفع"));
     QCOMPARE(collected->calls, 1);
@@ -366,7 +357,7 @@ void PaymentDialogTest::refusedPaymentStaysOpen()
     QCOMPARE(shown->selectedMethod()->id, std::optional<qint64>(2));
     // The cashier may try again.
     collected->answer = true;
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 2);
 }
@@ -390,9 +381,9 @@ void PaymentDialogTest::moneyOutAsksWhenTheDrawerIsShort()
     PaymentDialog *shown = open(collected, amount, true);
     QVERIFY(TestWait::waitUntil([&] { return shown->cashInDrawer().has_value(); }, 20s));
     QCOMPARE(*shown->cashInDrawer(), 50.0);
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     type(QString::number(amount));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     if (!asked) {
         QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("confirmDialog")));
@@ -402,7 +393,7 @@ void PaymentDialogTest::moneyOutAsksWhenTheDrawerIsShort()
         TestWait::waitUntil([&] { return m_screen->find<QWidget>(QStringLiteral("confirmDialog")); }, 20s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("لا يوجد كاش يكفي في الدرج, هل تريد المواصلة؟"));
-    click(answer);
+    m_screen->click(answer);
     ScreenFixture::settle();
     if (answer == QStringLiteral("cancelButton")) {
         QCOMPARE(collected->calls, 0);
@@ -411,10 +402,10 @@ void PaymentDialogTest::moneyOutAsksWhenTheDrawerIsShort()
         QCOMPARE(m_screen->find<PaymentDialogParts::Field>(QStringLiteral("paymentFieldCash"))->text(),
             QString::number(amount));
         // Still payable once the cashier agrees.
-        click(QStringLiteral("paymentPayButton"));
+        m_screen->click(QStringLiteral("paymentPayButton"));
         QVERIFY(TestWait::waitUntil(
             [&] { return m_screen->find<QWidget>(QStringLiteral("confirmDialog")); }, 20s));
-        click(QStringLiteral("confirmButton"));
+        m_screen->click(QStringLiteral("confirmButton"));
     }
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     QCOMPARE(collected->calls, 1);
@@ -433,7 +424,7 @@ void PaymentDialogTest::splitOfferedOnlyWithCashAndCard()
         }
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentMethodTile_4")));
         QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentSplitMultipleTile")));
-        click(QStringLiteral("paymentDialogClose"));
+        m_screen->click(QStringLiteral("paymentDialogClose"));
         QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     }
     loadPaymentMethods(*m_screen, Json::parse(R"([
@@ -449,7 +440,7 @@ void PaymentDialogTest::catalogueNeverChangesUnderTheDialog()
 {
     auto collected = std::make_shared<Collected>();
     PaymentDialog *shown = open(collected, 100);
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     type(QStringLiteral("150"));
     RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
     for (const auto &method : restaurant.paymentMethods()) {
@@ -462,7 +453,7 @@ void PaymentDialogTest::catalogueNeverChangesUnderTheDialog()
     QCOMPARE(shown->selectedMethod()->inputtedAmount, std::optional<double>(150));
     QCOMPARE(m_screen->find<PaymentDialogParts::Field>(QStringLiteral("paymentFieldCash"))->text(),
         QStringLiteral("150"));
-    click(QStringLiteral("paymentPayButton"));
+    m_screen->click(QStringLiteral("paymentPayButton"));
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     // What the opener keeps is its own copy.
     QCOMPARE(collected->methods.first().remainingAmount, std::optional<double>(50));
@@ -491,7 +482,7 @@ void PaymentDialogTest::keysReachNoBoxOnceTheDialogHasGone()
     auto collected = std::make_shared<Collected>();
     open(collected, 10);
     QVERIFY(paymentKeypadInput().isOpen());
-    click(QStringLiteral("paymentDialogClose"));
+    m_screen->click(QStringLiteral("paymentDialogClose"));
     QVERIFY(TestWait::waitUntil([&] { return collected->closed; }, 20s));
     ScreenFixture::settle();
     QVERIFY(!paymentKeypadInput().isOpen());
@@ -501,13 +492,13 @@ void PaymentDialogTest::blockedDialogRefusesSelectionAndClosing()
 {
     auto collected = std::make_shared<Collected>();
     PaymentDialog *shown = open(collected, 10);
-    click(QStringLiteral("paymentMethodTile_2"));
+    m_screen->click(QStringLiteral("paymentMethodTile_2"));
     // While a card payment through the terminal service runs.
     shown->changeBlockingState(true);
     ScreenFixture::settle();
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     QCOMPARE(shown->selectedMethod()->id, std::optional<qint64>(2));
-    click(QStringLiteral("paymentDialogClose"));
+    m_screen->click(QStringLiteral("paymentDialogClose"));
     QTest::mouseClick(shown->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
     QTest::keyClick(shown, Qt::Key_Escape);
     ScreenFixture::settle();
@@ -524,7 +515,7 @@ void PaymentDialogTest::largeAmountFitsItsColumn()
 {
     auto collected = std::make_shared<Collected>();
     open(collected, 1234567.89);
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     auto *column = m_screen->find<QWidget>(QStringLiteral("paymentTotalAmount"));
     auto *amount = m_screen->find<RiyalMoneyAmount>(QStringLiteral("paymentTotalAmountValue"));
     QVERIFY(column && amount);
@@ -539,16 +530,16 @@ void PaymentDialogTest::screenshots()
     auto collected = std::make_shared<Collected>();
     open(collected, 86.25);
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("nothing-selected"));
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     type(QStringLiteral("50"));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("cash-short"));
     type(QStringLiteral("D00"));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("cash"));
-    click(QStringLiteral("paymentMethodTile_3"));
+    m_screen->click(QStringLiteral("paymentMethodTile_3"));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("card"));
-    click(QStringLiteral("paymentMethodTile_5"));
+    m_screen->click(QStringLiteral("paymentMethodTile_5"));
     m_screen->screenshotBothLanguages(QStringLiteral("payment-dialog"), QStringLiteral("other-method"));
-    click(QStringLiteral("paymentSplitCashCardTile"));
+    m_screen->click(QStringLiteral("paymentSplitCashCardTile"));
     type(QStringLiteral("50"));
     auto *card = m_screen->find<QWidget>(QStringLiteral("paymentField_1"));
     QTest::mouseClick(card->findChild<QWidget *>(QStringLiteral("paymentFieldCell")), Qt::LeftButton);

@@ -83,9 +83,6 @@ private:
     TablesDialog *openMap();
     NewTableShape *tile(qint64 tableId) const;
     void tap(qint64 tableId);
-    void click(const QString &name);
-    bool shown(const QString &name) const;
-    bool topIs(const QString &name) const;
     // The dialog was closed by its own flow and is gone.
     bool closed(const QPointer<QWidget> &dialog) const;
     QString alertText(const QString &name) const;
@@ -193,25 +190,6 @@ void TablesDialogTest::tap(qint64 tableId)
     ScreenFixture::settle();
 }
 
-void TablesDialogTest::click(const QString &name)
-{
-    QVERIFY2(TestWait::waitUntil([&] { return shown(name); }, 5s), qPrintable(name));
-    QTest::mouseClick(m_screen->find<QAbstractButton>(name), Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
-bool TablesDialogTest::shown(const QString &name) const
-{
-    auto *widget = m_screen->find<QWidget>(name);
-    return widget && widget->isVisible();
-}
-
-bool TablesDialogTest::topIs(const QString &name) const
-{
-    return TestWait::waitUntil(
-        [&] { return m_screen->topPage() && m_screen->topPage()->objectName() == name; }, 5s);
-}
-
 bool TablesDialogTest::closed(const QPointer<QWidget> &dialog) const
 {
     return TestWait::waitUntil([&] { return dialog.isNull(); }, 5s);
@@ -309,7 +287,7 @@ void TablesDialogTest::tileStates()
     QStringList visible;
     for (const QString &name : {QStringLiteral("tableAddOrder_101"), QStringLiteral("tableMoveOrder_101"),
              QStringLiteral("tableClose_101")}) {
-        if (shown(name)) {
+        if (m_screen->isShown(name)) {
             visible << name;
         }
     }
@@ -392,7 +370,7 @@ void TablesDialogTest::scrollsToTheChosenRow()
         QCOMPARE(grid->verticalScrollBar()->value(), 0);
     }
     QVERIFY(tile(100 + index)->shape().isSelected);
-    QVERIFY(shown(QStringLiteral("tablesNext")));
+    QVERIFY(m_screen->isShown(QStringLiteral("tablesNext")));
 }
 
 void TablesDialogTest::pickerSubmitAndEnter()
@@ -414,34 +392,34 @@ void TablesDialogTest::pickerSubmitAndEnter()
         });
     const QPointer<QWidget> guard(dialog);
     open(dialog);
-    QVERIFY(shown(QStringLiteral("tablesContinueWithoutTable")));
-    QVERIFY(!shown(QStringLiteral("tablesNext")));
-    QVERIFY(!shown(QStringLiteral("tableMoveOrder_100")));
+    QVERIFY(m_screen->isShown(QStringLiteral("tablesContinueWithoutTable")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tablesNext")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tableMoveOrder_100")));
     // Enter runs the bottom button: no table chosen yet.
     QTest::keyClick(m_screen->window().windowHandle(), Qt::Key_Return);
     ScreenFixture::settle();
     QCOMPARE(*noTable, 1);
-    click(QStringLiteral("tablesContinueWithoutTable"));
+    m_screen->clickWhenShown(QStringLiteral("tablesContinueWithoutTable"));
     QCOMPARE(*noTable, 2);
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
 
     // The second section shows its own tables; the choice is cleared.
     tap(101);
-    click(QStringLiteral("tableSection_2"));
+    m_screen->clickWhenShown(QStringLiteral("tableSection_2"));
     QVERIFY(m_screen->find<DivisionButton>(QStringLiteral("tableSection_2"))->isSelected());
     QVERIFY(!dialog->selectedTable());
-    QVERIFY(shown(QStringLiteral("table_201")));
-    QVERIFY(!shown(QStringLiteral("table_101")));
+    QVERIFY(m_screen->isShown(QStringLiteral("table_201")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("table_101")));
     tap(201);
-    QVERIFY(shown(QStringLiteral("tablesNext")));
-    QVERIFY(!shown(QStringLiteral("tablesContinueWithoutTable")));
-    click(QStringLiteral("tablesNext"));
+    QVERIFY(m_screen->isShown(QStringLiteral("tablesNext")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tablesContinueWithoutTable")));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
     QCOMPARE(*chosen, QList<qint64> {201});
     // A callback answering false keeps the dialog open.
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     // Tapping the chosen table again clears the choice.
     tap(201);
-    QVERIFY(shown(QStringLiteral("tablesContinueWithoutTable")));
+    QVERIFY(m_screen->isShown(QStringLiteral("tablesContinueWithoutTable")));
     tap(200);
     *answer = true;
     QTest::keyClick(m_screen->window().windowHandle(), Qt::Key_Enter);
@@ -465,15 +443,15 @@ void TablesDialogTest::onlinePickerNeedsATable()
         std::make_shared<OnlineOrder>(), std::nullopt, std::nullopt);
     const QPointer<QWidget> guard(dialog);
     open(dialog);
-    QVERIFY(shown(QStringLiteral("tablesNext")));
-    QVERIFY(!shown(QStringLiteral("tablesContinueWithoutTable")));
-    click(QStringLiteral("tablesNext"));
+    QVERIFY(m_screen->isShown(QStringLiteral("tablesNext")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tablesContinueWithoutTable")));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
     QVERIFY(chosen->isEmpty());
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     // An occupied table may be chosen.
     tap(102);
-    QVERIFY(!shown(QStringLiteral("tableMoveOrder_102")));
-    click(QStringLiteral("tablesNext"));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tableMoveOrder_102")));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
     QCOMPARE(*chosen, (QList<std::pair<qint64, qint64>> {{1, 102}}));
     QVERIFY(closed(guard));
 }
@@ -490,32 +468,32 @@ void TablesDialogTest::moveMode()
     service.setTableOccupiedByOtherForTest(102, TimeProvider::currentUTCMoment());
     openMap();
     tap(100);
-    click(QStringLiteral("tableMoveOrder_100"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    m_screen->clickWhenShown(QStringLiteral("tableMoveOrder_100"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("Are you sure of moving orders from table 1 to another table."));
-    click(QStringLiteral("confirmButton"));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     auto *dialog = m_screen->find<TablesDialog>(QStringLiteral("tablesDialog"));
     QVERIFY(TestWait::waitUntil([&] { return dialog->movingFromTable().has_value(); }, 5s));
-    QVERIFY(!shown(QStringLiteral("tableMoveOrder_100")));
-    QVERIFY(!shown(QStringLiteral("tablesNext")));
-    QVERIFY(!shown(QStringLiteral("tablesContinueWithoutTable")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tableMoveOrder_100")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tablesNext")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tablesContinueWithoutTable")));
     m_screen->screenshotBothLanguages(QStringLiteral("tables"), QStringLiteral("move-mode"));
 
     // Onto a table with orders of this station: refused.
     tap(101);
-    QVERIFY(TestWait::waitUntil([&] { return shown(QStringLiteral("toastText")); }, 5s));
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->isShown(QStringLiteral("toastText")); }, 5s));
     QCOMPARE(
         m_screen->find<QLabel>(QStringLiteral("toastText"))->text(), QStringLiteral("The table is occupied"));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
 
     // Onto the table held elsewhere: asked, then moved.
     tap(102);
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("Are you sure of moving orders from table 1 to table 3."));
-    click(QStringLiteral("confirmButton"));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
     QVERIFY(TestWait::waitUntil([&] { return !dialog->movingFromTable().has_value(); }, 5s));
     QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("Orders moved successfully"));
     QCOMPARE(service.tableOrders().value(102), QList<qint64> {901});
@@ -524,13 +502,13 @@ void TablesDialogTest::moveMode()
     QVERIFY(tile(102)->shape().isSelected);
     QCOMPARE(int(tile(102)->shape().status), int(TableStatus::occupiedAndNotPaid));
     QCOMPARE(int(tile(100)->shape().status), int(TableStatus::free));
-    QVERIFY(shown(QStringLiteral("tableMoveOrder_102")));
+    QVERIFY(m_screen->isShown(QStringLiteral("tableMoveOrder_102")));
 
     // Move mode left by tapping the source table again.
-    click(QStringLiteral("tableMoveOrder_102"));
+    m_screen->clickWhenShown(QStringLiteral("tableMoveOrder_102"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("Are you sure of moving orders from table 3 to another table."));
-    click(QStringLiteral("confirmButton"));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
     QVERIFY(TestWait::waitUntil([&] { return dialog->movingFromTable().has_value(); }, 5s));
     tap(102);
     QVERIFY(!dialog->movingFromTable());
@@ -560,8 +538,8 @@ void TablesDialogTest::addOrderOnPaidTable()
     addOrder(903, 100, true);
     const QPointer<QWidget> dialog(openMap());
     tap(100);
-    click(QStringLiteral("tableAddOrder_100"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    m_screen->clickWhenShown(QStringLiteral("tableAddOrder_100"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("هذه الطاولة مستخدمة هل تريد غلق الطاولة ثم إضافة طلب جديد؟"));
     QCOMPARE(m_screen->find<QAbstractButton>(QStringLiteral("cancelButton"))->text(),
@@ -569,16 +547,16 @@ void TablesDialogTest::addOrderOnPaidTable()
     QCOMPARE(m_screen->find<QAbstractButton>(QStringLiteral("confirmButton"))->text(),
         QStringLiteral("إغلاق الطاولة أولا"));
     if (answer == QLatin1String("keep")) {
-        click(QStringLiteral("cancelButton"));
+        m_screen->clickWhenShown(QStringLiteral("cancelButton"));
     } else if (answer == QLatin1String("close")) {
-        click(QStringLiteral("confirmButton"));
+        m_screen->clickWhenShown(QStringLiteral("confirmButton"));
     } else {
-        click(QStringLiteral("confirmClose"));
+        m_screen->clickWhenShown(QStringLiteral("confirmClose"));
     }
     if (created) {
         QVERIFY(closed(dialog));
     } else {
-        QVERIFY(topIs(QStringLiteral("tablesDialog")));
+        QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     }
     const QList<RestaurantOrder> rows = TestWait::waitFor(RestaurantOrder().select().toList(), 10s);
     QCOMPARE(rows.size(), created ? 1 : 0);
@@ -599,14 +577,14 @@ void TablesDialogTest::closeTheTable()
     auto order = addOrder(904, 100, true);
     openMap();
     tap(100);
-    click(QStringLiteral("tableClose_100"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    m_screen->clickWhenShown(QStringLiteral("tableClose_100"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("هل أنت متأكد من اغلاق الطاولة؟"));
-    click(QStringLiteral("confirmButton"));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
     auto &service = m_screen->context().read<TablesProvider>();
     QVERIFY(TestWait::waitUntil([&] { return !service.tableOrders().contains(100); }, 5s));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     QCOMPARE(int(tile(100)->shape().status), int(TableStatus::free));
     // The order itself stays open.
     QVERIFY(m_screen->context().read<RestaurantOperationProvider>().shiftOrders().contains(order));
@@ -628,8 +606,8 @@ void TablesDialogTest::tableHeldByAnotherStation()
         QStringLiteral("غير مزدحم"));
     tap(101);
     // Held elsewhere, no order of this station: no buttons.
-    QVERIFY(!shown(QStringLiteral("tableMoveOrder_101")));
-    QVERIFY(!shown(QStringLiteral("tableAddOrder_101")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tableMoveOrder_101")));
+    QVERIFY(!m_screen->isShown(QStringLiteral("tableAddOrder_101")));
 }
 
 void TablesDialogTest::receiptSwitchToDineIn()
@@ -646,23 +624,23 @@ void TablesDialogTest::receiptSwitchToDineIn()
     const auto order = operations.activeOrder();
     QVERIFY(order && order->restaurantOrder().is_take_out.value_or(false));
     ReceiptSideEntries::openTablePicker(order);
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     const QPointer<QWidget> dialog(m_screen->topPage());
     // A table with an order of this station: refused, the picker stays.
     tap(101);
-    click(QStringLiteral("tablesNext"));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("الطاولة مشغولة"));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
     // Held by another station: asked first; refusing keeps the picker.
     tap(102);
-    click(QStringLiteral("tablesNext"));
-    QVERIFY(topIs(QStringLiteral("confirmDialog")));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("confirmDialog"), 5s));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("confirmMessage"))->text(),
         QStringLiteral("هذه الطاولة محجوزة من مستخدم اخر, هل أنت متأكد من الاستمرار؟"));
-    click(QStringLiteral("cancelButton"));
-    QVERIFY(topIs(QStringLiteral("tablesDialog")));
-    click(QStringLiteral("tablesNext"));
-    click(QStringLiteral("confirmButton"));
+    m_screen->clickWhenShown(QStringLiteral("cancelButton"));
+    QVERIFY(m_screen->waitForTop(QStringLiteral("tablesDialog"), 5s));
+    m_screen->clickWhenShown(QStringLiteral("tablesNext"));
+    m_screen->clickWhenShown(QStringLiteral("confirmButton"));
     QVERIFY(closed(dialog));
     QVERIFY(TestWait::waitUntil(
         [&] { return service.tableOrders().value(102).contains(order->restaurantOrder().id.value_or(-1)); },

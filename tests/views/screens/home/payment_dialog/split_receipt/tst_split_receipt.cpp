@@ -68,7 +68,6 @@ private:
     QString amountOf(int person) const;
     bool unlikeShown() const;
     QString alertText(const QString &name) const;
-    void click(const QString &name) const;
     void tapPerson(int person) const;
     void typeKeys(const QString &keys) const;
 
@@ -138,14 +137,6 @@ QString SplitReceiptTest::alertText(const QString &name) const
     return alert ? alert->text() : QString();
 }
 
-void SplitReceiptTest::click(const QString &name) const
-{
-    auto *button = m_screen->find<QAbstractButton>(name);
-    QVERIFY2(button, qPrintable(name));
-    QTest::mouseClick(button, Qt::LeftButton);
-    ScreenFixture::settle();
-}
-
 void SplitReceiptTest::tapPerson(int person) const
 {
     auto *card = m_screen->find<QWidget>(QStringLiteral("splitPerson%1").arg(person));
@@ -162,7 +153,7 @@ void SplitReceiptTest::typeKeys(const QString &keys) const
         const QString name = key == u'.' ? QStringLiteral("numberKey_dot")
             : key == u'<'                ? QStringLiteral("numberKey_delete")
                                          : QStringLiteral("numberKey_%1").arg(key);
-        click(name);
+        m_screen->click(name);
     }
 }
 
@@ -190,7 +181,7 @@ void SplitReceiptTest::equalDivision()
     SplitReceiptScreen *page = open(amount);
     QVERIFY(page);
     for (int count = 2; count < people; ++count) {
-        click(QStringLiteral("splitPeoplePlus"));
+        m_screen->click(QStringLiteral("splitPeoplePlus"));
     }
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("splitPeopleCount"))->text(), QString::number(people));
     QStringList texts;
@@ -254,11 +245,11 @@ void SplitReceiptTest::typingOnAPerson()
 void SplitReceiptTest::reSplitRestoresTheDivision()
 {
     open(100);
-    click(QStringLiteral("splitPeoplePlus"));
+    m_screen->click(QStringLiteral("splitPeoplePlus"));
     tapPerson(3);
     typeKeys(QStringLiteral("1"));
     QCOMPARE(amountOf(3), QStringLiteral("1"));
-    click(QStringLiteral("splitResplit"));
+    m_screen->click(QStringLiteral("splitResplit"));
     QCOMPARE(amountOf(1), QStringLiteral("33.34"));
     QCOMPARE(amountOf(3), QStringLiteral("33.33"));
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitResplit"))->isHidden());
@@ -267,7 +258,7 @@ void SplitReceiptTest::reSplitRestoresTheDivision()
     typeKeys(QStringLiteral("5"));
     QCOMPARE(amountOf(3), QStringLiteral("5"));
     // The first delete on a divided amount empties it.
-    click(QStringLiteral("splitResplit"));
+    m_screen->click(QStringLiteral("splitResplit"));
     typeKeys(QStringLiteral("<"));
     QCOMPARE(amountOf(3), QString());
 }
@@ -275,16 +266,16 @@ void SplitReceiptTest::reSplitRestoresTheDivision()
 void SplitReceiptTest::peopleStayWithinTwoAndTen()
 {
     open(100);
-    click(QStringLiteral("splitPeopleMinus"));
+    m_screen->click(QStringLiteral("splitPeopleMinus"));
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("splitPeopleCount"))->text(), QStringLiteral("2"));
     for (int press = 0; press < 12; ++press) {
-        click(QStringLiteral("splitPeoplePlus"));
+        m_screen->click(QStringLiteral("splitPeoplePlus"));
     }
     QCOMPARE(m_screen->find<QLabel>(QStringLiteral("splitPeopleCount"))->text(), QStringLiteral("10"));
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitPerson10")));
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("splitPerson11")));
     QCOMPARE(amountOf(10), QStringLiteral("10.0"));
-    click(QStringLiteral("splitPeopleMinus"));
+    m_screen->click(QStringLiteral("splitPeopleMinus"));
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("splitPerson10")));
     // Every change of the count divides again for everybody.
     QCOMPARE(amountOf(1), QStringLiteral("11.12"));
@@ -294,10 +285,10 @@ void SplitReceiptTest::peopleStayWithinTwoAndTen()
 void SplitReceiptTest::removingTheSelectedPersonLeavesNoSelection()
 {
     open(90);
-    click(QStringLiteral("splitPeoplePlus"));
+    m_screen->click(QStringLiteral("splitPeoplePlus"));
     tapPerson(3);
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitPerson3"))->property("selected").toBool());
-    click(QStringLiteral("splitPeopleMinus"));
+    m_screen->click(QStringLiteral("splitPeopleMinus"));
     typeKeys(QStringLiteral("7"));
     QCOMPARE(amountOf(1), QStringLiteral("45.0"));
     QCOMPARE(amountOf(2), QStringLiteral("45.0"));
@@ -355,7 +346,7 @@ void SplitReceiptTest::mismatchIsRefused()
     tapPerson(2);
     typeKeys(keys);
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("splitConfirm"))->property("ready").toBool());
-    click(QStringLiteral("splitConfirm"));
+    m_screen->click(QStringLiteral("splitConfirm"));
     QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 30s));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("المبالغ المقسمة غير مساوية للفاتورة"));
     QVERIFY(m_received.isEmpty());
@@ -370,7 +361,7 @@ void SplitReceiptTest::moreThanTwoDecimalsCanBeMatched()
     QCOMPARE(amountOf(2), QStringLiteral("10.0"));
     QVERIFY(page->canSend());
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("splitRemaining"))->isHidden());
-    click(QStringLiteral("splitConfirm"));
+    m_screen->click(QStringLiteral("splitConfirm"));
     QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 30s));
 }
 
@@ -400,7 +391,7 @@ void SplitReceiptTest::methodPerPersonAndTableChip()
         !card2->findChild<QAbstractButton *>(QStringLiteral("splitMethod_1"))->property("current").toBool());
     // Choosing a method does not choose the person.
     QVERIFY(!card2->property("selected").toBool());
-    click(QStringLiteral("splitConfirm"));
+    m_screen->click(QStringLiteral("splitConfirm"));
     QVERIFY(TestWait::waitUntil([&] { return m_received.size() == 1; }, 30s));
     const QList<PaymentMethod> sent = m_received.first();
     QCOMPARE(sent.size(), 2);
@@ -418,16 +409,7 @@ void SplitReceiptTest::methodPerPersonAndTableChip()
 
 void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
 {
-    Shift shift;
-    shift.server_id = QStringLiteral("57");
-    shift.uuid = QStringLiteral("shift-57");
-    shift.membership_number = QStringLiteral("M100");
-    shift.status_index = 0;
-    shift.user_id = 5;
-    shift.start_at = QDateTime::currentDateTimeUtc();
-    shift.start_drawer_amount = 0;
-    QVERIFY(TestWait::waitFor(shift.save(), 30s));
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    QVERIFY(m_screen->openShift(0, false));
     logIn(*m_screen);
     load(*m_screen);
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
@@ -450,8 +432,8 @@ void SplitReceiptTest::confirmRecordsOnePaymentPerPerson()
         co_return !error.has_value();
     };
     open(due, record, order);
-    click(QStringLiteral("splitPeoplePlus"));
-    click(QStringLiteral("splitConfirm"));
+    m_screen->click(QStringLiteral("splitPeoplePlus"));
+    m_screen->click(QStringLiteral("splitConfirm"));
     QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("successAlert")).isEmpty(); }, 30s));
     QCOMPARE(alertText(QStringLiteral("successAlert")), QStringLiteral("تم الدفع"));
     // The page and the dialog under it are gone.
@@ -491,7 +473,7 @@ void SplitReceiptTest::refusedPaymentKeepsThePage()
         co_return false;
     };
     open(100, refuse);
-    click(QStringLiteral("splitConfirm"));
+    m_screen->click(QStringLiteral("splitConfirm"));
     QVERIFY(TestWait::waitUntil([&] { return !alertText(QStringLiteral("failAlert")).isEmpty(); }, 30s));
     QCOMPARE(alertText(QStringLiteral("failAlert")), QStringLiteral("فشل الدفع"));
     QCOMPARE(calls, 1);
@@ -499,7 +481,7 @@ void SplitReceiptTest::refusedPaymentKeepsThePage()
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
     QCOMPARE(amountOf(1), QStringLiteral("50.0"));
     // "Return" leaves the payment dialog.
-    click(QStringLiteral("splitReturn"));
+    m_screen->click(QStringLiteral("splitReturn"));
     QVERIFY(
         TestWait::waitUntil([&] { return !m_screen->find<QWidget>(QStringLiteral("splitReceiptScreen")); }));
     QVERIFY(m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
@@ -508,7 +490,7 @@ void SplitReceiptTest::refusedPaymentKeepsThePage()
 void SplitReceiptTest::screenshots()
 {
     open(100);
-    click(QStringLiteral("splitPeoplePlus"));
+    m_screen->click(QStringLiteral("splitPeoplePlus"));
     m_screen->screenshotBothLanguages(QStringLiteral("splitReceipt"), QStringLiteral("equal"));
     tapPerson(2);
     typeKeys(QStringLiteral("20"));
