@@ -5,9 +5,13 @@
 #include "data/models/shift.h"
 #include "data/providers/app_services.h"
 #include "data/providers/app_settings/app_settings_provider.h"
+#include "data/providers/restaurant/operations/controllers/restaurant_order_controller.h"
+#include "data/providers/restaurant/operations/restaurant_operation_provider.h"
+#include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
 #include "logic/named_periods.h"
+#include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
 #include "support/backend_host.h"
 #include "support/fake_backend.h"
@@ -17,6 +21,7 @@
 #include "views/root/my_app.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QDir>
 #include <QMainWindow>
 #include <QPixmap>
@@ -177,6 +182,43 @@ std::optional<qint64> ScreenFixture::openShift(double drawer, bool keepsId)
     return id;
 }
 
+std::shared_ptr<RestaurantOrderController> ScreenFixture::newTakeawayOrder(
+    QList<qint64> products, qint64 quantity, std::optional<qint64> salesChannelId) const
+{
+    using namespace std::chrono_literals;
+    auto &operations = context().read<RestaurantOperationProvider>();
+    const auto &restaurant = context().read<RestaurantProvider>();
+    std::optional<SalesChannel> channel;
+    if (salesChannelId) {
+        for (const auto &candidate : restaurant.salesChannels()) {
+            if (candidate->id == salesChannelId) {
+                channel = *candidate;
+            }
+        }
+    }
+    const auto refused = TestWait::waitFor(
+        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, channel, false), 30s);
+    if (refused) {
+        qWarning() << "order refused" << *refused;
+        return {};
+    }
+    auto order = operations.activeOrder();
+    for (qint64 id : products) {
+        for (const auto &product : restaurant.products()) {
+            if (product->id == id) {
+                const auto error
+                    = TestWait::waitFor(operations.addProductToOrder(std::nullopt, order, product,
+                                            std::nullopt, quantity, std::nullopt, std::nullopt),
+                        30s);
+                if (error) {
+                    qWarning() << "line refused" << *error;
+                }
+            }
+        }
+    }
+    return order;
+}
+
 void ScreenFixture::resize(const QSize &size)
 {
     // The window has no bars: its content is the root view.
@@ -226,6 +268,14 @@ void ScreenFixture::screenshotBothLanguages(const QString &screen, const QString
     setLanguage(Language::english);
     screenshot(screen, state);
     setLanguage(before);
+}
+
+void ScreenFixture::end(std::unique_ptr<ScreenFixture> &screen, std::chrono::milliseconds limit)
+{
+    screen.reset();
+    TestWait::waitFor(TaskScope::joinAll(), limit);
+    NorvaneConnectionRegistry::instance().closeAll();
+    NamedPeriods::reset();
 }
 
 void ScreenFixture::settle()

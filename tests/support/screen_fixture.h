@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -14,6 +15,7 @@
 
 class AppNavigator;
 class BuildContext;
+class RestaurantOrderController;
 class FakeBackend;
 class QWidget;
 class ScopedBackendHost;
@@ -94,6 +96,11 @@ public:
     // its start; keepsId: the active shift carries the row id it was saved
     // under. Returns that id.
     std::optional<qint64> openShift(double drawer = 0, bool keepsId = true);
+    // A takeaway order (in the catalogue's sales channel of that id, if
+    // given) made the active tab, with a line of `quantity` of each product
+    // given; none when the order is refused. A refused line is warned about.
+    std::shared_ptr<RestaurantOrderController> newTakeawayOrder(QList<qint64> products = {},
+        qint64 quantity = 1, std::optional<qint64> salesChannelId = std::nullopt) const;
 
     // Resizes the window's content to exactly `size` (no size limits apply)
     // and lets the layouts settle.
@@ -117,6 +124,11 @@ public:
 
     // Runs pending events (posted deletions, layout requests, queued slots).
     static void settle();
+
+    // Ends a test's fixture: goes, awaits the work it left (within `limit`),
+    // closes the database so that the next test's data folder gets one of
+    // its own, and puts the named periods back.
+    static void end(std::unique_ptr<ScreenFixture> &screen, std::chrono::milliseconds limit);
 
 private:
     QWidget *findWidget(const QString &objectName) const;

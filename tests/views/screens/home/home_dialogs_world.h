@@ -113,28 +113,7 @@ public:
     // A takeaway order made the active tab, with a line of each product given.
     std::shared_ptr<RestaurantOrderController> newOrder(QList<qint64> products = {}) const
     {
-        auto &operations = read<RestaurantOperationProvider>();
-        const auto refused = TestWait::waitFor(
-            operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s);
-        if (refused) {
-            qWarning() << "order refused" << *refused;
-            return {};
-        }
-        auto order = operations.activeOrder();
-        for (qint64 id : products) {
-            for (const auto &product : read<RestaurantProvider>().products()) {
-                if (product->id == id) {
-                    const auto error
-                        = TestWait::waitFor(operations.addProductToOrder(std::nullopt, order, product,
-                                                std::nullopt, 1, std::nullopt, std::nullopt),
-                            10s);
-                    if (error) {
-                        qWarning() << "line refused" << *error;
-                    }
-                }
-            }
-        }
-        return order;
+        return m_screen->newTakeawayOrder(products);
     }
     FakeBackend &backend() const { return m_screen->backend(); }
     template<class T> T &read() const { return m_screen->context().read<T>(); }

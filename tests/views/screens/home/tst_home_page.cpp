@@ -126,10 +126,7 @@ void HomePageTest::init()
 
 void HomePageTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
     selectedCategoryInMenu().setValue(std::nullopt);
 }
 

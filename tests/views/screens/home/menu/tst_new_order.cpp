@@ -76,11 +76,7 @@ void NewOrderTest::init()
 
 void NewOrderTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    // The next test's data folder gets a database of its own.
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
 }
 
 void NewOrderTest::prepare(bool dineIn, bool channels)

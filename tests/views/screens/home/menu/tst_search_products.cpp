@@ -66,10 +66,7 @@ void SearchProductsTest::init()
 
 void SearchProductsTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
 }
 
 void SearchProductsTest::open()

@@ -188,10 +188,7 @@ void SupplementaryAndSizesDialogTest::init()
 
 void SupplementaryAndSizesDialogTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
 }
 
 std::shared_ptr<Product> SupplementaryAndSizesDialogTest::product(qint64 id) const

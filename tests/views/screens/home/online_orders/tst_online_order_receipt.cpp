@@ -140,10 +140,7 @@ void OnlineOrderReceiptTest::init()
 
 void OnlineOrderReceiptTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
     RuntimeSettings::clearLocalValues();
 }
 

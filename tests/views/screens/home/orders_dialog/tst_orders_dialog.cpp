@@ -115,10 +115,7 @@ void OrdersDialogTest::init()
 
 void OrdersDialogTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
 }
 
 void OrdersDialogTest::prepare()

@@ -106,30 +106,14 @@ void LaterDeliveryPaymentTest::cleanup()
         ScreenFixture::settle();
         TestWait::waitFor(TaskScope::joinAll(), 30s);
     }
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 30s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 30s);
     selectedCategoryInMenu().setValue(std::nullopt);
     returnItemsActivated().clear();
 }
 
 LaterDeliveryPaymentTest::Order LaterDeliveryPaymentTest::newOrder()
 {
-    const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 30s);
-    if (refused) {
-        qWarning() << "order refused" << *refused;
-        return {};
-    }
-    Order order = operations().activeOrder();
-    for (const auto &product : m_screen->context().read<RestaurantProvider>().products()) {
-        if (product->id == 13) {
-            TestWait::waitFor(operations().addProductToOrder(
-                                  std::nullopt, order, product, std::nullopt, 1, std::nullopt, std::nullopt),
-                30s);
-        }
-    }
+    Order order = m_screen->newTakeawayOrder({13});
     ScreenFixture::settle();
     return order;
 }

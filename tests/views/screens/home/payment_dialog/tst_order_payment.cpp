@@ -148,10 +148,7 @@ void OrderPaymentTest::cleanup()
     AppNavigationHandler::popAllPagesExceptFirstScreen();
     ScreenFixture::settle();
     TestWait::waitFor(TaskScope::joinAll(), 30s);
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 20s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 20s);
     selectedCategoryInMenu().setValue(std::nullopt);
     returnItemsActivated().clear();
 }
@@ -164,35 +161,7 @@ void OrderPaymentTest::pushHome()
 
 OrderPaymentTest::Order OrderPaymentTest::newOrder(QList<qint64> products, std::optional<qint64> channel)
 {
-    std::optional<SalesChannel> salesChannel;
-    if (channel) {
-        for (const auto &candidate : m_screen->context().read<RestaurantProvider>().salesChannels()) {
-            if (candidate->id == channel) {
-                salesChannel = *candidate;
-            }
-        }
-    }
-    const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, salesChannel, false), 20s);
-    if (refused) {
-        qWarning() << "order refused" << *refused;
-        return {};
-    }
-    Order order = operations().activeOrder();
-    RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
-    for (qint64 id : products) {
-        for (const auto &product : restaurant.products()) {
-            if (product->id == id) {
-                const auto error
-                    = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
-                                            std::nullopt, 1, std::nullopt, std::nullopt),
-                        20s);
-                if (error) {
-                    qWarning() << "line refused" << *error;
-                }
-            }
-        }
-    }
+    Order order = m_screen->newTakeawayOrder(products, 1, channel);
     ScreenFixture::settle();
     return order;
 }

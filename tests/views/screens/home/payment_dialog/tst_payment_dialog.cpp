@@ -125,10 +125,7 @@ void PaymentDialogTest::init()
 
 void PaymentDialogTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 20s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 20s);
 }
 
 PaymentDialog *PaymentDialogTest::open(

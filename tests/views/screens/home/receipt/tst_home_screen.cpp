@@ -124,10 +124,7 @@ void HomeScreenTest::init()
 
 void HomeScreenTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
     selectedCategoryInMenu().setValue(std::nullopt);
 }
 
@@ -141,27 +138,7 @@ HomeScreen *HomeScreenTest::pushHome()
 
 HomeScreenTest::Order HomeScreenTest::newOrder(QList<qint64> products)
 {
-    const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s);
-    if (refused) {
-        qWarning() << "order refused" << *refused;
-        return {};
-    }
-    Order order = operations().activeOrder();
-    RestaurantProvider &restaurant = m_screen->context().read<RestaurantProvider>();
-    for (qint64 id : products) {
-        for (const auto &product : restaurant.products()) {
-            if (product->id == id) {
-                const auto error
-                    = TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product,
-                                            std::nullopt, 1, std::nullopt, std::nullopt),
-                        10s);
-                if (error) {
-                    qWarning() << "line refused" << *error;
-                }
-            }
-        }
-    }
+    Order order = m_screen->newTakeawayOrder(products);
     ScreenFixture::settle();
     return order;
 }

@@ -106,10 +106,7 @@ void TablesDialogTest::init()
 
 void TablesDialogTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 10s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 10s);
 }
 
 void TablesDialogTest::prepare()

@@ -94,10 +94,7 @@ void SplitReceiptTest::init()
 
 void SplitReceiptTest::cleanup()
 {
-    m_screen.reset();
-    TestWait::waitFor(TaskScope::joinAll(), 30s);
-    NorvaneConnectionRegistry::instance().closeAll();
-    NamedPeriods::reset();
+    ScreenFixture::end(m_screen, 30s);
 }
 
 SplitReceiptScreen *SplitReceiptTest::open(
