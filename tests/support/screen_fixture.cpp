@@ -10,6 +10,7 @@
 #include "data/providers/restaurant/restaurant_provider.h"
 #include "data/providers/shift/shift_provider.h"
 #include "data/providers/storage/preferences_file_store.h"
+#include "data/providers/time/time_provider.h"
 #include "logic/named_periods.h"
 #include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
@@ -180,6 +181,25 @@ std::optional<qint64> ScreenFixture::openShift(double drawer, bool keepsId)
     }
     context().read<ShiftProvider>().setActiveShiftForTest(shift);
     return id;
+}
+
+void ScreenFixture::useUnsavedShift()
+{
+    Shift shift;
+    shift.id = 1;
+    shift.uuid = QStringLiteral("shift-1");
+    shift.user_id = 5;
+    shift.start_at = TimeProvider::currentUTCMoment();
+    context().read<ShiftProvider>().setActiveShiftForTest(shift);
+}
+
+QWidget *ScreenFixture::pushBasePage(const QString &objectName)
+{
+    auto *page = new QWidget;
+    page->setObjectName(objectName);
+    AppNavigationHandler::pushPage(page);
+    settle();
+    return page;
 }
 
 std::shared_ptr<RestaurantOrderController> ScreenFixture::newTakeawayOrder(

@@ -96,11 +96,19 @@ public:
     // its start; keepsId: the active shift carries the row id it was saved
     // under. Returns that id.
     std::optional<qint64> openShift(double drawer = 0, bool keepsId = true);
+    // An open shift of the cashier (user 5, id 1) made the shift service's
+    // active one without a row in the database, for screens that only ask
+    // whether a shift is open.
+    void useUnsavedShift();
     // A takeaway order (in the catalogue's sales channel of that id, if
     // given) made the active tab, with a line of `quantity` of each product
     // given; none when the order is refused. A refused line is warned about.
     std::shared_ptr<RestaurantOrderController> newTakeawayOrder(QList<qint64> products = {},
         qint64 quantity = 1, std::optional<qint64> salesChannelId = std::nullopt) const;
+
+    // Pushes a plain page of that name, as the page the screen under test
+    // opens over in the program, and lets it settle.
+    QWidget *pushBasePage(const QString &objectName);
 
     // Resizes the window's content to exactly `size` (no size limits apply)
     // and lets the layouts settle.

@@ -88,10 +88,7 @@ public:
         TestWait::waitFor(restaurant.loadPaymentMethods(), 10s);
         backend.clear();
         // The page the dialogs open over, as the home screen is in the program.
-        auto *base = new QWidget;
-        base->setObjectName(QStringLiteral("basePage"));
-        AppNavigationHandler::pushPage(base);
-        ScreenFixture::settle();
+        m_screen->pushBasePage(QStringLiteral("basePage"));
     }
 
     ~World()
@@ -102,10 +99,7 @@ public:
         TestWait::waitFor(TaskScope::of(&read<RestaurantSyncProvider>()).join(), 10s);
         TestWait::waitFor(TaskScope::of(&read<RestaurantPrintingProvider>()).join(), 10s);
         TestWait::waitFor(TaskScope::of(&read<InsuranceProvider>()).join(), 10s);
-        m_screen.reset();
-        TestWait::waitFor(TaskScope::joinAll(), 10s);
-        NorvaneConnectionRegistry::instance().closeAll();
-        NamedPeriods::reset();
+        ScreenFixture::end(m_screen, 10s);
     }
 
     ScreenFixture &screen() const { return *m_screen; }

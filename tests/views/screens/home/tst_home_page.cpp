@@ -180,8 +180,7 @@ void HomePageTest::scannedCodes()
     QFETCH(bool, added);
     QFETCH(QString, alert);
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-    QVERIFY(!TestWait::waitFor(
-        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s));
+    QVERIFY(m_screen->newTakeawayOrder());
     TestClock clock;
     HomeScreen *home = pushHome();
     for (const QString &key : keys) {
@@ -212,9 +211,7 @@ void HomePageTest::scannedCodes()
 
 void HomePageTest::scanEndsOnlyAfterTheSilence()
 {
-    auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-    QVERIFY(!TestWait::waitFor(
-        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s));
+    QVERIFY(m_screen->newTakeawayOrder());
     TestClock clock;
     HomeScreen *home = pushHome();
     // Keys 700 ms apart stay one code.
@@ -246,8 +243,7 @@ void HomePageTest::scanEndsOnlyAfterTheSilence()
 void HomePageTest::nothingCollectedUnderADialog()
 {
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-    QVERIFY(!TestWait::waitFor(
-        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s));
+    QVERIFY(m_screen->newTakeawayOrder());
     TestClock clock;
     HomeScreen *home = pushHome();
     startDetached(pushPlainDialog(), QStringLiteral("a dialog"));
@@ -268,8 +264,7 @@ void HomePageTest::nothingCollectedUnderADialog()
 void HomePageTest::refusedScanShowsNoSuccess()
 {
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
-    QVERIFY(!TestWait::waitFor(
-        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s));
+    QVERIFY(m_screen->newTakeawayOrder());
     TestClock clock;
     HomeScreen *home = pushHome();
     for (const char *key : {"9", "9", "9"}) {

@@ -80,10 +80,7 @@ void UpdateProgressDialogTest::init()
         = std::make_unique<RecordingLauncher>(m_screen->dataFolder().filePath(QStringLiteral("Downloads")));
     RecordingLauncher *launcher = m_launcher.get();
     m_screen->registry().add<WindowsAutoUpgraderProvider>([launcher] { return launcher->makeProvider(); });
-    auto *home = new QWidget;
-    home->setObjectName(QStringLiteral("home"));
-    AppNavigationHandler::pushPage(home);
-    ScreenFixture::settle();
+    m_screen->pushBasePage(QStringLiteral("home"));
 }
 
 void UpdateProgressDialogTest::cleanup()

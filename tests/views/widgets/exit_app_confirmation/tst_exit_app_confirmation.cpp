@@ -49,10 +49,7 @@ private:
 void ExitAppConfirmationTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>();
-    auto *home = new QWidget;
-    home->setObjectName(QStringLiteral("home"));
-    AppNavigationHandler::pushPage(home);
-    ScreenFixture::settle();
+    m_screen->pushBasePage(QStringLiteral("home"));
 }
 
 void ExitAppConfirmationTest::cleanup()

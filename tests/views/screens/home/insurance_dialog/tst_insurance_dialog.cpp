@@ -67,13 +67,7 @@ private:
 
 InsuranceDialogTest::Order InsuranceDialogTest::newOrder()
 {
-    auto &operations = m_world->read<RestaurantOperationProvider>();
-    const auto refused = TestWait::waitFor(
-        operations.createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 10s);
-    if (refused) {
-        qWarning() << "order refused" << *refused;
-    }
-    return operations.activeOrder();
+    return m_world->newOrder();
 }
 
 AddInsuranceDialog *InsuranceDialogTest::open(Order order)

@@ -52,20 +52,8 @@ public:
         screen->backend().setReply("GET", "/api/v1/checkServerConnection",
             FakeReply::json(Json {{"time", "2026-01-01T08:00:00.000000Z"}}));
         MenuTestCatalogue::logIn(*screen);
-        Shift row;
-        row.server_id = QStringLiteral("57");
-        row.uuid = QStringLiteral("shift-57");
-        row.membership_number = QStringLiteral("M100");
-        row.status_index = 0;
-        row.user_id = 5;
-        row.start_at = QDateTime::currentDateTimeUtc();
         // Enough cash in the drawer for any refund of the tests.
-        row.start_drawer_amount = 1000;
-        const auto id = TestWait::waitFor(row.save(), 10s);
-        if (id) {
-            row.id = *id;
-        }
-        shifts().setActiveShiftForTest(row);
+        screen->openShift(1000);
         MenuTestCatalogue::load(*screen, false, settings);
         screen->backend().setReply("GET", "/api/v1/payments", FakeReply::json(Json::parse(R"([
             {"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
@@ -85,10 +73,7 @@ public:
         } catch (const TestWait::TimeLimitExceeded &) {
             qWarning("work of the test was still running");
         }
-        screen.reset();
-        TestWait::waitFor(TaskScope::joinAll(), 10s);
-        NorvaneConnectionRegistry::instance().closeAll();
-        NamedPeriods::reset();
+        ScreenFixture::end(screen, 10s);
         selectedCategoryInMenu().setValue(std::nullopt);
         returnItemsActivated().clear();
     }

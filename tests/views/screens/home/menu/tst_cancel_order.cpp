@@ -109,21 +109,9 @@ CancelOrderTest::Order CancelOrderTest::prepared(const QString &kind)
         return order;
     }
     if (kind == QStringLiteral("deliveryApp")) {
-        const auto refused
-            = TestWait::waitFor(w().operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway,
-                                    *w().restaurant().salesChannels().first(), false),
-                10s);
-        if (refused) {
-            qWarning() << *refused;
+        order = w().screen->newTakeawayOrder({10}, 1, w().restaurant().salesChannels().first()->id);
+        if (!order) {
             return {};
-        }
-        order = w().operations().activeOrder();
-        for (const auto &product : w().restaurant().products()) {
-            if (product->id == 10) {
-                TestWait::waitFor(w().operations().addProductToOrder(std::nullopt, order, product,
-                                      std::nullopt, 1, std::nullopt, std::nullopt),
-                    10s);
-            }
         }
     } else {
         order = w().newOrder(OrderDiningType::takeAway, {13, 13});

@@ -89,12 +89,7 @@ void NewOrderTest::prepare(bool dineIn, bool channels)
             {"id": 8, "ar_name": null, "en_name": null, "logo": ""}])")));
         QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadSalesChannels(), 10s));
     }
-    Shift shift;
-    shift.id = 1;
-    shift.uuid = QStringLiteral("shift-1");
-    shift.user_id = 5;
-    shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    m_screen->useUnsavedShift();
 }
 
 HomeMenu *NewOrderTest::pushMenu()

@@ -178,10 +178,7 @@ void OnlineOrderAlertTest::answeredOrdersEndTheAlerts()
 void OnlineOrderAlertTest::openOnlineOrdersReturnsHome()
 {
     w().pushMenu();
-    auto *elsewhere = new QWidget;
-    elsewhere->setObjectName(QStringLiteral("settingsScreen"));
-    AppNavigationHandler::pushPage(elsewhere);
-    ScreenFixture::settle();
+    w().screen->pushBasePage(QStringLiteral("settingsScreen"));
     receive(Json::array({order(1, "sent"), order(2, "sent")}));
     // The badge listens while the menu is shown; bring the alert on the menu.
     AppNavigationHandler::popPage();

@@ -54,12 +54,7 @@ void SearchProductsTest::init()
     NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
     logIn(*m_screen);
     load(*m_screen, false, settings(Json {{"activate_dinein", false}}));
-    Shift shift;
-    shift.id = 1;
-    shift.uuid = QStringLiteral("shift-1");
-    shift.user_id = 5;
-    shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    m_screen->useUnsavedShift();
     AppNavigationHandler::pushPage(new HomeMenu);
     ScreenFixture::settle();
 }

@@ -174,16 +174,8 @@ void SupplementaryAndSizesDialogTest::init()
     QVERIFY(!TestWait::waitFor(restaurant.loadSupplementaryCategories(), 10s));
     QVERIFY(!TestWait::waitFor(restaurant.loadSupplementaryOptions(), 10s));
     QCOMPARE(restaurant.supplementaryOptions().size(), 8);
-    Shift shift;
-    shift.id = 1;
-    shift.uuid = QStringLiteral("shift-1");
-    shift.user_id = 5;
-    shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
-    auto *base = new QWidget;
-    base->setObjectName(QStringLiteral("basePage"));
-    AppNavigationHandler::pushPage(base);
-    ScreenFixture::settle();
+    m_screen->useUnsavedShift();
+    m_screen->pushBasePage(QStringLiteral("basePage"));
 }
 
 void SupplementaryAndSizesDialogTest::cleanup()

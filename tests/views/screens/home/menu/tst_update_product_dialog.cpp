@@ -67,10 +67,7 @@ void UpdateProductDialogTest::init()
     m_screen->backend().setReply(
         "POST", "/api/v1/updateProductPrice", FakeReply::json(Json {{"message", "ok"}}));
     // A page under the dialog, as the menu is.
-    auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("menuPage"));
-    AppNavigationHandler::pushPage(page);
-    ScreenFixture::settle();
+    m_screen->pushBasePage(QStringLiteral("menuPage"));
 }
 
 void UpdateProductDialogTest::cleanup()

@@ -162,12 +162,7 @@ void OnlineOrderReceiptTest::prepare(bool withShift)
         restaurant.appendToListForTest<Table>(table);
     }
     if (withShift) {
-        Shift shift;
-        shift.id = 1;
-        shift.uuid = QStringLiteral("shift-1");
-        shift.user_id = 5;
-        shift.start_at = TimeProvider::currentUTCMoment();
-        m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+        m_screen->useUnsavedShift();
     }
     auto *home = new QWidget;
     home->setObjectName(QStringLiteral("homePage"));
@@ -344,7 +339,8 @@ void OnlineOrderReceiptTest::rejectClearsThePanel()
         == (Json {{"order_id", "900"}}));
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     QVERIFY(TestWait::waitUntil([&] { return !operations.activeOnlineOrder(); }, 5s));
-    QVERIFY(TestWait::waitUntil([&] { return !m_screen->isShown(QStringLiteral("onlineOrderReceipt")); }, 5s));
+    QVERIFY(
+        TestWait::waitUntil([&] { return !m_screen->isShown(QStringLiteral("onlineOrderReceipt")); }, 5s));
     // The flow ends with the reload of the online orders.
     QVERIFY(m_screen->waitForTop(QStringLiteral("homePage"), 5s));
     TestWait::waitFor(TaskScope::joinAll(), 10s);
@@ -391,8 +387,8 @@ std::shared_ptr<RestaurantOrderController> OnlineOrderReceiptTest::paidAtCashier
     prepare();
     // Enough cash in the drawer: the refund asks no question.
     auto &shifts = m_screen->context().read<ShiftProvider>();
-    std::optional<Shift> shift = shifts.activeShift();
-    shift->start_drawer_amount = 1000;
+    Shift shift = shifts.activeShift().value();
+    shift.start_drawer_amount = 1000;
     shifts.setActiveShiftForTest(shift);
     m_screen->backend().setReply("GET", "/api/v1/payments",
         FakeReply::json(Json::parse(R"([{"id": 1, "type": 1, "ar_name": "كاش", "en_name": "Cash"},
@@ -412,8 +408,9 @@ std::shared_ptr<RestaurantOrderController> OnlineOrderReceiptTest::paidAtCashier
     auto &online = m_screen->context().read<RestaurantOnlineOrdersOperationProvider>();
     auto &operations = m_screen->context().read<RestaurantOperationProvider>();
     [&] {
-        QCOMPARE(TestWait::waitFor(
-                     operations.createOrderFormOnlineOrder(*online.onlineOrders().first(), std::nullopt), 10s),
+        QCOMPARE(
+            TestWait::waitFor(
+                operations.createOrderFormOnlineOrder(*online.onlineOrders().first(), std::nullopt), 10s),
             std::optional<QString>());
     }();
     auto local = online.onlineOrders().first()->localOrder();
@@ -448,7 +445,8 @@ void OnlineOrderReceiptTest::refundInCash(double amount)
         m_screen->find<QLabel>(QStringLiteral("paymentDialogTitle"))->text(), QStringLiteral("إرجاع طلب"));
     m_screen->clickWhenShown(QStringLiteral("paymentMethodTile_1"));
     for (const QChar key : NumberText::fromDouble(amount)) {
-        m_screen->clickWhenShown(key == QLatin1Char('.') ? QStringLiteral("numberKey_dot") : QStringLiteral("numberKey_") + key);
+        m_screen->clickWhenShown(
+            key == QLatin1Char('.') ? QStringLiteral("numberKey_dot") : QStringLiteral("numberKey_") + key);
     }
     m_screen->backend().clear();
     m_screen->clickWhenShown(QStringLiteral("paymentPayButton"));

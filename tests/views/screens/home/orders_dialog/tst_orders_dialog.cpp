@@ -136,16 +136,8 @@ void OrdersDialogTest::prepare()
         {std::make_shared<DeliveryWorker>(DeliveryWorker::fromJson(Json {{"id", 41}, {"name", "Khalid"}})),
             std::make_shared<DeliveryWorker>(DeliveryWorker::fromJson(Json {{"id", 42}, {"name", "Omar"}}))});
     restaurant.notifyListeners();
-    Shift shift;
-    shift.id = 1;
-    shift.uuid = QStringLiteral("shift-1");
-    shift.user_id = 5;
-    shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
-    auto *home = new QWidget;
-    home->setObjectName(QStringLiteral("homePage"));
-    AppNavigationHandler::pushPage(home);
-    ScreenFixture::settle();
+    m_screen->useUnsavedShift();
+    m_screen->pushBasePage(QStringLiteral("homePage"));
 }
 
 std::shared_ptr<RestaurantOrderController> OrdersDialogTest::add(const LocalOrder &order)

@@ -3,7 +3,11 @@
 #include "../menu/menu_test_catalogue.h"
 
 #include "data/models/shift.h"
+#include "data/providers/restaurant/operations/controllers/return_items_activation.h"
 #include "data/providers/shift/shift_provider.h"
+#include "views/screens/home/menu/home_menu_view_style_notifier.h"
+
+#include <chrono>
 
 // The payment tests' restaurant: cash, a card, a mada card, a terminal
 // method and a bank transfer (listed and paid like a card).
@@ -32,6 +36,21 @@ inline void loadPaymentMethods(ScreenFixture &screen, const Json &methods = paym
 inline void openShift(ScreenFixture &screen, double drawer = 0)
 {
     QVERIFY(screen.openShift(drawer));
+}
+
+// The cashier's station the payment screens open on: the shift opened with
+// 200 riyals in the drawer, the cashier logged in, the catalogue loaded with
+// `restaurantSettings` and the payment methods listed.
+inline void prepareCashier(ScreenFixture &screen, const Json &restaurantSettings)
+{
+    usePushChannelOnLoopback(screen);
+    NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), std::chrono::seconds(600));
+    homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
+    returnItemsActivated().clear();
+    openShift(screen, 200);
+    logIn(screen);
+    load(screen, false, restaurantSettings);
+    loadPaymentMethods(screen);
 }
 
 } // namespace PaymentTestCatalogue

@@ -172,15 +172,8 @@ void CardPaymentTest::initTestCase()
 void CardPaymentTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
-    usePushChannelOnLoopback(*m_screen);
-    NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
+    prepareCashier(*m_screen, settings(Json {{"activate_kitchen_receipt", false}}));
     NamedPeriods::setOverride(QStringLiteral("toast.displayTime"), 600s);
-    homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
-    returnItemsActivated().clear();
-    openShift(*m_screen, 200);
-    logIn(*m_screen);
-    load(*m_screen, false, settings(Json {{"activate_kitchen_receipt", false}}));
-    loadPaymentMethods(*m_screen);
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
     m_screen->backend().setReply(
         "POST", "/api/v1/getQRCodeString", FakeReply::json(Json {{"qr_code_string", "QR-SECOND-STAGE"}}));
@@ -224,20 +217,7 @@ void CardPaymentTest::cleanup()
 
 CardPaymentTest::Order CardPaymentTest::newOrder(qint64 productId, int quantity)
 {
-    const auto refused = TestWait::waitFor(
-        operations().createNewOrderAndMakeItActive(OrderDiningType::takeAway, std::nullopt, false), 30s);
-    if (refused) {
-        qWarning() << "order refused" << *refused;
-        return {};
-    }
-    Order order = operations().activeOrder();
-    for (const auto &product : m_screen->context().read<RestaurantProvider>().products()) {
-        if (product->id == productId) {
-            TestWait::waitFor(operations().addProductToOrder(std::nullopt, order, product, std::nullopt,
-                                  quantity, std::nullopt, std::nullopt),
-                30s);
-        }
-    }
+    Order order = m_screen->newTakeawayOrder({productId}, quantity);
     ScreenFixture::settle();
     return order;
 }

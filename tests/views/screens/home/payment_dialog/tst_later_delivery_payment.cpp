@@ -81,14 +81,7 @@ private:
 void LaterDeliveryPaymentTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
-    usePushChannelOnLoopback(*m_screen);
-    NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
-    homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
-    returnItemsActivated().clear();
-    openShift(*m_screen, 200);
-    logIn(*m_screen);
-    load(*m_screen, false, settings(Json {{"activate_kitchen_receipt", false}}));
-    loadPaymentMethods(*m_screen);
+    prepareCashier(*m_screen, settings(Json {{"activate_kitchen_receipt", false}}));
     m_screen->backend().setReply("GET", "/api/v1/deliveryWorkers", FakeReply::json(deliveryWorkers()));
     QVERIFY(!TestWait::waitFor(m_screen->context().read<RestaurantProvider>().loadDeliveryWorkers(), 30s));
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));

@@ -128,14 +128,7 @@ void OrderPaymentTest::initTestCase()
 void OrderPaymentTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
-    usePushChannelOnLoopback(*m_screen);
-    NamedPeriods::setOverride(QStringLiteral("alerts.displayTime"), 600s);
-    homeMenuViewStyleNotifier().setValue(HomeMenuViewStyle::categoryList);
-    returnItemsActivated().clear();
-    openShift(*m_screen, 200);
-    logIn(*m_screen);
-    load(*m_screen, false, settings(Json {{"is_phase_two_compliance", true}}));
-    loadPaymentMethods(*m_screen);
+    prepareCashier(*m_screen, settings(Json {{"is_phase_two_compliance", true}}));
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
     m_screen->backend().setReply(
         "POST", "/api/v1/getQRCodeString", FakeReply::json(Json {{"qr_code_string", "QR-SECOND-STAGE"}}));

@@ -113,17 +113,9 @@ void TablesDialogTest::prepare()
 {
     logIn(*m_screen);
     load(*m_screen, false, settings(Json {{"activate_dinein", true}}));
-    Shift shift;
-    shift.id = 1;
-    shift.uuid = QStringLiteral("shift-1");
-    shift.user_id = 5;
-    shift.start_at = TimeProvider::currentUTCMoment();
-    m_screen->context().read<ShiftProvider>().setActiveShiftForTest(shift);
+    m_screen->useUnsavedShift();
     // The page the map opens over, as the home screen is in the program.
-    auto *home = new QWidget;
-    home->setObjectName(QStringLiteral("homePage"));
-    AppNavigationHandler::pushPage(home);
-    ScreenFixture::settle();
+    m_screen->pushBasePage(QStringLiteral("homePage"));
 }
 
 // A section with `tables` tables numbered 1.. and ids from firstTableId on.

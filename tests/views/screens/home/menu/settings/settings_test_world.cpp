@@ -30,10 +30,7 @@ SettingsTestWorld::SettingsTestWorld()
     session.user = user;
     service<AuthorizationProvider>().setAuthForTest(session);
     // The screen opens over another page, as over the home screen.
-    auto *below = new QWidget;
-    below->setObjectName(QStringLiteral("pageBelowSettings"));
-    AppNavigationHandler::pushPage(below);
-    ScreenFixture::settle();
+    m_screen->pushBasePage(QStringLiteral("pageBelowSettings"));
 }
 
 SettingsTestWorld::~SettingsTestWorld()
