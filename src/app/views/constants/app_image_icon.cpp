@@ -4,6 +4,7 @@
 #include "views/constants/app_text_style.h"
 #include "views/constants/asset_load_report.h"
 
+#include <QCache>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -81,6 +82,60 @@ bool AppImageIcon::isShipped() const
     return QFile::exists(resourcePath());
 }
 
+namespace {
+// The picture drawn at one size in device pixels (tinted when a colour is
+// given), transparent around it.
+QImage renderLayer(const Loaded &loaded, const QSize &pixels, std::optional<QColor> color)
+{
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole(QPointF(0, 0), QSizeF(pixels));
+    if (loaded.vector) {
+        loaded.vector->render(&p, whole);
+    } else {
+        p.drawImage(whole, loaded.raster);
+    }
+    if (color) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(whole, *color);
+    }
+    return layer;
+}
+
+// Screens repaint the same icons at the same sizes again and again (every
+// frame of an animation nearby): rendering a vector image or scaling a large
+// picture each time costs more than the rest of a repaint. Kept by size and
+// tint, within a bound.
+const QImage &cachedLayer(const AppImageIcon &icon, const Loaded &loaded, const QSize &pixels,
+    std::optional<QColor> color, qreal ratio)
+{
+    static QCache<QString, QImage> layers(48 * 1024 * 1024);
+    static QImage lastResort;
+    const QString key = QStringLiteral("%1|%2x%3@%4|%5")
+                            .arg(icon.link)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio)
+                            .arg(color ? QString::number(quint64(color->rgba64()), 16) : QString());
+    if (QImage *found = layers.object(key)) {
+        return *found;
+    }
+    auto *layer = new QImage(renderLayer(loaded, pixels, color));
+    layer->setDevicePixelRatio(ratio);
+    const qsizetype cost = std::max<qsizetype>(1, layer->sizeInBytes());
+    if (!layers.insert(key, layer, cost)) {
+        // Larger than the whole cache: drawn, not kept.
+        lastResort = renderLayer(loaded, pixels, color);
+        lastResort.setDevicePixelRatio(ratio);
+        return lastResort;
+    }
+    return *layers.object(key);
+}
+} // namespace
+
 void AppImageIcon::paint(
     QPainter &painter, const QRectF &box, std::optional<QColor> color, Qt::AspectRatioMode fit) const
 {
@@ -90,38 +145,21 @@ void AppImageIcon::paint(
         return;
     }
     const QRectF target = fitted(natural(loaded), box, fit);
-    if (!color) {
-        if (loaded.vector) {
-            loaded.vector->render(&painter, target);
-        } else {
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(target, loaded.raster);
-            painter.restore();
-        }
-        return;
-    }
-    // A tint colours what is drawn and leaves the rest transparent: draw
-    // into a layer of its own, then fill it source-in.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     const QSize pixels = (target.size() * ratio).toSize().expandedTo(QSize(1, 1));
-    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF whole(QPointF(0, 0), QSizeF(pixels));
-        if (loaded.vector) {
-            loaded.vector->render(&p, whole);
-        } else {
-            p.drawImage(whole, loaded.raster);
+    if (painter.transform().type() > QTransform::TxTranslate) {
+        // Scaled or turned: drawn through the painter's own transform.
+        if (!color && loaded.vector) {
+            loaded.vector->render(&painter, target);
+            return;
         }
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(whole, *color);
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, color ? renderLayer(loaded, pixels, color) : loaded.raster);
+        painter.restore();
+        return;
     }
-    layer.setDevicePixelRatio(ratio);
-    painter.drawImage(target.topLeft(), layer);
+    painter.drawImage(target.topLeft(), cachedLayer(*this, loaded, pixels, color, ratio));
 }
 
 QPixmap AppImageIcon::pixmap(const QSize &size, std::optional<QColor> color, Qt::AspectRatioMode fit) const

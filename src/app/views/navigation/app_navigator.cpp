@@ -25,6 +25,56 @@ bool holds(const QWidget *frame, const QWidget *widget)
     return widget && (widget == frame || frame->isAncestorOf(widget));
 }
 
+// A dialog that paints every pixel of its rectangle hides what lies under
+// it completely.
+bool coversItsRect(const QWidget *dialog)
+{
+    if (!dialog || dialog->isHidden() || dialog->graphicsEffect() || !dialog->mask().isEmpty()) {
+        return false;
+    }
+    return dialog->testAttribute(Qt::WA_OpaquePaintEvent)
+        || (dialog->autoFillBackground() && dialog->palette().brush(dialog->backgroundRole()).isOpaque());
+}
+
+// The dialog a route frame shows on its barrier, or none.
+QWidget *dialogOf(QWidget *frame);
+
+// The routes below an opaque dialog are left unpainted under it: the dim
+// barrier is translucent, so without this every repaint inside the dialog
+// (a keystroke, a focus animation) would repaint the screens beneath too.
+// The navigator's frames are its child widgets, bottom first.
+void maskUnderOpaqueDialogs(QWidget *navigator)
+{
+    if (!navigator) {
+        return;
+    }
+    QList<QWidget *> frames;
+    for (QObject *child : navigator->children()) {
+        auto *frame = qobject_cast<QWidget *>(child);
+        if (frame && !frame->isHidden()) {
+            frames.append(frame);
+        }
+    }
+    for (qsizetype below = 0; below < frames.size(); ++below) {
+        QWidget *frame = frames[below];
+        QRegion shown(frame->rect());
+        for (qsizetype above = below + 1; above < frames.size(); ++above) {
+            QWidget *dialog = dialogOf(frames[above]);
+            if (coversItsRect(dialog)) {
+                const QPoint at = dialog->mapTo(navigator, QPoint(0, 0)) - frame->pos();
+                shown -= QRect(at, dialog->size());
+            }
+        }
+        if (shown == QRegion(frame->rect()) || shown.isEmpty()) {
+            if (!frame->mask().isEmpty()) {
+                frame->clearMask();
+            }
+        } else if (frame->mask() != shown) {
+            frame->setMask(shown);
+        }
+    }
+}
+
 // The dimmed area behind a dialog. The dialog sits centred on it at its own
 // size; a press on the barrier outside the dialog asks to dismiss it.
 class DialogBarrier final : public QWidget
@@ -51,6 +101,10 @@ protected:
         painter.fillRect(rect(), m_color);
     }
 
+public:
+    QWidget *dialog() const { return m_dialog; }
+
+protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         event->accept();
@@ -87,6 +141,7 @@ private:
             // setGeometry marks the dialog as explicitly sized; keep following
             // its size hint when it never sized itself.
             m_dialog->setAttribute(Qt::WA_Resized, sized);
+            maskUnderOpaqueDialogs(parentWidget());
         }
     }
 
@@ -95,6 +150,12 @@ private:
     bool m_dismissible;
     std::function<void()> m_onOutsidePress;
 };
+
+QWidget *dialogOf(QWidget *frame)
+{
+    auto *barrier = dynamic_cast<DialogBarrier *>(frame);
+    return barrier ? barrier->dialog() : nullptr;
+}
 } // namespace
 
 struct AppNavigator::Route
@@ -211,6 +272,7 @@ QFuture<AppNavigator::Result> AppNavigator::add(QWidget *page, RouteKind kind, b
     if (kind != RouteKind::dialog) {
         fadeIn(frame);
     }
+    maskUnderOpaqueDialogs(this);
 
     // The keyboard belongs to the new top: nothing below keeps the focus.
     if (QWidget *focused = QApplication::focusWidget(); holds(this, focused) && !holds(frame, focused)) {
@@ -295,6 +357,7 @@ void AppNavigator::take(size_t index, Result result, bool animate)
             frame->deleteLater();
         }
     }
+    maskUnderOpaqueDialogs(this);
     if (QWidget *top = topPage(); top && QApplication::focusWidget() == nullptr) {
         top->setFocus(Qt::OtherFocusReason);
     }
@@ -313,6 +376,7 @@ void AppNavigator::onPageDestroyed(QObject *page)
                 route->frame->hide();
                 route->frame->deleteLater();
             }
+            maskUnderOpaqueDialogs(this);
             if (wasTop && topPage()) {
                 emit m_observer->uncovered(topPage());
             }

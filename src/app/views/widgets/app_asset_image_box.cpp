@@ -1,5 +1,6 @@
 #include "views/widgets/app_asset_image_box.h"
 
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -39,15 +40,24 @@ void AppAssetImageBox::setColor(std::optional<QColor> color)
 
 QSizeF AppAssetImageBox::naturalSize() const
 {
-    if (!m_icon.isShipped()) {
-        return QSizeF();
+    // Asked on every layout pass (an alert relays itself each animation
+    // frame): read each shipped picture's size once.
+    static QHash<QString, QSizeF> known;
+    if (const auto found = known.constFind(m_icon.link); found != known.constEnd()) {
+        return *found;
     }
-    if (m_icon.isSvgImage()) {
-        QSvgRenderer renderer(m_icon.resourcePath());
-        return renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+    QSizeF size;
+    if (m_icon.isShipped()) {
+        if (m_icon.isSvgImage()) {
+            QSvgRenderer renderer(m_icon.resourcePath());
+            size = renderer.isValid() ? QSizeF(renderer.defaultSize()) : QSizeF();
+        } else {
+            const QSize read = QImageReader(m_icon.resourcePath()).size();
+            size = read.isValid() ? QSizeF(read) : QSizeF();
+        }
     }
-    const QSize size = QImageReader(m_icon.resourcePath()).size();
-    return size.isValid() ? QSizeF(size) : QSizeF();
+    known.insert(m_icon.link, size);
+    return size;
 }
 
 bool AppAssetImageBox::isLoaded() const

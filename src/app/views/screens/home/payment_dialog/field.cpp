@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 using namespace std::chrono_literals;
 
 namespace PaymentDialogParts {
@@ -43,12 +45,24 @@ public:
         , m_field(field)
     {
         setFixedHeight(DesignUnits::hi(cellHeight));
+        // It paints its corners in the dialog's colour itself, so that a
+        // frame of the focus animation repaints this cell alone.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    // The border alone, where the focus animation changes something.
+    void updateBorder()
+    {
+        // Deep enough for the rounded corners' curve.
+        const int inner = int(std::ceil(DesignUnits::r(2) * 2 + DesignUnits::r(cellRadius) * 0.3)) + 2;
+        update(QRegion(rect()) - QRegion(rect().adjusted(inner, inner, -inner, -inner)));
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
         painter.setRenderHint(QPainter::Antialiasing);
         const double width = DesignUnits::r(2);
         const QRectF box = QRectF(rect()).adjusted(width, width, -width, -width);
@@ -129,7 +143,7 @@ Field::Field(Options options, QWidget *parent)
     m_pulse->setLoopCount(-1);
     connect(m_pulse, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_borderStrength = value.toDouble();
-        m_cell->update();
+        m_cell->updateBorder();
     });
     setText(m_options.text);
     setFocused(m_options.isFocused);

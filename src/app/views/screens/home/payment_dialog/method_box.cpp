@@ -38,6 +38,16 @@ MethodBox::MethodBox(bool isSelected, std::optional<QString> label, std::functio
     });
 }
 
+void MethodBox::setSelected(bool selected)
+{
+    if (selected == m_isSelected) {
+        return;
+    }
+    m_isSelected = selected;
+    setProperty("selected", selected);
+    update();
+}
+
 QSize MethodBox::sizeHint() const
 {
     return QSize(DesignUnits::wi(tileWidth), DesignUnits::hi(tileHeight));

@@ -21,6 +21,7 @@ public:
         std::optional<AppImageIcon> icon, QWidget *parent = nullptr);
 
     bool isSelected() const { return m_isSelected; }
+    void setSelected(bool selected);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -81,6 +81,30 @@ bool isCash(const PaymentMethod &method)
     return method.type == 1;
 }
 
+// The first method of the list that the rule accepts; none without one.
+template<typename Rule>
+std::shared_ptr<PaymentMethod> firstMethod(const QList<std::shared_ptr<PaymentMethod>> &methods, Rule rule)
+{
+    const auto found = std::find_if(methods.cbegin(), methods.cend(),
+        [&rule](const std::shared_ptr<PaymentMethod> &method) { return method && rule(*method); });
+    return found == methods.cend() ? nullptr : *found;
+}
+
+std::shared_ptr<PaymentMethod> firstCash(const QList<std::shared_ptr<PaymentMethod>> &methods)
+{
+    return firstMethod(methods, isCash);
+}
+
+std::shared_ptr<PaymentMethod> firstNotCash(const QList<std::shared_ptr<PaymentMethod>> &methods)
+{
+    return firstMethod(methods, [](const PaymentMethod &method) { return !isCash(method); });
+}
+
+std::shared_ptr<PaymentMethod> firstOfType(const QList<std::shared_ptr<PaymentMethod>> &methods, int type)
+{
+    return firstMethod(methods, [type](const PaymentMethod &method) { return method.type == type; });
+}
+
 std::shared_ptr<PaymentMethod> clearedCopy(const PaymentMethod &method)
 {
     auto copy = std::make_shared<PaymentMethod>(method);
@@ -223,8 +247,10 @@ PaymentDialog::PaymentDialog(QWidget *parent)
 
     applySizes();
     connect(&DesignUnits::instance(), &DesignUnits::changed, this, [this] {
-        // The amount box stays: what was typed must survive a resize.
+        // The amount box stays: what was typed must survive a resize. The
+        // tiles are made again at their new size.
         applySizes();
+        sectionsSignature_.clear();
         redraw();
     });
 }
@@ -436,15 +462,8 @@ bool PaymentDialog::canSend() const
         const qint64 typed = halalas(selectedMethod_->inputtedAmount.value_or(0));
         return isCash(*selectedMethod_) ? typed >= dueHalalas : typed == dueHalalas;
     }
-    std::shared_ptr<PaymentMethod> cash;
-    std::shared_ptr<PaymentMethod> card;
-    for (const auto &method : *selectedMultipleMethods_) {
-        if (method->type == 1 && !cash) {
-            cash = method;
-        } else if (method->type == 2 && !card) {
-            card = method;
-        }
-    }
+    const std::shared_ptr<PaymentMethod> cash = firstOfType(*selectedMultipleMethods_, 1);
+    const std::shared_ptr<PaymentMethod> card = firstOfType(*selectedMultipleMethods_, 2);
     const double given = cash ? cash->inputtedAmount.value_or(0) : 0;
     const double change = cash ? cash->remainingAmount.value_or(0) : 0;
     const double charged = card ? card->inputtedAmount.value_or(0) : 0;
@@ -506,71 +525,60 @@ void PaymentDialog::selectionChanged()
     redraw();
 }
 
-void PaymentDialog::changeSelectedMethod(const PaymentMethod &method)
+void PaymentDialog::replaceSelection(const std::function<void()> &choose)
 {
     if (isBlocking_) {
         return;
     }
     _resetMethodSelected();
-    selectedMethod_ = clearedCopy(method);
-    if (!isCash(*selectedMethod_)) {
-        selectedMethod_->inputtedAmount = amount_;
-        selectedMethod_->remainingAmount = 0;
+    if (choose) {
+        choose();
     }
     selectionChanged();
+}
+
+void PaymentDialog::changeSelectedMethod(const PaymentMethod &method)
+{
+    replaceSelection([this, &method] {
+        selectedMethod_ = clearedCopy(method);
+        if (!isCash(*selectedMethod_)) {
+            selectedMethod_->inputtedAmount = amount_;
+            selectedMethod_->remainingAmount = 0;
+        }
+    });
 }
 
 void PaymentDialog::changeSelectedTerminal(const TavrixDevice &device)
 {
-    if (isBlocking_) {
-        return;
-    }
-    _resetMethodSelected();
-    selectedTerminal_ = device;
-    selectionChanged();
+    replaceSelection([this, &device] { selectedTerminal_ = device; });
 }
 
 void PaymentDialog::onSelectMultipleMethods()
 {
-    if (isBlocking_ || selectedMultipleMethods_) {
+    if (selectedMultipleMethods_) {
         return;
     }
-    _resetMethodSelected();
-    QList<std::shared_ptr<PaymentMethod>> pair;
-    for (const PaymentMethod &method : availableMethods_) {
-        if (method.type == 1) {
-            pair.append(clearedCopy(method));
-            break;
+    replaceSelection([this] {
+        QList<std::shared_ptr<PaymentMethod>> pair;
+        for (const int type : {1, 2}) {
+            const auto found = std::find_if(availableMethods_.cbegin(), availableMethods_.cend(),
+                [type](const PaymentMethod &method) { return method.type == type; });
+            if (found != availableMethods_.cend()) {
+                pair.append(clearedCopy(*found));
+            }
         }
-    }
-    for (const PaymentMethod &method : availableMethods_) {
-        if (method.type == 2) {
-            pair.append(clearedCopy(method));
-            break;
-        }
-    }
-    selectedMultipleMethods_ = pair;
-    selectionChanged();
+        selectedMultipleMethods_ = pair;
+    });
 }
 
 void PaymentDialog::onSelectLaterPayment()
 {
-    if (isBlocking_) {
-        return;
-    }
-    _resetMethodSelected();
-    isLaterSelected_ = true;
-    selectionChanged();
+    replaceSelection([this] { isLaterSelected_ = true; });
 }
 
 void PaymentDialog::onSelectDeliveryPayment()
 {
-    if (isBlocking_) {
-        return;
-    }
-    _resetMethodSelected();
-    isDeliverySelected_ = true;
-    selectionChanged();
+    replaceSelection([this] { isDeliverySelected_ = true; });
 }
 
 void PaymentDialog::onSelectSplitReceipt()
@@ -579,8 +587,8 @@ void PaymentDialog::onSelectSplitReceipt()
         return;
     }
     openSplitPaymentDialog(onMultipleMethods_, orderController_, amount_);
-    _resetMethodSelected();
-    selectionChanged();
+    // The split page pays; nothing stays selected here.
+    replaceSelection(nullptr);
 }
 
 void PaymentDialog::onCloseButton()
@@ -682,6 +690,56 @@ bool isZeroAmount(double amount)
     return halalas(amount) == 0;
 }
 
+// What an approved card becomes: the opener's callback with the charged
+// method (and the cash part, when the card pays the rest of a split).
+std::function<QCoro::Task<bool>()> recordWith(
+    PaymentDialog::OnSinglePayMethod callback, std::shared_ptr<PaymentMethod> method)
+{
+    return [callback, method]() -> QCoro::Task<bool> {
+        if (!callback) {
+            co_return false;
+        }
+        QCoro::Task<bool> answer = callback(*method);
+        co_return co_await std::move(answer);
+    };
+}
+
+std::function<QCoro::Task<bool>()> recordWith(
+    PaymentDialog::OnMultipleMethods callback, PaymentMethod cashPart, std::shared_ptr<PaymentMethod> method)
+{
+    return [callback, cashPart, method]() -> QCoro::Task<bool> {
+        if (!callback) {
+            co_return false;
+        }
+        QCoro::Task<bool> answer = callback(QList<PaymentMethod> {cashPart, *method});
+        co_return co_await std::move(answer);
+    };
+}
+
+// The terminal service's method charging the given amount (its per-use
+// fields as a card's).
+std::shared_ptr<PaymentMethod> chargedMethod(const PaymentMethod &nearPay, std::optional<double> amount)
+{
+    auto method = std::make_shared<PaymentMethod>(nearPay);
+    method->inputtedAmount = amount;
+    method->remainingAmount = 0;
+    return method;
+}
+
+// Awaits the terminal's answer (a request the caller started, blocking the
+// dialog), lifts the block and settles the charge.
+QCoro::Task<> chargeThroughNearPay(QPointer<PaymentDialog> dialog, QCoro::Task<bool> payment,
+    std::shared_ptr<PaymentMethod> method, std::function<QCoro::Task<bool>()> record)
+{
+    const bool charged = co_await std::move(payment);
+    if (dialog) {
+        dialog->changeBlockingState(false);
+    }
+    QCoro::Task<> done = afterNearPayCharge(
+        dialog, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
+    co_await std::move(done);
+}
+
 } // namespace
 
 QCoro::Task<> PaymentDialog::onPayUsingNearPayThisDeviceOrClientDevice(bool onClient)
@@ -697,24 +755,12 @@ QCoro::Task<> PaymentDialog::onPayUsingNearPayThisDeviceOrClientDevice(bool onCl
         co_return;
     }
     blockForNearPay();
-    QPointer<PaymentDialog> self(this);
     const std::shared_ptr<PaymentMethod> method = selectedMethod_;
-    const OnSinglePayMethod callback = onNearPayPaid_;
+    std::function<QCoro::Task<bool>()> record = recordWith(onNearPayPaid_, method);
     QCoro::Task<bool> payment = onPayWithNearPay(operationUuid_, method, onClient, amount_);
-    const bool charged = co_await std::move(payment);
-    if (self) {
-        self->changeBlockingState(false);
-    }
-    std::function<QCoro::Task<bool>()> record = [callback, method]() -> QCoro::Task<bool> {
-        if (!callback) {
-            co_return false;
-        }
-        QCoro::Task<bool> answer = callback(*method);
-        co_return co_await std::move(answer);
-    };
-    QCoro::Task<> done = afterNearPayCharge(
-        self, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
-    co_await std::move(done);
+    QCoro::Task<> charge
+        = chargeThroughNearPay(QPointer<PaymentDialog>(this), std::move(payment), method, std::move(record));
+    co_await std::move(charge);
 }
 
 QCoro::Task<> PaymentDialog::onPayOnPaymentTerminal(TavrixDevice terminal)
@@ -727,27 +773,13 @@ QCoro::Task<> PaymentDialog::onPayOnPaymentTerminal(TavrixDevice terminal)
         co_return;
     }
     blockForNearPay();
-    QPointer<PaymentDialog> self(this);
-    auto method = std::make_shared<PaymentMethod>(*nearPayMethod_);
-    method->inputtedAmount = amount_;
-    method->remainingAmount = 0;
-    const OnSinglePayMethod callback = onNearPayPaid_;
+    const std::shared_ptr<PaymentMethod> method = chargedMethod(*nearPayMethod_, amount_);
+    std::function<QCoro::Task<bool>()> record = recordWith(onNearPayPaid_, method);
     QCoro::Task<bool> payment
         = onPayWithNearPayOnPaymentTerminal(operationUuid_, method, std::move(terminal), amount_);
-    const bool charged = co_await std::move(payment);
-    if (self) {
-        self->changeBlockingState(false);
-    }
-    std::function<QCoro::Task<bool>()> record = [callback, method]() -> QCoro::Task<bool> {
-        if (!callback) {
-            co_return false;
-        }
-        QCoro::Task<bool> answer = callback(*method);
-        co_return co_await std::move(answer);
-    };
-    QCoro::Task<> done = afterNearPayCharge(
-        self, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
-    co_await std::move(done);
+    QCoro::Task<> charge
+        = chargeThroughNearPay(QPointer<PaymentDialog>(this), std::move(payment), method, std::move(record));
+    co_await std::move(charge);
 }
 
 QCoro::Task<> PaymentDialog::onPayForMultipleMethodsWithNearPay(bool onClient)
@@ -756,68 +788,49 @@ QCoro::Task<> PaymentDialog::onPayForMultipleMethodsWithNearPay(bool onClient)
         co_return;
     }
     AppNavigationHandler::closeKeyboard();
-    std::shared_ptr<PaymentMethod> cash;
-    std::shared_ptr<PaymentMethod> card;
-    for (const auto &method : *selectedMultipleMethods_) {
-        if (isCash(*method)) {
-            if (!cash) {
-                cash = method;
-            }
-        } else if (!card) {
-            card = method;
-        }
-    }
+    const std::shared_ptr<PaymentMethod> cash = firstCash(*selectedMultipleMethods_);
+    const std::shared_ptr<PaymentMethod> card = firstNotCash(*selectedMultipleMethods_);
     if (!cash || !card || refusedWhileCardOutstanding()) {
         co_return;
     }
     blockForNearPay();
-    QPointer<PaymentDialog> self(this);
-    auto method = std::make_shared<PaymentMethod>(*nearPayMethod_);
-    method->inputtedAmount = card->inputtedAmount;
-    method->remainingAmount = 0;
-    const PaymentMethod cashPart = *cash;
-    const OnMultipleMethods callback = onMultipleMethods_;
+    const std::shared_ptr<PaymentMethod> method = chargedMethod(*nearPayMethod_, card->inputtedAmount);
+    std::function<QCoro::Task<bool>()> record = recordWith(onMultipleMethods_, *cash, method);
     QCoro::Task<bool> payment
         = onPayWithNearPay(operationUuid_, method, onClient, card->inputtedAmount.value_or(0));
-    const bool charged = co_await std::move(payment);
-    if (self) {
-        self->changeBlockingState(false);
-    }
-    std::function<QCoro::Task<bool>()> record = [callback, method, cashPart]() -> QCoro::Task<bool> {
-        if (!callback) {
-            co_return false;
-        }
-        QCoro::Task<bool> answer = callback(QList<PaymentMethod> {cashPart, *method});
-        co_return co_await std::move(answer);
-    };
-    QCoro::Task<> done = afterNearPayCharge(
-        self, charged, std::move(record), method->nearPayTransactionUuid.value_or(QString()));
-    co_await std::move(done);
+    QCoro::Task<> charge
+        = chargeThroughNearPay(QPointer<PaymentDialog>(this), std::move(payment), method, std::move(record));
+    co_await std::move(charge);
 }
 
-bool PaymentDialog::isLaterOffered() const
+namespace {
+
+// "Later" and "Delivery" are offered for a takeaway order whose payment is
+// not postponed yet and whose setting (none counts as on) allows it.
+bool postponingOffered(const PaymentDialog &dialog, bool RestaurantSettings::*allowed)
 {
-    if (!orderController_ || !AppNavigationHandler::hasBuildContext()) {
+    const std::shared_ptr<RestaurantOrderController> order = dialog.orderUsed();
+    if (!order || !AppNavigationHandler::hasBuildContext()) {
         return false;
     }
     const auto &settings
         = AppNavigationHandler::getBuildContext().read<RestaurantProvider>().restaurantSettings();
-    const RestaurantOrder &order = orderController_->restaurantOrder();
-    return (!settings || settings->activate_takeout_late_payment) && isTakeoutOrder()
-        && !order.will_be_paid_later.value_or(false) && !order.is_delivery_order.value_or(false);
+    const RestaurantOrder &row = order->restaurantOrder();
+    return (!settings || (*settings).*allowed) && dialog.isTakeoutOrder()
+        && !row.will_be_paid_later.value_or(false) && !row.is_delivery_order.value_or(false);
+}
+
+} // namespace
+
+bool PaymentDialog::isLaterOffered() const
+{
+    return postponingOffered(*this, &RestaurantSettings::activate_takeout_late_payment);
 }
 
 bool PaymentDialog::isDeliveryOffered() const
 {
-    if (!orderController_ || !AppNavigationHandler::hasBuildContext()) {
-        return false;
-    }
-    const RestaurantProvider &restaurant = AppNavigationHandler::getBuildContext().read<RestaurantProvider>();
-    const auto &settings = restaurant.restaurantSettings();
-    const RestaurantOrder &order = orderController_->restaurantOrder();
-    return (!settings || settings->activate_takeout_delivery) && isTakeoutOrder()
-        && !order.will_be_paid_later.value_or(false) && !order.is_delivery_order.value_or(false)
-        && !restaurant.deliveryWorkers().isEmpty();
+    return postponingOffered(*this, &RestaurantSettings::activate_takeout_delivery)
+        && !AppNavigationHandler::getBuildContext().read<RestaurantProvider>().deliveryWorkers().isEmpty();
 }
 
 QCoro::Task<> PaymentDialog::onPay()
@@ -835,12 +848,7 @@ QCoro::Task<> PaymentDialog::onPay()
         if (selectedMethod_ && isCash(*selectedMethod_)) {
             cash = selectedMethod_;
         } else if (selectedMultipleMethods_) {
-            for (const auto &method : *selectedMultipleMethods_) {
-                if (isCash(*method)) {
-                    cash = method;
-                    break;
-                }
-            }
+            cash = firstCash(*selectedMultipleMethods_);
         }
         if (cash && cashInDrawer_) {
             const double out = cash->inputtedAmount.value_or(0) - cash->remainingAmount.value_or(0);
@@ -923,8 +931,150 @@ void PaymentDialog::redraw()
     rebuildPayArea();
 }
 
+namespace {
+
+// One tile of the method sections as the state describes it.
+struct TileSpec
+{
+    QString name;
+    QString label;
+    std::optional<AppImageIcon> icon;
+    bool selected = false;
+    std::function<void()> onPressed;
+    std::optional<qint64> methodType;
+};
+
+struct SectionSpec
+{
+    QString title;
+    QList<TileSpec> tiles;
+};
+
+// What the tiles show apart from their selection: while it stays the same,
+// a new selection only restyles the tiles it concerns.
+QString signatureOf(const QList<SectionSpec> &sections)
+{
+    QStringList parts;
+    for (const SectionSpec &section : sections) {
+        parts << QStringLiteral("#") + section.title;
+        for (const TileSpec &tile : section.tiles) {
+            parts << tile.name << tile.label << (tile.icon ? tile.icon->link : QString())
+                  << QString::number(tile.methodType.value_or(-1));
+        }
+    }
+    return parts.join(QChar(0x1F));
+}
+
+} // namespace
+
 void PaymentDialog::rebuildSections()
 {
+    // The taps find the current objects by their key when they happen, so
+    // that tiles kept across redraws never act on an outdated copy.
+    const auto methodById = [this](std::optional<qint64> id) -> std::optional<PaymentMethod> {
+        for (const PaymentMethod &method : availableMethods_) {
+            if (method.id == id) {
+                return method;
+            }
+        }
+        return std::nullopt;
+    };
+    QList<SectionSpec> sections;
+
+    SectionSpec methods {tx(Texts::Payment::paymentMethods), {}};
+    bool hasCash = false;
+    bool hasCard = false;
+    for (const PaymentMethod &method : availableMethods_) {
+        hasCash = hasCash || method.type == 1;
+        hasCard = hasCard || method.type == 2;
+        const std::optional<qint64> id = method.id;
+        methods.tiles.append({QStringLiteral("paymentMethodTile_%1").arg(id.value_or(0)), methodLabel(method),
+            methodIcon(method), selectedMethod_ && selectedMethod_->id == id,
+            [this, id, methodById] {
+                if (const auto current = methodById(id)) {
+                    changeSelectedMethod(*current);
+                }
+            },
+            method.type.value_or(0)});
+    }
+    sections.append(methods);
+
+    const bool nearPayHere = isNearPayAvailableOnThisDeviceOrClientDevice();
+    if (nearPayHere || isTherePaymentTerminalsAvailable()) {
+        SectionSpec nearPay {tx(Texts::Payment::nearPay), {}};
+        if (nearPayHere) {
+            nearPay.tiles.append({QStringLiteral("paymentNearPayTile"), methodLabel(*nearPayMethod_),
+                AppImages::paymentWifi(), selectedMethod_ && selectedMethod_->type == 4,
+                [this] {
+                    if (nearPayMethod_) {
+                        changeSelectedMethod(*nearPayMethod_);
+                    }
+                },
+                std::nullopt});
+        }
+        if (isTherePaymentTerminalsAvailable()) {
+            for (const TavrixDevice &terminal : paymentTerminals_) {
+                const QString uid = terminal.appUniqueId;
+                nearPay.tiles.append({QStringLiteral("paymentTerminalTile_%1").arg(uid),
+                    terminal.cashierName.value_or(QString()), AppImages::paymentWifi(),
+                    selectedTerminal_ && selectedTerminal_->appUniqueId == uid,
+                    [this, uid] {
+                        for (const TavrixDevice &current : paymentTerminals_) {
+                            if (current.appUniqueId == uid) {
+                                changeSelectedTerminal(current);
+                                return;
+                            }
+                        }
+                    },
+                    std::nullopt});
+            }
+        }
+        sections.append(nearPay);
+    }
+
+    const bool laterOffered = isLaterOffered();
+    const bool deliveryOffered = isDeliveryOffered();
+    if (laterOffered || deliveryOffered) {
+        SectionSpec later {tx(Texts::Payment::laterAndDelivery), {}};
+        if (laterOffered) {
+            later.tiles.append(
+                {QStringLiteral("paymentLaterTile"), tx(Texts::Payment::later), AppIcons::paymentLater(),
+                    isLaterSelected_, [this] { onSelectLaterPayment(); }, std::nullopt});
+        }
+        if (deliveryOffered) {
+            later.tiles.append({QStringLiteral("paymentDeliveryTile"), tx(Texts::Payment::delivery),
+                AppIcons::paymentDelivery(), isDeliverySelected_, [this] { onSelectDeliveryPayment(); },
+                std::nullopt});
+        }
+        sections.append(later);
+    }
+
+    SectionSpec split {tx(Texts::Payment::split), {}};
+    if (hasCash && hasCard) {
+        split.tiles.append({QStringLiteral("paymentSplitCashCardTile"), tx(Texts::Payment::splitCashCard),
+            AppIcons::paymentMix(), selectedMultipleMethods_.has_value(),
+            [this] { onSelectMultipleMethods(); }, std::nullopt});
+    }
+    if (isPaymentForAnOrder()) {
+        split.tiles.append(
+            {QStringLiteral("paymentSplitMultipleTile"), tx(Texts::Payment::splitMultipleMethods),
+                AppImages::paymentSplitMulti(), false, [this] { onSelectSplitReceipt(); }, std::nullopt});
+    }
+    sections.append(split);
+
+    const QString signature = signatureOf(sections);
+    if (sections_ && signature == sectionsSignature_) {
+        for (const SectionSpec &section : sections) {
+            for (const TileSpec &tile : section.tiles) {
+                if (auto *box = sections_->findChild<MethodBox *>(tile.name)) {
+                    box->setSelected(tile.selected);
+                }
+            }
+        }
+        return;
+    }
+    sectionsSignature_ = signature;
+
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("paymentSections"));
     content->setAutoFillBackground(false);
@@ -932,95 +1082,21 @@ void PaymentDialog::rebuildSections()
     const int pad = DesignUnits::wi(16);
     column->setContentsMargins(pad, DesignUnits::hi(20), pad, DesignUnits::hi(20));
     column->setSpacing(DesignUnits::hi(8));
-    const auto tileGrid = [content, column] {
+    for (const SectionSpec &section : sections) {
+        column->addWidget(sectionHeader(section.title, content));
         auto *grid = new QGridLayout;
         grid->setHorizontalSpacing(DesignUnits::wi(10));
         grid->setVerticalSpacing(DesignUnits::hi(10));
         column->addLayout(grid);
-        return grid;
-    };
-    const auto place = [](QGridLayout *grid, QWidget *tile) {
-        const int index = grid->count();
-        grid->addWidget(tile, index / 2, index % 2, Qt::AlignTop | Qt::AlignLeading);
-    };
-
-    column->addWidget(sectionHeader(tx(Texts::Payment::paymentMethods), content));
-    QGridLayout *methods = tileGrid();
-    bool hasCash = false;
-    bool hasCard = false;
-    for (const PaymentMethod &method : availableMethods_) {
-        hasCash = hasCash || method.type == 1;
-        hasCard = hasCard || method.type == 2;
-        const bool selected = selectedMethod_ && selectedMethod_->id == method.id;
-        auto *tile = new MethodBox(
-            selected, methodLabel(method), [this, method] { changeSelectedMethod(method); },
-            methodIcon(method), content);
-        tile->setObjectName(QStringLiteral("paymentMethodTile_%1").arg(method.id.value_or(0)));
-        tile->setProperty("methodType", QVariant::fromValue(method.type.value_or(0)));
-        place(methods, tile);
-    }
-
-    if (isNearPayAvailableOnThisDeviceOrClientDevice() || isTherePaymentTerminalsAvailable()) {
-        column->addWidget(sectionHeader(tx(Texts::Payment::nearPay), content));
-        QGridLayout *nearPay = tileGrid();
-        if (isNearPayAvailableOnThisDeviceOrClientDevice()) {
-            const PaymentMethod method = *nearPayMethod_;
-            auto *tile = new MethodBox(
-                selectedMethod_ && selectedMethod_->type == 4, methodLabel(method),
-                [this, method] { changeSelectedMethod(method); }, AppImages::paymentWifi(), content);
-            tile->setObjectName(QStringLiteral("paymentNearPayTile"));
-            place(nearPay, tile);
-        }
-        if (isTherePaymentTerminalsAvailable()) {
-            for (const TavrixDevice &terminal : paymentTerminals_) {
-                const bool selected
-                    = selectedTerminal_ && selectedTerminal_->appUniqueId == terminal.appUniqueId;
-                auto *tile = new MethodBox(
-                    selected, terminal.cashierName.value_or(QString()),
-                    [this, terminal] { changeSelectedTerminal(terminal); }, AppImages::paymentWifi(),
-                    content);
-                tile->setObjectName(QStringLiteral("paymentTerminalTile_%1").arg(terminal.appUniqueId));
-                place(nearPay, tile);
+        for (const TileSpec &tile : section.tiles) {
+            auto *box = new MethodBox(tile.selected, tile.label, tile.onPressed, tile.icon, content);
+            box->setObjectName(tile.name);
+            if (tile.methodType) {
+                box->setProperty("methodType", QVariant::fromValue(*tile.methodType));
             }
+            const int index = grid->count();
+            grid->addWidget(box, index / 2, index % 2, Qt::AlignTop | Qt::AlignLeading);
         }
-    }
-
-    const bool laterOffered = isLaterOffered();
-    const bool deliveryOffered = isDeliveryOffered();
-    if (laterOffered || deliveryOffered) {
-        column->addWidget(sectionHeader(tx(Texts::Payment::laterAndDelivery), content));
-        QGridLayout *later = tileGrid();
-        if (laterOffered) {
-            auto *tile = new MethodBox(
-                isLaterSelected_, tx(Texts::Payment::later), [this] { onSelectLaterPayment(); },
-                AppIcons::paymentLater(), content);
-            tile->setObjectName(QStringLiteral("paymentLaterTile"));
-            place(later, tile);
-        }
-        if (deliveryOffered) {
-            auto *tile = new MethodBox(
-                isDeliverySelected_, tx(Texts::Payment::delivery), [this] { onSelectDeliveryPayment(); },
-                AppIcons::paymentDelivery(), content);
-            tile->setObjectName(QStringLiteral("paymentDeliveryTile"));
-            place(later, tile);
-        }
-    }
-
-    column->addWidget(sectionHeader(tx(Texts::Payment::split), content));
-    QGridLayout *split = tileGrid();
-    if (hasCash && hasCard) {
-        auto *tile = new MethodBox(
-            selectedMultipleMethods_.has_value(), tx(Texts::Payment::splitCashCard),
-            [this] { onSelectMultipleMethods(); }, AppIcons::paymentMix(), content);
-        tile->setObjectName(QStringLiteral("paymentSplitCashCardTile"));
-        place(split, tile);
-    }
-    if (isPaymentForAnOrder()) {
-        auto *tile = new MethodBox(
-            false, tx(Texts::Payment::splitMultipleMethods), [this] { onSelectSplitReceipt(); },
-            AppImages::paymentSplitMulti(), content);
-        tile->setObjectName(QStringLiteral("paymentSplitMultipleTile"));
-        place(split, tile);
     }
     column->addStretch(1);
 

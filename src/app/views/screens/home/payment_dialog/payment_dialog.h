@@ -180,6 +180,9 @@ private:
     void computeDependencies();
     void checkSettledByCustomerDisplay();
     void _resetMethodSelected();
+    // Clears the selection and makes the one `choose` sets; refused while a
+    // card payment runs.
+    void replaceSelection(const std::function<void()> &choose);
     void selectionChanged();
     void redraw();
     void rebuildSections();
@@ -229,6 +232,8 @@ private:
     int selectionGeneration_ = 0;
     int shownGeneration_ = -1;
     std::function<void()> enterAction_;
+    // What the method tiles show, selection aside; see rebuildSections.
+    QString sectionsSignature_;
     QPointer<QWidget> barrier_;
 
     QWidget *leftColumn_ = nullptr;
