@@ -1,9 +1,9 @@
 #include "views/widgets/toast/alert_box.h"
 
 #include "views/constants/app_text_style.h"
+#include "views/constants/cached_drop_shadow_effect.h"
 #include "views/constants/design_units.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -35,7 +35,7 @@ AlertBox::AlertBox(
     m_row->addWidget(m_label, 0, Qt::AlignVCenter);
     m_row->addStretch(1);
 
-    auto *shadow = new QGraphicsDropShadowEffect(this);
+    auto *shadow = new CachedDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 26));
     setGraphicsEffect(shadow);
 

@@ -18,6 +18,7 @@
 #include "views/constants/app_icons.h"
 #include "views/constants/app_images.h"
 #include "views/constants/app_text_style.h"
+#include "views/constants/cached_drop_shadow_effect.h"
 #include "views/constants/design_units.h"
 #include "views/screens/home/menu/home_mene_button.h"
 #include "views/screens/home/menu/home_menu_logic.h"
@@ -35,7 +36,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -382,7 +382,7 @@ QWidget *HomeMenu::buildHeader()
     QPalette palette = m_header->palette();
     palette.setColor(QPalette::Window, Qt::white);
     m_header->setPalette(palette);
-    auto *shadow = new QGraphicsDropShadowEffect(m_header);
+    auto *shadow = new CachedDropShadowEffect(m_header);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 1);
     shadow->setColor(QColor(0, 0, 0, 25));

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QGraphicsDropShadowEffect>
+#include <QImage>
+
+// A drop shadow that blurs its widget's outline once and draws that shadow
+// again while the widget looks the same: the plain effect blurs anew on
+// every repaint of anything it covers, the costliest part of repainting a
+// screen with one. Drawn exactly as the plain effect draws.
+class CachedDropShadowEffect : public QGraphicsDropShadowEffect
+{
+    Q_OBJECT
+
+public:
+    explicit CachedDropShadowEffect(QObject *parent = nullptr);
+
+protected:
+    void draw(QPainter *painter) override;
+    void sourceChanged(ChangeFlags flags) override;
+
+private:
+    QImage m_shadow;
+    qint64 m_sourceKey = 0;
+    QPointF m_offset;
+    qreal m_radius = -1;
+    QColor m_color;
+};
