@@ -15,6 +15,8 @@
 #include "views/constants/app_text_style.h"
 #include "views/constants/app_theme.h"
 #include "views/constants/asset_load_report.h"
+#include "views/constants/cached_drop_shadow_effect.h"
+#include "views/constants/icon_layer_cache.h"
 #include "views/constants/design_units.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -140,6 +142,31 @@ protected:
     }
 };
 } // namespace
+
+// A box whose drawn part shrinks by an inset, for following its shadow.
+class ShadowedBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    void setInset(int inset)
+    {
+        m_inset = inset;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0x37, 0x38, 0x73));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(m_inset, 0, -m_inset, 0), 8, 8);
+    }
+
+private:
+    int m_inset = 0;
+};
 
 class TestTheme : public QObject
 {
@@ -294,6 +321,94 @@ private slots:
         QCOMPARE(effect->color(), QColor(0, 0, 0, 128));
         QCOMPARE(effect->offset(), QPointF(2, 3));
         QCOMPARE(effect->blurRadius(), 6.0);
+    }
+
+    void aCachedShadowDrawsAsThePlainOne()
+    {
+        // Two hosts alike but for the kind of shadow on their box.
+        const auto host = [](QGraphicsDropShadowEffect *shadow, ShadowedBox *&box) {
+            auto *parent = new QWidget;
+            parent->setAutoFillBackground(true);
+            QPalette white = parent->palette();
+            white.setColor(QPalette::Window, Qt::white);
+            parent->setPalette(white);
+            parent->resize(220, 160);
+            box = new ShadowedBox(parent);
+            box->setGeometry(40, 40, 120, 70);
+            shadow->setColor(QColor(0, 0, 0, 90));
+            shadow->setOffset(3, 5);
+            shadow->setBlurRadius(14);
+            box->setGraphicsEffect(shadow);
+            // Shown, so that a repaint request reaches the effect.
+            parent->show();
+            return std::unique_ptr<QWidget>(parent);
+        };
+        ShadowedBox *plainBox = nullptr;
+        ShadowedBox *cachedBox = nullptr;
+        const auto plain = host(new QGraphicsDropShadowEffect, plainBox);
+        const auto cached = host(new CachedDropShadowEffect, cachedBox);
+        const QImage first = cached->grab().toImage();
+        QCOMPARE(first, plain->grab().toImage());
+        QCOMPARE(cached->grab().toImage(), first);
+        // A new look of the box: the shadow follows it.
+        plainBox->setInset(20);
+        cachedBox->setInset(20);
+        const QImage second = cached->grab().toImage();
+        QVERIFY(second != first);
+        QCOMPARE(second, plain->grab().toImage());
+    }
+
+    void iconsAreDrawnForEachSizeAndTint()
+    {
+        const QImage small = AppIcons::plus().pixmap(QSize(24, 24)).toImage();
+        const QImage large = AppIcons::plus().pixmap(QSize(48, 48)).toImage();
+        QVERIFY(opaquePixels(large) > 2 * opaquePixels(small));
+        QCOMPARE(AppIcons::plus().pixmap(QSize(48, 48)).toImage(), large);
+        const QImage red = AppIcons::plus().pixmap(QSize(48, 48), QColor(Qt::red)).toImage();
+        QVERIFY(red != large);
+        QVERIFY(hasRed(red));
+        // A picture drawn through a turned painter is drawn, not taken from
+        // the upright ones.
+        QImage turned(48, 48, QImage::Format_ARGB32_Premultiplied);
+        turned.fill(Qt::transparent);
+        {
+            QPainter painter(&turned);
+            painter.translate(24, 24);
+            painter.rotate(90);
+            AppIcons::plus().paint(painter, QRectF(-24, -24, 48, 48));
+        }
+        QVERIFY(opaquePixels(turned) > 20);
+        // Another tint is drawn in its own colour.
+        const QImage blue = AppIcons::plus().pixmap(QSize(48, 48), QColor(Qt::blue)).toImage();
+        QVERIFY(!hasRed(blue));
+        QCOMPARE(opaquePixels(blue), opaquePixels(red));
+        QCOMPARE(AppIcons::plus().pixmap(QSize(48, 48), QColor(Qt::red)).toImage(), red);
+        // On a screen of twice the pixel density the same box gets twice the pixels.
+        QPixmap dense(QSize(96, 96));
+        dense.setDevicePixelRatio(2);
+        dense.fill(Qt::transparent);
+        {
+            QPainter painter(&dense);
+            AppIcons::plus().paint(painter, QRectF(0, 0, 48, 48));
+        }
+        QVERIFY(opaquePixels(dense.toImage()) > 3 * opaquePixels(large));
+    }
+
+    void iconLayersStayWithinTheirBound()
+    {
+        // Large pictures at many sizes: what is kept never passes the bound,
+        // and each is drawn in full all the same.
+        for (int side = 300; side <= 1000; side += 50) {
+            const QImage drawn = AppIcons::plus().pixmap(QSize(side, side)).toImage();
+            QVERIFY(opaquePixels(drawn) > side);
+            QVERIFY(IconLayerCache::keptBytes() > 0);
+            QVERIFY(IconLayerCache::keptBytes() <= IconLayerCache::maxBytes);
+        }
+        // One too large to share the bound is drawn, not kept.
+        const qsizetype kept = IconLayerCache::keptBytes();
+        const QImage huge = AppIcons::plus().pixmap(QSize(2000, 2000)).toImage();
+        QVERIFY(opaquePixels(huge) > 2000);
+        QCOMPARE(IconLayerCache::keptBytes(), kept);
     }
 
     void theThemeSheet()

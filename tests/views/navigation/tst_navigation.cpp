@@ -2,6 +2,7 @@
 #include "logic/named_periods.h"
 #include "support/screen_fixture.h"
 #include "support/wait_for.h"
+#include "views/constants/app_colors.h"
 #include "views/navigation/app_navigator.h"
 #include "views/navigation/app_route_observer.h"
 #include "views/widgets/process_and_wait/process_and_wait.h"
@@ -56,6 +57,22 @@ QWidget *makeDialog(const QString &name)
     layout->addWidget(new QLabel(QStringLiteral("Dialog"), dialog));
     return dialog;
 }
+
+// A page that counts its repaints.
+class CountingPage : public QWidget
+{
+public:
+    explicit CountingPage(const QString &name) { setObjectName(name); }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++paints;
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::yellow);
+    }
+};
 
 struct AwaitedResult
 {
@@ -290,6 +307,130 @@ private slots:
         QCOMPARE(picture.pixelColor(100, 300), QColor(Qt::green));
         QCOMPARE(picture.pixelColor(900, 300), QColor(Qt::blue));
         m_screen->screenshot("navigation", "page-over-page");
+    }
+
+    void aPageUnderAnOpaqueDialogIsNotRepaintedFromInsideIt()
+    {
+        auto *home = new CountingPage("home");
+        AppNavigationHandler::pushPage(home);
+        QWidget *dialog = makeDialog("opaque");
+        Awaiter closed(AppNavigationHandler::pushDialog(dialog, false));
+        ScreenFixture::settle();
+        QCOMPARE(home->mask(), QRegion(home->rect()) - QRegion(dialog->geometry()));
+        home->paints = 0;
+        dialog->update();
+        ScreenFixture::settle();
+        QCOMPARE(home->paints, 0);
+        // Around the dialog the page still paints, dimmed by the barrier.
+        home->update(QRect(0, 0, 20, 20));
+        ScreenFixture::settle();
+        QVERIFY(home->paints > 0);
+        const QImage picture = m_screen->window().grab().toImage();
+        QImage dimmed(1, 1, QImage::Format_ARGB32_Premultiplied);
+        dimmed.fill(Qt::yellow);
+        QPainter(&dimmed).fillRect(0, 0, 1, 1, AppColors::barrier());
+        QCOMPARE(picture.pixelColor(5, 5), dimmed.pixelColor(0, 0));
+        QCOMPARE(picture.pixelColor(dialog->geometry().center()), dialog->palette().color(QPalette::Window));
+        // A dialog hidden for a while covers nothing.
+        dialog->hide();
+        ScreenFixture::settle();
+        QVERIFY(home->mask().isEmpty());
+        dialog->show();
+        ScreenFixture::settle();
+        QVERIFY(!home->mask().isEmpty());
+        AppNavigationHandler::popPage();
+        ScreenFixture::settle();
+        QVERIFY(home->mask().isEmpty());
+        home->paints = 0;
+        home->update();
+        ScreenFixture::settle();
+        QVERIFY(home->paints > 0);
+    }
+
+    void theMaskFollowsDialogsAboveAndBelow()
+    {
+        // An even width around the 300-pixel dialog: one pixel more leaves it in place.
+        m_screen->resize(QSize(1000, 700));
+        auto *home = new CountingPage("home");
+        AppNavigationHandler::pushPage(home);
+        QWidget *lower = makeDialog("lower");
+        Awaiter lowerClosed(AppNavigationHandler::pushDialog(lower, false));
+        ScreenFixture::settle();
+        QWidget *lowerBarrier = lower->parentWidget();
+        const auto whole = [&] { return QRegion(m_screen->navigator().rect()); };
+        QCOMPARE(home->mask(), whole() - lower->geometry());
+
+        // A page above the dialog hides nothing of what is below it.
+        auto *upper = new CountingPage("upper");
+        AppNavigationHandler::pushPage(upper);
+        ScreenFixture::settle();
+        QCOMPARE(home->mask(), whole() - lower->geometry());
+        QVERIFY(lowerBarrier->mask().isEmpty());
+        QVERIFY(upper->mask().isEmpty());
+
+        // A wider dialog on top: everything below leaves its rectangle out.
+        QWidget *top = makeDialog("top");
+        top->resize(500, 100);
+        Awaiter topClosed(AppNavigationHandler::pushDialog(top, false));
+        ScreenFixture::settle();
+        QCOMPARE(home->mask(), whole() - lower->geometry() - top->geometry());
+        QCOMPARE(lowerBarrier->mask(), whole() - top->geometry());
+        QCOMPARE(upper->mask(), whole() - top->geometry());
+        QVERIFY(top->parentWidget()->mask().isEmpty());
+        // A see-through dialog on top of it all covers nothing more.
+        QWidget *glass = makeDialog("glass");
+        glass->setAutoFillBackground(false);
+        glass->resize(700, 50);
+        Awaiter glassClosed(AppNavigationHandler::pushDialog(glass, false));
+        ScreenFixture::settle();
+        QCOMPARE(home->mask(), whole() - lower->geometry() - top->geometry());
+        AppNavigationHandler::popPage();
+        ScreenFixture::settle();
+
+        // The top dialog hidden and shown again, then closed.
+        top->hide();
+        ScreenFixture::settle();
+        QCOMPARE(home->mask(), whole() - lower->geometry());
+        QVERIFY(upper->mask().isEmpty());
+        top->show();
+        ScreenFixture::settle();
+        QCOMPARE(upper->mask(), whole() - top->geometry());
+        AppNavigationHandler::popPage();
+        QVERIFY(TestWait::waitUntil([&] { return topClosed.resumed == 1; }, 5s));
+        QCOMPARE(home->mask(), whole() - lower->geometry());
+        QVERIFY(upper->mask().isEmpty());
+
+        // A window one pixel wider keeps the dialog in place; the new column
+        // of the screen below is shown.
+        AppNavigationHandler::popPage();
+        ScreenFixture::settle();
+        const QRect before = lower->geometry();
+        const QSize size = m_screen->navigator().size();
+        m_screen->resize(m_screen->window().size() + QSize(1, 0));
+        ScreenFixture::settle();
+        QCOMPARE(m_screen->navigator().width(), size.width() + 1);
+        QCOMPARE(home->mask(), whole() - lower->geometry());
+        QVERIFY(home->mask().contains(QPoint(size.width(), 5)));
+        QCOMPARE(lower->geometry(), before);
+
+        AppNavigationHandler::popPage();
+        QVERIFY(TestWait::waitUntil([&] { return lowerClosed.resumed == 1; }, 5s));
+        QVERIFY(home->mask().isEmpty());
+    }
+
+    void aTranslucentDialogLeavesThePageBelowPainted()
+    {
+        auto *home = new CountingPage("home");
+        AppNavigationHandler::pushPage(home);
+        QWidget *dialog = makeDialog("seeThrough");
+        dialog->setAutoFillBackground(false);
+        Awaiter closed(AppNavigationHandler::pushDialog(dialog, false));
+        ScreenFixture::settle();
+        QVERIFY(home->mask().isEmpty());
+        home->paints = 0;
+        dialog->update();
+        ScreenFixture::settle();
+        QVERIFY(home->paints > 0);
     }
 
     void theRouteObserverTellsCoveredAndUncovered()

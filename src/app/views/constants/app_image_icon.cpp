@@ -3,8 +3,8 @@
 #include "views/constants/app_colors.h"
 #include "views/constants/app_text_style.h"
 #include "views/constants/asset_load_report.h"
+#include "views/constants/icon_layer_cache.h"
 
-#include <QCache>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -107,32 +107,22 @@ QImage renderLayer(const Loaded &loaded, const QSize &pixels, std::optional<QCol
 
 // Screens repaint the same icons at the same sizes again and again (every
 // frame of an animation nearby): rendering a vector image or scaling a large
-// picture each time costs more than the rest of a repaint. Kept by size and
-// tint, within a bound.
-const QImage &cachedLayer(const AppImageIcon &icon, const Loaded &loaded, const QSize &pixels,
+// picture each time costs more than the rest of a repaint. The key holds
+// everything the pixels depend on.
+QImage cachedLayer(const AppImageIcon &icon, const Loaded &loaded, const QSize &pixels,
     std::optional<QColor> color, qreal ratio)
 {
-    static QCache<QString, QImage> layers(48 * 1024 * 1024);
-    static QImage lastResort;
     const QString key = QStringLiteral("%1|%2x%3@%4|%5")
                             .arg(icon.link)
                             .arg(pixels.width())
                             .arg(pixels.height())
                             .arg(ratio)
                             .arg(color ? QString::number(quint64(color->rgba64()), 16) : QString());
-    if (QImage *found = layers.object(key)) {
-        return *found;
-    }
-    auto *layer = new QImage(renderLayer(loaded, pixels, color));
-    layer->setDevicePixelRatio(ratio);
-    const qsizetype cost = std::max<qsizetype>(1, layer->sizeInBytes());
-    if (!layers.insert(key, layer, cost)) {
-        // Larger than the whole cache: drawn, not kept.
-        lastResort = renderLayer(loaded, pixels, color);
-        lastResort.setDevicePixelRatio(ratio);
-        return lastResort;
-    }
-    return *layers.object(key);
+    return IconLayerCache::layer(key, [&] {
+        QImage layer = renderLayer(loaded, pixels, color);
+        layer.setDevicePixelRatio(ratio);
+        return layer;
+    });
 }
 } // namespace
 

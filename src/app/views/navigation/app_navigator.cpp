@@ -59,7 +59,8 @@ void maskUnderOpaqueDialogs(QWidget *navigator)
         QWidget *frame = frames[below];
         QRegion shown(frame->rect());
         for (qsizetype above = below + 1; above < frames.size(); ++above) {
-            QWidget *dialog = dialogOf(frames[above]);
+            // A route fading in or out is see-through as a whole.
+            QWidget *dialog = frames[above]->graphicsEffect() ? nullptr : dialogOf(frames[above]);
             if (coversItsRect(dialog)) {
                 const QPoint at = dialog->mapTo(navigator, QPoint(0, 0)) - frame->pos();
                 shown -= QRect(at, dialog->size());
@@ -120,6 +121,15 @@ protected:
         if (watched == m_dialog
             && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
             placeDialog();
+        }
+        if (watched == m_dialog
+            && (event->type() == QEvent::Show || event->type() == QEvent::Hide
+                || event->type() == QEvent::Move)) {
+            // A hidden dialog covers nothing: the screens below show there
+            // again. Not while the navigator itself is being torn down.
+            if (auto *navigator = qobject_cast<AppNavigator *>(parentWidget())) {
+                maskUnderOpaqueDialogs(navigator);
+            }
         }
         return false;
     }
@@ -464,4 +474,6 @@ void AppNavigator::resizeEvent(QResizeEvent *)
             route->frame->setGeometry(rect());
         }
     }
+    // The routes' rectangles changed even where a dialog kept its place.
+    maskUnderOpaqueDialogs(this);
 }

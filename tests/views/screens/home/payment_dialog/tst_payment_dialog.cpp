@@ -6,6 +6,7 @@
 #include "support/settle.h"
 #include "views/navigation/app_navigator.h"
 #include "views/screens/home/payment_dialog/field.h"
+#include "views/screens/home/payment_dialog/method_box.h"
 #include "views/screens/home/payment_dialog/mix_payment_methods_box.h"
 #include "views/screens/home/payment_dialog/pay_button.h"
 #include "views/screens/home/payment_dialog/payment_dialog.h"
@@ -90,6 +91,7 @@ private slots:
     void moneyOutAsksWhenTheDrawerIsShort();
     void splitOfferedOnlyWithCashAndCard();
     void catalogueNeverChangesUnderTheDialog();
+    void tilesFollowTheSelectionAndTheCatalogue();
     void tapOutsideCloses();
     void keysReachNoBoxOnceTheDialogHasGone();
     void blockedDialogRefusesSelectionAndClosing();
@@ -457,6 +459,45 @@ void PaymentDialogTest::catalogueNeverChangesUnderTheDialog()
     for (const auto &method : restaurant.paymentMethods()) {
         QCOMPARE(method->inputtedAmount, std::nullopt);
     }
+}
+
+void PaymentDialogTest::tilesFollowTheSelectionAndTheCatalogue()
+{
+    using PaymentDialogParts::MethodBox;
+    auto collected = std::make_shared<Collected>();
+    PaymentDialog *shown = open(collected, 100);
+    QPointer<MethodBox> cash = m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"));
+    QPointer<MethodBox> visa = m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2"));
+    QVERIFY(cash && visa);
+    QVERIFY(!cash->isSelected() && !visa->isSelected());
+    // A selection restyles the tiles it concerns; they stay the same tiles.
+    click(QStringLiteral("paymentMethodTile_1"));
+    QVERIFY(cash && cash->isSelected() && !visa->isSelected());
+    click(QStringLiteral("paymentMethodTile_2"));
+    QVERIFY(cash && visa && !cash->isSelected() && visa->isSelected());
+    QCOMPARE(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1")), cash.data());
+    QCOMPARE(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2")), visa.data());
+    QCOMPARE(shown->findChildren<MethodBox *>(QStringLiteral("paymentMethodTile_1")).size(), 1);
+    QCOMPARE(visa->property("selected").toBool(), true);
+
+    // The catalogue renames cash: the tiles show it, the choice stays, and
+    // the renamed tile pays with the method as it is now.
+    Json methods = paymentMethods();
+    methods[0]["ar_name"] = "نقدا";
+    loadPaymentMethods(*m_screen, methods);
+    ScreenFixture::settle();
+    auto *renamed = m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"));
+    QVERIFY(renamed);
+    QCOMPARE(renamed->text(), QStringLiteral("نقدا"));
+    QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2"))->isSelected());
+    click(QStringLiteral("paymentMethodTile_1"));
+    QCOMPARE(shown->selectedMethod()->ar_name, std::optional<QString>(QStringLiteral("نقدا")));
+    QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"))->isSelected());
+    // Another language shows the other names.
+    m_screen->setLanguage(ScreenFixture::Language::english);
+    QCOMPARE(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2"))->text(), QStringLiteral("Visa"));
+    QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"))->isSelected());
+    m_screen->setLanguage(ScreenFixture::Language::arabic);
 }
 
 void PaymentDialogTest::tapOutsideCloses()
