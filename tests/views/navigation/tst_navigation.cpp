@@ -349,7 +349,7 @@ private slots:
 
     void theMaskFollowsDialogsAboveAndBelow()
     {
-        // An even width around the 300-pixel dialog: one pixel more leaves it in place.
+        // An even width around the dialog: one pixel more leaves it in place.
         m_screen->resize(QSize(1000, 700));
         auto *home = new CountingPage("home");
         AppNavigationHandler::pushPage(home);
