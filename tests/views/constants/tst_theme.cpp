@@ -16,8 +16,8 @@
 #include "views/constants/app_theme.h"
 #include "views/constants/asset_load_report.h"
 #include "views/constants/cached_drop_shadow_effect.h"
-#include "views/constants/icon_layer_cache.h"
 #include "views/constants/design_units.h"
+#include "views/constants/icon_layer_cache.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>

@@ -495,7 +495,8 @@ void PaymentDialogTest::tilesFollowTheSelectionAndTheCatalogue()
     QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"))->isSelected());
     // Another language shows the other names.
     m_screen->setLanguage(ScreenFixture::Language::english);
-    QCOMPARE(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2"))->text(), QStringLiteral("Visa"));
+    QCOMPARE(
+        m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2"))->text(), QStringLiteral("Visa"));
     QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"))->isSelected());
     m_screen->setLanguage(ScreenFixture::Language::arabic);
 }
