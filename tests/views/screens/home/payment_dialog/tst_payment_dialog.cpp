@@ -471,9 +471,9 @@ void PaymentDialogTest::tilesFollowTheSelectionAndTheCatalogue()
     QVERIFY(cash && visa);
     QVERIFY(!cash->isSelected() && !visa->isSelected());
     // A selection restyles the tiles it concerns; they stay the same tiles.
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     QVERIFY(cash && cash->isSelected() && !visa->isSelected());
-    click(QStringLiteral("paymentMethodTile_2"));
+    m_screen->click(QStringLiteral("paymentMethodTile_2"));
     QVERIFY(cash && visa && !cash->isSelected() && visa->isSelected());
     QCOMPARE(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1")), cash.data());
     QCOMPARE(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2")), visa.data());
@@ -490,7 +490,7 @@ void PaymentDialogTest::tilesFollowTheSelectionAndTheCatalogue()
     QVERIFY(renamed);
     QCOMPARE(renamed->text(), QStringLiteral("نقدا"));
     QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_2"))->isSelected());
-    click(QStringLiteral("paymentMethodTile_1"));
+    m_screen->click(QStringLiteral("paymentMethodTile_1"));
     QCOMPARE(shown->selectedMethod()->ar_name, std::optional<QString>(QStringLiteral("نقدا")));
     QVERIFY(m_screen->find<MethodBox>(QStringLiteral("paymentMethodTile_1"))->isSelected());
     // Another language shows the other names.
