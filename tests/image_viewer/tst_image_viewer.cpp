@@ -7,6 +7,7 @@
 #include "logic/named_periods.h"
 #include "logic/task_scope.h"
 #include "support/screen_fixture.h"
+#include "support/test_clock.h"
 #include "support/wait_for.h"
 #include "views/navigation/app_navigator.h"
 #include "views/screens/home/menu/update_product_dialog.h"
@@ -373,19 +374,29 @@ void ImageViewerTest::zoomedImagePansInsteadOfDismissing()
 void ImageViewerTest::controlsHideAndComeBackWithATap()
 {
     NamedPeriods::setOverride(QStringLiteral("imageViewerHideControls"), 50ms);
+    // The controls' stay passes on this clock.
+    TestClock clock;
     ImageViewerScreen *viewer = open(QStringLiteral("/controls.png"), ImageServer::Answer::whole);
     QVERIFY(viewer);
     ZoomableImageView *view = viewer->imageView();
     QVERIFY(TestWait::waitUntil([&] { return view->state() == ZoomableImageView::State::loaded; }, 5s));
     QCOMPARE(ImageViewerScreen::hideControlsPeriod(), 50ms);
-    QVERIFY(TestWait::waitUntil([&] { return !viewer->controlsVisible(); }, 5s));
-    QVERIFY(!m_screen->find(QStringLiteral("imageViewerZoomIndicator"))->isVisible());
+    // Shown for the period from the opening, not a moment less.
+    clock.advance(49ms);
+    QVERIFY(viewer->controlsVisible());
+    clock.advance(1ms);
+    QVERIFY(!viewer->controlsVisible());
+    QVERIFY(TestWait::waitUntil(
+        [&] { return !m_screen->find(QStringLiteral("imageViewerZoomIndicator"))->isVisible(); }, 5s));
     m_screen->screenshot(QStringLiteral("image-viewer"), QStringLiteral("controls-hidden"));
     QTest::mouseClick(view, Qt::LeftButton, {}, view->imageRect().center().toPoint());
     QVERIFY(TestWait::waitUntil([&] { return viewer->controlsVisible(); }, 5s));
     QVERIFY(m_screen->find(QStringLiteral("imageViewerZoomIndicator"))->isVisible());
     // Hidden again after the period, as it is restarted by the tap.
-    QVERIFY(TestWait::waitUntil([&] { return !viewer->controlsVisible(); }, 5s));
+    clock.advance(49ms);
+    QVERIFY(viewer->controlsVisible());
+    clock.advance(1ms);
+    QVERIFY(!viewer->controlsVisible());
     QCOMPARE(m_screen->topPage(), viewer);
 }
 

@@ -4,6 +4,7 @@
 #include "image_viewer/zoomable_image_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/image_viewer_texts.h"
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
 #include "views/constants/app_icons.h"
 
@@ -15,7 +16,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -120,7 +120,7 @@ ImageViewerScreen::ImageViewerScreen(
     , m_controlsFade(new QGraphicsOpacityEffect(this))
     , m_controlsAnimation(new QPropertyAnimation(m_controlsFade, "opacity", this))
     , m_scaleController(new QVariantAnimation(this))
-    , m_hideTimer(new QTimer(this))
+    , m_hideTimer(new ClockTimer(this))
 {
     setObjectName(QStringLiteral("imageViewerScreen"));
     setProperty("heroTag", m_heroTag);
@@ -218,7 +218,7 @@ ImageViewerScreen::ImageViewerScreen(
         m_image, &ZoomableImageView::verticalDragUpdated, this, &ImageViewerScreen::_onVerticalDragUpdate);
     connect(m_image, &ZoomableImageView::verticalDragEnded, this, &ImageViewerScreen::_onVerticalDragEnd);
     m_hideTimer->setSingleShot(true);
-    connect(m_hideTimer, &QTimer::timeout, this, [this] {
+    connect(m_hideTimer, &ClockTimer::timeout, this, [this] {
         if (m_controlsVisible) {
             setControlsShown(false);
         }

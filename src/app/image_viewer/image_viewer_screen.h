@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <QWidget>
 
+class ClockTimer;
 class QGraphicsOpacityEffect;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
-class QTimer;
 class QVariantAnimation;
 class ZoomableImageView;
 
@@ -75,7 +75,7 @@ private:
     QPropertyAnimation *m_controlsAnimation;
     QVariantAnimation *m_scaleController;
     QPointer<QVariantAnimation> m_dragResetController;
-    QTimer *m_hideTimer;
+    ClockTimer *m_hideTimer;
 
     double m_currentZoom = 1.0;
     bool m_controlsVisible = true;

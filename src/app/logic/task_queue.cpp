@@ -1,9 +1,10 @@
 #include "logic/task_queue.h"
 
+#include "logic/clock_timer.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
-#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -109,11 +110,17 @@ struct TaskQueue::State : std::enable_shared_from_this<TaskQueue::State>
         // The slot's pause runs from a timer, never inline, so that tasks
         // ending at once do not nest one start inside the other.
         std::weak_ptr<State> weak = self;
-        QTimer::singleShot(self->pause, self->timerContext.get(), [weak] {
+        auto *timer = new ClockTimer(self->timerContext.get());
+        timer->setSingleShot(true);
+        // As a plain single shot: precise under two seconds, coarse above.
+        timer->setTimerType(self->pause < std::chrono::seconds(2) ? Qt::PreciseTimer : Qt::CoarseTimer);
+        QObject::connect(timer, &ClockTimer::timeout, self->timerContext.get(), [weak, timer] {
+            timer->deleteLater();
             if (auto state = weak.lock()) {
                 state->slotFreed();
             }
         });
+        timer->start(self->pause);
     }
 };
 

@@ -1,8 +1,10 @@
+#include "logic/app_clock.h"
+#include "logic/clock_timer.h"
 #include "logic/task_queue.h"
 #include "support/settle.h"
+#include "support/test_clock.h"
 #include "support/wait_for.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <qcoro/qcorotimer.h>
@@ -12,11 +14,11 @@
 using namespace std::chrono_literals;
 
 namespace {
-// What the tasks of one test saw: when each started and ended, and how many
-// ran at the same moment.
+// What the tasks of one test saw: when each started and ended (on the
+// program's monotonic clock), and how many ran at the same moment. A task
+// lasts its length on the program's clock.
 struct Journal
 {
-    QElapsedTimer clock;
     QList<int> started;
     QList<int> finished;
     QHash<int, qint64> startedAt;
@@ -24,18 +26,16 @@ struct Journal
     int inFlight = 0;
     int mostInFlight = 0;
 
-    Journal() { clock.start(); }
-
     TaskQueue::Work task(int id, std::chrono::milliseconds length)
     {
         return [this, id, length]() -> QCoro::Task<void> {
             started.append(id);
-            startedAt.insert(id, clock.elapsed());
+            startedAt.insert(id, AppClock::monotonicMs());
             mostInFlight = std::max(mostInFlight, ++inFlight);
-            co_await QCoro::sleepFor(length);
+            co_await ClockTimer::pause(length);
             --inFlight;
             finished.append(id);
-            finishedAt.insert(id, clock.elapsed());
+            finishedAt.insert(id, AppClock::monotonicMs());
         };
     }
 };
@@ -92,35 +92,43 @@ private Q_SLOTS:
 
     void eachSlotPausesBeforeItsNextTask()
     {
+        TestClock clock;
         Journal journal;
         TaskQueue queue(2, 200ms);
         for (int i = 1; i <= 5; ++i) {
             queue.add(journal.task(i, 20ms));
         }
-        TestWait::waitFor(queue.whenIdle(), 5s);
-        QCOMPARE(journal.finished.size(), 5);
+        QVERIFY(clock.advanceUntil([&] { return journal.finished.size() == 5; }, 10ms));
         // The first two start together; each later task waits for a slot's
         // pause after the task that slot ran before.
-        QVERIFY(journal.startedAt[2] - journal.startedAt[1] < 100);
-        QVERIFY2(journal.startedAt[3] >= journal.finishedAt[1] + 190,
-            qPrintable(QStringLiteral("task 3 at %1, task 1 ended at %2")
-                           .arg(journal.startedAt[3])
-                           .arg(journal.finishedAt[1])));
-        QVERIFY(journal.startedAt[4] >= journal.finishedAt[2] + 190);
-        QVERIFY(journal.startedAt[5] >= std::min(journal.finishedAt[3], journal.finishedAt[4]) + 190);
+        QCOMPARE(journal.startedAt[2], journal.startedAt[1]);
+        QCOMPARE(journal.startedAt[3], journal.finishedAt[1] + 200);
+        QCOMPARE(journal.startedAt[4], journal.finishedAt[2] + 200);
+        QCOMPARE(journal.startedAt[5], std::min(journal.finishedAt[3], journal.finishedAt[4]) + 200);
         QCOMPARE(journal.mostInFlight, 2);
+        QVERIFY(queue.isIdle());
     }
 
     void aTaskAddedDuringAPauseWaitsForIt()
     {
+        TestClock clock;
         Journal journal;
         TaskQueue queue(1, 200ms);
         queue.add(journal.task(1, 10ms));
-        QVERIFY(TestWait::waitUntil([&] { return journal.finished.size() == 1; }, 2s));
+        clock.advance(10ms);
+        QVERIFY(TestWait::waitUntil([&] { return journal.finished.size() == 1; }));
         queue.add(journal.task(2, 10ms));
         QCOMPARE(queue.waitingCount(), 1);
+        // Not a moment before the pause is over.
+        clock.advance(199ms);
+        TestWait::settle();
+        QCOMPARE(journal.started, QList<int> {1});
+        clock.advance(1ms);
+        QVERIFY(TestWait::waitUntil([&] { return journal.started.size() == 2; }));
+        QCOMPARE(journal.startedAt[2], journal.finishedAt[1] + 200);
+        clock.advance(10ms);
         TestWait::waitFor(queue.whenIdle(), 5s);
-        QVERIFY(journal.startedAt[2] >= journal.finishedAt[1] + 190);
+        QCOMPARE(journal.finished, (QList<int> {1, 2}));
     }
 
     void aNewQueueReplacesTheWaitingTasks()

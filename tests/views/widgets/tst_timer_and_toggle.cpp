@@ -9,7 +9,6 @@
 #include "views/widgets/language_toggle_button.h"
 #include "views/widgets/timer_widget.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,16 +137,20 @@ void TestTimerAndToggle::endComesOneTickAfterTheLastSecond()
     ShortPeriods shorter;
     const auto tick = 25ms;
     shorter.set(QStringLiteral("timerWidgetTick"), tick);
-    QElapsedTimer clock;
-    clock.start();
+    TestClock clock;
     TimerWidget *timer = nullptr;
-    const TimerRun r = *run(std::chrono::seconds(duration), duration + 1, &timer);
-    // D + 1 ticks after it appeared, exactly once.
-    QCOMPARE(r.endCalls, 1);
-    QCOMPARE(r.endTick, duration + 1);
-    QCOMPARE(r.shown, shown);
-    QVERIFY(clock.elapsed() >= (duration + 1) * tick.count());
+    const std::shared_ptr<TimerRun> r = run(std::chrono::seconds(duration), 0, &timer);
+    // D + 1 ticks after it appeared, exactly once, and not a moment before.
+    clock.advance(tick * (duration + 1) - 1ms);
+    QCOMPARE(r->endCalls, 0);
+    QCOMPARE(r->ticks, duration);
+    clock.advance(1ms);
+    QCOMPARE(r->endCalls, 1);
+    QCOMPARE(r->endTick, duration + 1);
     QVERIFY(!timer->isRunning());
+    clock.advance(tick * 4);
+    QCOMPARE(r->endCalls, 1);
+    QCOMPARE(r->shown, shown);
 }
 
 void TestTimerAndToggle::languageToggleSwitchesTheInterface()

@@ -2,13 +2,13 @@
 
 #include "l10n/app_localizations.h"
 #include "l10n/texts/controls_texts.h"
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
 #include "views/constants/app_text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 constexpr QRgb countdownColor = 0xFFFE5511;
@@ -52,9 +52,9 @@ TimerWidget::TimerWidget(std::chrono::seconds startDuration, std::function<void(
     // English in both interface languages.
     m_label->setText(QString::fromUtf8(Texts::Controls::timeRemaining.en));
 
-    m_timer = new QTimer(this);
+    m_timer = new ClockTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, [this] { onTick(); });
+    connect(m_timer, &ClockTimer::timeout, this, [this] { onTick(); });
     redraw();
 }
 

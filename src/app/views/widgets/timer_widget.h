@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
+class ClockTimer;
 class QLabel;
-class QTimer;
 
 // A minutes-and-seconds countdown (" MM:SS " then "Time Remaining") that
 // calls back once when it has run out: for a start duration of D whole
@@ -54,7 +54,7 @@ private:
     std::optional<QFont> m_labelStyle;
     std::optional<QFont> m_countdownStyle;
     std::chrono::seconds m_remaining {0};
-    QTimer *m_timer = nullptr;
+    ClockTimer *m_timer = nullptr;
     QLabel *m_countdown = nullptr;
     QLabel *m_label = nullptr;
     bool m_started = false;

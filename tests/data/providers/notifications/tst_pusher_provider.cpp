@@ -93,7 +93,8 @@ class PusherProviderTest : public QObject
         return std::make_unique<PusherProvider>(setup);
     }
 
-    std::unique_ptr<PusherProvider> connectedProvider()
+    // With a test clock, the pauses between the tries pass on it.
+    std::unique_ptr<PusherProvider> connectedProvider(TestClock *clock = nullptr)
     {
         auto provider = makeProvider(m_server->port());
         TestWait::waitFor(provider->initializePusher(), 1s);
@@ -102,6 +103,12 @@ class PusherProviderTest : public QObject
             return nullptr;
         }
         // The tries that enabling started see the connection and end.
+        if (clock) {
+            const auto tryWait = NamedPeriods::get(QStringLiteral("pusher.connectTryWait"), 3s);
+            if (!clock->advanceUntil([&] { return TaskScope::of(provider.get()).running() == 0; }, tryWait)) {
+                return nullptr;
+            }
+        }
         TestWait::waitFor(TaskScope::of(provider.get()).join(), 5s);
         return provider;
     }
@@ -338,7 +345,7 @@ private Q_SLOTS:
         QFETCH(int, connections);
         // The client's reconnection gap runs on this clock.
         TestClock clock;
-        auto provider = connectedProvider();
+        auto provider = connectedProvider(&clock);
         QVERIFY(provider);
         m_server->closeWith(code, QStringLiteral("test"));
         const auto pastTheGap = NamedPeriods::get(QStringLiteral("pusher.reconnectGap"), 3s) * 2;

@@ -14,6 +14,7 @@
 #include "data/providers/synchronization/printer_sync_request.h"
 #include "data/providers/synchronization/station_server.h"
 #include "data/providers/synchronization/tavrix_device.h"
+#include "logic/app_clock.h"
 #include "logic/clock_timer.h"
 #include "logic/iso_date_time.h"
 #include "logic/named_periods.h"
@@ -904,9 +905,17 @@ private Q_SLOTS:
         // A place was kept for the asking station.
         QCOMPARE(c.printing->pendingCount(kPrinter), pending + 1);
         open = true;
+        // The queue's pause after each held job passes on the test clock.
+        int finished = 0;
+        const auto finish = [&finished](QCoro::Task<std::optional<QString>> task) -> QCoro::Task<void> {
+            co_await std::move(task);
+            ++finished;
+        };
+        std::vector<QCoro::Task<void>> ends;
         for (auto &task : held) {
-            TestWait::waitFor(std::move(task), 5s);
+            ends.push_back(finish(std::move(task)));
         }
+        QVERIFY(clock.advanceUntil([&] { return finished == pending; }, 10ms));
         // The asking station's place is held for its permit's time on the test clock.
         QVERIFY(clock.advanceUntil(
             [&] { return c.printing->pendingCount(kPrinter) == 0; }, PrintingSyncProvider::permitHold()));
@@ -973,6 +982,8 @@ private Q_SLOTS:
 
     void lostPermitReleasesByTimer()
     {
+        // The parked job's polls and the moment both follow this clock.
+        TestClock clock;
         FakeTcpPrinter printer;
         QVERIFY(printer.listen(QHostAddress(kPrinter)));
         // A coordinator that gives a moment and never sends the permit.
@@ -982,8 +993,8 @@ private Q_SLOTS:
         coordinator.registerRoute(
             LocalServerEndPoints::printSync, [&asked](StationRequest) -> QCoro::Task<StationReply> {
                 ++asked;
-                co_return json {{"timeout",
-                    IsoDateTime::format(QDateTime::currentDateTimeUtc().addMSecs(300)).toStdString()}};
+                co_return json {
+                    {"timeout", IsoDateTime::format(AppClock::nowUtc().addMSecs(300)).toStdString()}};
             });
         Station a(kA, QStringLiteral("id-a"));
         a.logIn(QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::UTC));
@@ -993,15 +1004,27 @@ private Q_SLOTS:
         other.appUniqueId = QStringLiteral("id-c");
         other.loggedInAt = QDateTime(QDate(2026, 1, 1), QTime(7, 0), Qt::UTC);
         a.network->discoveredNewDevice(other);
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QCOMPARE(TestWait::waitFor(a.printing->printImageAndWait(printerAt(kPrinter), testImage()), 5s),
-            std::optional<QString>());
+        std::optional<std::optional<QString>> printed;
+        const auto print = [&printed](QCoro::Task<std::optional<QString>> task) -> QCoro::Task<void> {
+            printed = co_await std::move(task);
+        };
+        auto printing = print(a.printing->printImageAndWait(printerAt(kPrinter), testImage()));
+        QVERIFY(TestWait::waitUntil([&] { return a.printing->parkedCount() == 1; }, 5s));
         QCOMPARE(asked, 1);
-        // Released after the moment, within one poll (5 ms here) and the send.
-        QVERIFY2(
-            elapsed.elapsed() >= 280 && elapsed.elapsed() < 300 + 500, QByteArray::number(elapsed.elapsed()));
-        QVERIFY(printer.waitForClosedConnections(1, 3s));
+        QVERIFY(a.printing->parkTimerRunning());
+        // Still parked at the moment itself; released by the first poll after it.
+        clock.advance(300ms);
+        QCOMPARE(a.printing->parkedCount(), 1);
+        QCOMPARE(printer.connections().size(), 0);
+        clock.advance(PrintingSyncProvider::parkPollInterval());
+        QCOMPARE(a.printing->parkedCount(), 0);
+        // The printer's own waits pass on the clock too.
+        QVERIFY(clock.advanceUntil([&] { return printed.has_value(); }, 10ms));
+        QCOMPARE(*printed, std::optional<QString>());
+        QCOMPARE(printer.closedConnections(), 1);
+        QCOMPARE(asked, 1);
+        // With nothing parked, the poll ends.
+        QVERIFY(clock.advanceUntil([&] { return !a.printing->parkTimerRunning(); }, 10ms));
     }
 
     void stationWithoutPeersAsksNoOne()

@@ -3,14 +3,15 @@
 
 #include "data/models/shift.h"
 #include "data/providers/shift/shift_provider.h"
+#include "logic/app_clock.h"
 #include "logic/named_periods.h"
+#include "support/test_clock.h"
 #include "views/navigation/app_navigator.h"
 #include "views/screens/login/password_boxes_row.h"
 #include "views/screens/shift/shift_paused_dialog.h"
 #include "views/screens/shift/shift_paused_logic.h"
 #include "views/widgets/icon_label_button.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -218,30 +219,37 @@ void ShiftPausedTest::repeatedWrongPasswordsWaitLongerEachTime()
     NamedPeriods::setOverride(QStringLiteral("passwordBackOff"), 300ms);
     startShift();
     pause();
+    // The pause before a check passes on this clock.
+    TestClock clock;
     m_screen->backend().setReply(
         "POST", "/api/v1/checkPassword", FakeReply::json({{"message", "wrong"}}, 422));
-    QList<qint64> waits;
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    const auto settled = [&] {
+        return boxes()->shownTexts().first().isEmpty() && !m_screen->find(QStringLiteral("processAndWait"));
+    };
+    // Three checks at once.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         typePassword(QStringLiteral("11111") + QString::number(attempt));
-        const int before = m_screen->backend().requestCount();
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 clickedAt = AppClock::monotonicMs();
         click(*m_screen, QStringLiteral("pausedResume"));
-        QVERIFY(m_screen->backend().waitForRequests(before + 1, 10s));
-        waits.append(timer.elapsed());
-        QVERIFY(TestWait::waitUntil(
-            [&] {
-                return boxes()->shownTexts().first().isEmpty()
-                    && !m_screen->find(QStringLiteral("processAndWait"));
-            },
-            10s));
+        QVERIFY(m_screen->backend().waitForRequests(attempt + 1, 10s));
+        QCOMPARE(m_screen->backend().lastRequest().receivedAtMs, clickedAt);
+        QVERIFY(TestWait::waitUntil(settled, 10s));
     }
-    // Three checks at once; the fourth only after the pause.
-    QVERIFY2(waits.at(3) >= 290, QByteArray::number(waits.at(3)));
-    // An accepted password ends the pauses.
+    // The fourth only after the pause, not a moment before.
+    typePassword(QStringLiteral("111113"));
+    const qint64 clickedAt = AppClock::monotonicMs();
+    click(*m_screen, QStringLiteral("pausedResume"));
+    clock.advance(299ms);
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->backend().requestCount(), 3);
+    clock.advance(1ms);
+    QVERIFY(m_screen->backend().waitForRequests(4, 10s));
+    QCOMPARE(m_screen->backend().lastRequest().receivedAtMs, clickedAt + 300);
+    QVERIFY(TestWait::waitUntil(settled, 10s));
+    // An accepted password, after the next, longer pause, ends the pauses.
     typePassword(QStringLiteral("654321"));
     click(*m_screen, QStringLiteral("pausedResume"));
-    QVERIFY(TestWait::waitUntil([&] { return !dialog(); }, 10s));
+    QVERIFY(clock.advanceUntil([&] { return !dialog(); }, 50ms));
     QCOMPARE(passwordBackOffBefore(0), 0ms);
 }
 

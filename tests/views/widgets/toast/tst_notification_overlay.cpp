@@ -1,7 +1,7 @@
+#include "support/test_clock.h"
 #include "support/wait_for.h"
 #include "views/widgets/toast/notification_overlay.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -55,27 +55,27 @@ void NotificationOverlayTest::entryRunsEntryDisplayExitInOrder()
 
 void NotificationOverlayTest::displayTimeStartsAfterTheEntry()
 {
+    // The stay follows the program's clock; the animations run in real time.
+    TestClock clock;
     QWidget host;
     host.resize(400, 300);
     NotificationOverlay overlay(&host);
-    QElapsedTimer clock;
-    clock.start();
-    qint64 shownAt = -1;
-    qint64 exitingAt = -1;
-    auto *entry
-        = overlay.showEntry(new QLabel, {120ms, 150ms, 10ms, OverlayEntry::easeInOut()}, placeAtTop());
-    connect(entry, &OverlayEntry::phaseChanged, this, [&](OverlayEntry::Phase p) {
-        if (p == OverlayEntry::Phase::shown) {
-            shownAt = clock.elapsed();
-            QCOMPARE(entry->progress(), 1.0);
-            QCOMPARE(entry->content()->y(), 0);
-        } else if (p == OverlayEntry::Phase::exiting) {
-            exitingAt = clock.elapsed();
-        }
-    });
-    QVERIFY(TestWait::waitUntil([&] { return exitingAt >= 0; }, 5s));
-    QVERIFY2(shownAt >= 110, qPrintable(QString::number(shownAt)));
-    QVERIFY2(exitingAt - shownAt >= 140, qPrintable(QString::number(exitingAt - shownAt)));
+    auto *entry = overlay.showEntry(new QLabel, {60ms, 150ms, 10ms, OverlayEntry::easeInOut()}, placeAtTop());
+    QSignalSpy phases(entry, &OverlayEntry::phaseChanged);
+    // While it comes in, no stay is counted.
+    clock.advance(1s);
+    QCOMPARE(entry->phase(), OverlayEntry::Phase::entering);
+    QVERIFY(TestWait::waitUntil([&] { return entry->phase() == OverlayEntry::Phase::shown; }, 5s));
+    QCOMPARE(entry->progress(), 1.0);
+    QCOMPARE(entry->content()->y(), 0);
+    // It stays exactly the display time from there.
+    clock.advance(149ms);
+    QCOMPARE(entry->phase(), OverlayEntry::Phase::shown);
+    clock.advance(1ms);
+    QCOMPARE(entry->phase(), OverlayEntry::Phase::exiting);
+    QCOMPARE(phases.count(), 2);
+    QSignalSpy dismissed(entry, &OverlayEntry::dismissed);
+    QVERIFY(TestWait::waitUntil([&] { return dismissed.count() == 1; }, 5s));
 }
 
 void NotificationOverlayTest::earlyDismissalRunsTheExit()

@@ -3,28 +3,18 @@
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/notifications/pusher_channels.h"
 #include "data/providers/notifications/pusher_windows.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "logic/task_scope.h"
 
 #include <QPointer>
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
 
 namespace {
 const QString tryWaitPeriod = QStringLiteral("pusher.connectTryWait");
 constexpr int connectTries = 2;
-
-QCoro::Task<void> pause(std::chrono::milliseconds period)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(period);
-    co_await timer;
-}
 } // namespace
 
 PusherProvider::PusherProvider(QObject *parent)
@@ -115,11 +105,11 @@ QCoro::Task<void> PusherProvider::connectToPusherWithTries()
         if (m_windows->connectToPusher(channelNames())) {
             co_return;
         }
-        co_await pause(wait);
+        co_await ClockTimer::pause(wait);
         if (!self || isConnectedOrConnecting()) {
             co_return;
         }
-        co_await pause(wait);
+        co_await ClockTimer::pause(wait);
         if (!self) {
             co_return;
         }

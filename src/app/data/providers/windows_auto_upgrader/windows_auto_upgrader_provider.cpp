@@ -9,6 +9,7 @@
 #include "data/providers/windows_auto_upgrader/installer_version.h"
 #include "logic/app_report_functions.h"
 #include "logic/awaitable_result.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 
@@ -24,7 +25,6 @@
 #include <QTimer>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
 
 using namespace std::chrono_literals;
 
@@ -342,12 +342,8 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::_openInstallerA
     }
 
     // The installer runs on its own; give it a moment before the program ends.
-    QTimer pause;
-    pause.setSingleShot(true);
     // A coarse timer may end up to 5 % early; this moment is a minimum.
-    pause.setTimerType(Qt::PreciseTimer);
-    pause.start(NamedPeriods::get(exitPeriod, 2s));
-    co_await pause;
+    co_await ClockTimer::pause(NamedPeriods::get(exitPeriod, 2s), Qt::PreciseTimer);
     if (self && m_platform.exit) {
         m_platform.exit(0);
     }

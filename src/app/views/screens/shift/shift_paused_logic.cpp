@@ -5,13 +5,10 @@
 #include "data/providers/shift/shift_provider.h"
 #include "l10n/app_localizations.h"
 #include "l10n/texts/shift_texts.h"
+#include "logic/clock_timer.h"
 #include "logic/named_periods.h"
 #include "views/screens/shift/shift_paused_dialog.h"
 #include "views/widgets/toast/toast.h"
-
-#include <QTimer>
-
-#include <qcoro/qcorotimer.h>
 
 #include <memory>
 
@@ -35,10 +32,7 @@ QCoro::Task<std::optional<QString>> _send(QString password, std::shared_ptr<bool
 {
     const std::chrono::milliseconds wait = passwordBackOffBefore(failuresInARow);
     if (wait > 0ms) {
-        QTimer pause;
-        pause.setSingleShot(true);
-        pause.start(wait);
-        co_await pause;
+        co_await ClockTimer::pause(wait);
     }
     const std::optional<QString> failure = co_await _checkPassword(std::move(password));
     *valid = !failure.has_value();

@@ -1,6 +1,7 @@
 #include "views/widgets/toast/overlay_entry.h"
 
-#include <QTimer>
+#include "logic/clock_timer.h"
+
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -15,10 +16,10 @@ OverlayEntry::OverlayEntry(QWidget *area, QWidget *content, const Timing &timing
 {
     m_content->setParent(area);
     m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_displayTimer = new QTimer(this);
+    m_displayTimer = new ClockTimer(this);
     m_displayTimer->setSingleShot(true);
     m_displayTimer->setTimerType(Qt::PreciseTimer);
-    connect(m_displayTimer, &QTimer::timeout, this, [this] {
+    connect(m_displayTimer, &ClockTimer::timeout, this, [this] {
         setPhase(Phase::exiting);
         animate(m_linear, 0, m_timing.exit, Phase::gone);
     });

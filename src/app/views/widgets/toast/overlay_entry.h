@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-class QTimer;
+class ClockTimer;
 class QVariantAnimation;
 class QWidget;
 
@@ -73,5 +73,5 @@ private:
     double m_linear = 0;
     double m_progress = 0;
     QVariantAnimation *m_animation = nullptr;
-    QTimer *m_displayTimer = nullptr;
+    ClockTimer *m_displayTimer = nullptr;
 };

@@ -439,7 +439,8 @@ private Q_SLOTS:
             const auto &kick = fake->connections()[1];
             QVERIFY(print.bytes().endsWith(hex("0A0A0A0A0A1D5630")));
             QCOMPARE(kick.bytes(), hex("1B40") + hex("1B7030") + hex("3330"));
-            QVERIFY(kick.openedAtMs >= print.closedAtMs.value() + 290);
+            // Behind the queue's pause, on the test clock.
+            QVERIFY(kick.openedAtMs >= print.closedAtMs.value() + 300);
         }
         QCOMPARE(kitchen.connections().size(), 0);
         QCOMPARE(switchedOff.connections().size(), 0);

@@ -110,7 +110,8 @@ void SyncFixture::runSweeps()
 
 void SyncFixture::waitIdle()
 {
-    if (!TestWait::waitUntil([this] { return sync().isIdle(); }, 20s)) {
+    // The queues' pauses between uploads pass on the test clock.
+    if (!m_orders->clock().advanceUntil([this] { return sync().isIdle(); }, 10ms, 20s)) {
         throw std::runtime_error("the upload queues did not become idle");
     }
 }

@@ -10,7 +10,6 @@
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -80,18 +79,17 @@ private Q_SLOTS:
 
         QList<qint64> flagsAtArrival;
         QList<qint64> gapsMs;
-        QElapsedTimer clock;
-        clock.start();
         qint64 last = -1;
         f->backend().setHandler(
             "POST", SyncFixture::api("sendOrderData"), [&](const RecordedRequest &request) {
                 const qint64 id = request.json()["orders"][0]["local_id"].get<qint64>();
                 flagsAtArrival.append(f->storedFlag(
                     QStringLiteral("restaurantOrder"), QStringLiteral("is_sent_to_server"), id));
+                // On the test clock, which the queue's pause must pass.
                 if (last >= 0) {
-                    gapsMs.append(clock.elapsed() - last);
+                    gapsMs.append(request.receivedAtMs - last);
                 }
-                last = clock.elapsed();
+                last = request.receivedAtMs;
                 return FakeReply::json(Json {{"message", "ok"}});
             });
 
@@ -101,7 +99,7 @@ private Q_SLOTS:
         QCOMPARE(uploadedIds(requests), QList<qint64>({idOf(heldPaid), idOf(heldUnpaid), idOf(storedOnly)}));
         QCOMPARE(flagsAtArrival, QList<qint64>({0, 0, 0}));
         for (const qint64 gap : std::as_const(gapsMs)) {
-            QVERIFY2(gap >= 110, qPrintable(QStringLiteral("uploads %1 ms apart").arg(gap)));
+            QVERIFY2(gap >= 120, qPrintable(QStringLiteral("uploads %1 ms apart").arg(gap)));
         }
         for (const auto &order : {heldPaid, heldUnpaid, storedOnly}) {
             QVERIFY(orderSent(order));

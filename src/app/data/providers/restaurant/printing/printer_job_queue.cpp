@@ -1,11 +1,11 @@
 #include "data/providers/restaurant/printing/printer_job_queue.h"
 
+#include "logic/clock_timer.h"
 #include "logic/task_queue.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
-#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -37,7 +37,7 @@ struct PrinterJobQueue::State : std::enable_shared_from_this<PrinterJobQueue::St
     bool cancelled = false;
     // Owns the pause timer: when the state goes, a pending pause goes with it.
     std::unique_ptr<QObject> timerContext = std::make_unique<QObject>();
-    QTimer *pauseTimer = nullptr;
+    ClockTimer *pauseTimer = nullptr;
 
     void startNext()
     {
@@ -56,11 +56,11 @@ struct PrinterJobQueue::State : std::enable_shared_from_this<PrinterJobQueue::St
     void startPause()
     {
         if (!pauseTimer) {
-            pauseTimer = new QTimer(timerContext.get());
+            pauseTimer = new ClockTimer(timerContext.get());
             pauseTimer->setSingleShot(true);
             pauseTimer->setTimerType(Qt::PreciseTimer);
             std::weak_ptr<State> weak = weak_from_this();
-            QObject::connect(pauseTimer, &QTimer::timeout, timerContext.get(), [weak] {
+            QObject::connect(pauseTimer, &ClockTimer::timeout, timerContext.get(), [weak] {
                 if (auto state = weak.lock()) {
                     state->startNext();
                 }

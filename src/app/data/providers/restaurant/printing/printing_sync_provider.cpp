@@ -8,6 +8,7 @@
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "data/providers/synchronization/local_synchronization_provider.h"
 #include "data/providers/time/time_provider.h"
+#include "logic/clock_timer.h"
 #include "logic/detached_task.h"
 #include "logic/named_periods.h"
 #include "logic/task_scope.h"
@@ -16,7 +17,6 @@
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
-#include <QTimer>
 
 #include <qcoro/qcorofuture.h>
 
@@ -150,9 +150,9 @@ QCoro::Task<std::optional<QString>> PrintingSyncProvider::_addPrintToQueue(
                 parkTimer->stop();
                 delete parkTimer.data();
             }
-            parkTimer = new QTimer(this);
+            parkTimer = new ClockTimer(this);
             parkTimer->setInterval(parkPollInterval());
-            connect(parkTimer, &QTimer::timeout, this, &PrintingSyncProvider::_onParkTick);
+            connect(parkTimer, &ClockTimer::timeout, this, &PrintingSyncProvider::_onParkTick);
             parkTimer->start();
             co_await released;
             co_return std::move(*outcome);

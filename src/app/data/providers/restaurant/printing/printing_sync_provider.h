@@ -16,10 +16,10 @@
 #include <memory>
 #include <optional>
 
+class ClockTimer;
 class LocalPrinter;
 class LocalSynchronizationProvider;
 class PrinterJobQueue;
-class QTimer;
 
 // The network printers' queues: one serial queue per printer address, so
 // that jobs for one printer never overlap while jobs for different printers
@@ -111,7 +111,7 @@ private:
     QHash<QString, std::shared_ptr<PrinterJobQueue>> queues;
     QHash<QString, int> pendingCounts;
     QHash<QString, ParkedJob> parkedJobs;
-    QPointer<QTimer> parkTimer;
+    QPointer<ClockTimer> parkTimer;
     bool m_stationSet = false;
     QPointer<LocalSynchronizationProvider> m_station;
     PrinterAddressSource m_knownPrinters;

@@ -1,11 +1,11 @@
 #include "data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
 
+#include "logic/app_clock.h"
 #include "support/free_port.h"
 #include "support/wait_for.h"
 
 #include <QTest>
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 
 #include <arpa/inet.h>
@@ -37,12 +37,7 @@ qint64 FakeTcpPrinter::Connection::arrivalOf(qsizetype offset) const
 
 qint64 FakeTcpPrinter::nowMs()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return clock.elapsed();
+    return AppClock::monotonicMs();
 }
 
 FakeTcpPrinter::FakeTcpPrinter(Behaviour behaviour, int closeAfterBytes)

@@ -51,6 +51,8 @@ public:
     int closedConnections() const;
     bool waitForClosedConnections(int count, std::chrono::milliseconds limit);
 
+    // The moments above, on the program's monotonic clock (a TestClock's
+    // while one runs).
     static qint64 nowMs();
     // The port the fake printers of this program listen on (for 9100): one
     // the system chose, free on the loopback test addresses 127.0.0.2 to

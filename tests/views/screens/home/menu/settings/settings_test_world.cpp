@@ -5,6 +5,7 @@
 #include "data/providers/authorization/authorization_provider.h"
 #include "data/providers/restaurant/printing/usb_printers_provider.h"
 #include "data/providers/storage/shared_preferences_controller.h"
+#include "support/test_clock.h"
 #include "support/wait_for.h"
 #include "views/screens/home/menu/settings/settings_screen.h"
 #include "views/screens/home/menu/settings/settings_screen_type.h"
@@ -16,8 +17,9 @@
 
 using namespace std::chrono_literals;
 
-SettingsTestWorld::SettingsTestWorld()
-    : m_screen(std::make_unique<ScreenFixture>())
+SettingsTestWorld::SettingsTestWorld(TestClock *clock)
+    : m_clock(clock)
+    , m_screen(std::make_unique<ScreenFixture>())
 {
     auto facility = usbFacility;
     m_screen->registry().add<USBPrintersProvider>(
@@ -98,7 +100,11 @@ QStringList SettingsTestWorld::alerts() const
 
 bool SettingsTestWorld::waitForAlert(const QString &text)
 {
-    return TestWait::waitUntil([&] { return alerts().contains(text); }, 10s);
+    const auto shown = [&] { return alerts().contains(text); };
+    if (m_clock) {
+        return m_clock->advanceUntil(shown, 1ms, 10s);
+    }
+    return TestWait::waitUntil(shown, 10s);
 }
 
 std::optional<QString> SettingsTestWorld::stored(const QString &name, const QObject *owner)

@@ -11,14 +11,17 @@
 
 class QObject;
 class QWidget;
+class TestClock;
 enum class SettingsScreenType;
 
 // The settings screen over the program's services: a logged-in branch "M-7",
-// the fake USB printer facility, Arabic at 1133 x 776.
+// the fake USB printer facility, Arabic at 1133 x 776. With a test clock, the
+// program's periods (an alert's stay among them) pass only as the test moves
+// that clock.
 class SettingsTestWorld
 {
 public:
-    SettingsTestWorld();
+    explicit SettingsTestWorld(TestClock *clock = nullptr);
     ~SettingsTestWorld();
 
     ScreenFixture &screen() { return *m_screen; }
@@ -38,6 +41,9 @@ public:
     void typeInto(const QString &fieldName, const QString &text);
     // The texts of the alerts shown now, oldest first.
     QStringList alerts() const;
+    // Until an alert with that text is shown. With a test clock, the clock
+    // moves on in steps much shorter than an alert's stay while the program
+    // waits on it, so an alert is never passed over unseen.
     bool waitForAlert(const QString &text);
     // The stored preference item of that owner once it reads `expected`;
     // otherwise whatever it reads last.
@@ -49,6 +55,7 @@ public:
 private:
     QWidget *findShown(const QString &objectName, QWidget *within) const;
 
+    TestClock *m_clock = nullptr;
     std::unique_ptr<ScreenFixture> m_screen;
 };
 

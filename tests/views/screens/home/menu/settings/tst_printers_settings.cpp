@@ -69,6 +69,9 @@ class PrintersSettingsTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<ShortPeriods> m_periods;
+    // The alerts stay until the test moves this clock past their stay, so a
+    // slow pass of the event loop (the sanitizers) never hides one.
+    std::unique_ptr<TestClock> m_clock;
     std::unique_ptr<SettingsTestWorld> m_world;
 
     SettingsTestWorld &world() { return *m_world; }
@@ -99,13 +102,15 @@ private Q_SLOTS:
     void init()
     {
         m_periods = std::make_unique<ShortPeriods>();
-        m_world = std::make_unique<SettingsTestWorld>();
+        m_clock = std::make_unique<TestClock>();
+        m_world = std::make_unique<SettingsTestWorld>(m_clock.get());
         StationAddressProvider::setCurrent(std::make_shared<FixedStationAddressProvider>(scanStation));
     }
 
     void cleanup()
     {
         m_world.reset();
+        m_clock.reset();
         StationAddressProvider::setCurrent(nullptr);
         m_periods.reset();
     }
@@ -553,8 +558,9 @@ private Q_SLOTS:
         QCOMPARE(world().usbFacility->jobs.first().bytes, EscPosEncoder::usbPrintJob(*page, true));
 
         // The next alert comes once this one has gone (see the report on
-        // alerts that follow one another at the same place).
-        QVERIFY(TestWait::waitUntil([&] { return world().alerts().isEmpty(); }, 10s));
+        // alerts that follow one another at the same place): its stay passes
+        // on the test clock.
+        QVERIFY(m_clock->advanceUntil([&] { return world().alerts().isEmpty(); }, 1ms, 10s));
         world().click(QStringLiteral("activateUsbPrinterButton"));
         QVERIFY(usb().isPrinterActivated(world().usbFacility->devices().first()));
         QVERIFY(world().waitForAlert(QStringLiteral("تم حفظ الطابعة")));
