@@ -4,6 +4,7 @@
 #include "data/models/restaurant_order_item.h"
 #include "data/models/restaurant_order_item_filter_builder.h"
 #include "data/providers/restaurant/operations/controllers/restaurant_order_return_controller.h"
+#include "data/providers/restaurant/printing/esc_pos_encoder.h"
 #include "logic/detached_task.h"
 #include "support/test_clock.h"
 #include "views/screens/home/menu/toolbar_logic.h"
@@ -35,6 +36,8 @@ private slots:
     void pendingReturnAsksAndAnEmptyRefundSendsNothing();
     void pendingReturnRefundIsCollectedThenSent();
     void printGuardIsSharedAndLastsFiveSeconds();
+    void onePrintClickPrintsOneReceipt_data();
+    void onePrintClickPrintsOneReceipt();
     void printRefusals_data();
     void printRefusals();
     void openersShowTheirDialogs_data();
@@ -202,14 +205,20 @@ void ToolbarActionsTest::pendingReturnRefundIsCollectedThenSent()
 void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
 {
     TestClock clock;
+    // The kitchen tickets have a printer of their own, so the cashier printer
+    // takes only receipts.
+    FakeTcpPrinter *kitchen = w().addPrinter(kitchenAddress, PrinterClassification::kitchen);
     FakeTcpPrinter *cashier = w().addPrinter(cashierAddress, PrinterClassification::cashier);
-    QVERIFY(cashier);
+    QVERIFY(kitchen && cashier);
     auto first = w().newOrder(OrderDiningType::takeAway);
     QCOMPARE(w().sendToKitchen(first), std::nullopt);
     auto second = w().newOrder(OrderDiningType::takeAway);
     QCOMPARE(w().sendToKitchen(second), std::nullopt);
     w().operations().setActiveOrder(first, false, true);
     w().pushMenu();
+    QVERIFY(clock.advanceUntilIdle(100ms));
+    QCOMPARE(kitchen->closedConnections(), 2);
+    QCOMPARE(cashier->connections().size(), 0);
 
     w().click(QStringLiteral("menuBottomPrint"));
     const QDateTime printedAt = clock.now();
@@ -238,6 +247,66 @@ void ToolbarActionsTest::printGuardIsSharedAndLastsFiveSeconds()
     QVERIFY(clock.advanceUntil([&] { return cashier->closedConnections() >= 2; }, 10ms));
     clock.advance(5s);
     QVERIFY(!printGuardIsHeld());
+    QVERIFY(clock.advanceUntilIdle(100ms));
+    QCOMPARE(cashier->connections().size(), 2);
+}
+
+void ToolbarActionsTest::onePrintClickPrintsOneReceipt_data()
+{
+    QTest::addColumn<bool>("zeroWaits");
+    QTest::addColumn<bool>("paid");
+    QTest::newRow("default waits") << false << false;
+    QTest::newRow("no wait before the cut nor after the print") << true << false;
+    QTest::newRow("paid, default waits") << false << true;
+    QTest::newRow("paid, no waits") << true << true;
+}
+
+void ToolbarActionsTest::onePrintClickPrintsOneReceipt()
+{
+    QFETCH(bool, zeroWaits);
+    QFETCH(bool, paid);
+    if (zeroWaits) {
+        NamedPeriods::setOverride(QStringLiteral("printerCutWaitPerThousandRows"), 0ms);
+        NamedPeriods::setOverride(QStringLiteral("printerAfterPrintWait"), 0ms);
+    }
+    TestClock clock;
+    // The kitchen tickets have a printer of their own, so the cashier printer
+    // takes only receipts.
+    FakeTcpPrinter *kitchen = w().addPrinter(kitchenAddress, PrinterClassification::kitchen);
+    FakeTcpPrinter *cashier = w().addPrinter(cashierAddress, PrinterClassification::cashier);
+    QVERIFY(kitchen && cashier);
+    auto order = w().newOrder(OrderDiningType::takeAway);
+    QCOMPARE(w().sendToKitchen(order), std::nullopt);
+    if (paid) {
+        QCOMPARE(w().pay(order), std::nullopt);
+    }
+    w().operations().setActiveOrder(order, false, true);
+    w().pushMenu();
+    // The kitchen ticket is out, and so are the payment's customer receipt
+    // and drawer kick.
+    QVERIFY(clock.advanceUntilIdle(100ms));
+    QCOMPARE(kitchen->closedConnections(), 1);
+    const qsizetype before = cashier->connections().size();
+    QCOMPARE(before, paid ? 2 : 0);
+    if (paid) {
+        const QByteArray kick = EscPosEncoder::drawerKick();
+        QCOMPARE(int(cashier->connections().at(0).bytes().contains(kick))
+                + int(cashier->connections().at(1).bytes().contains(kick)),
+            1);
+    }
+
+    w().click(QStringLiteral("menuBottomPrint"));
+    QVERIFY(w().alertShows(QStringLiteral("successAlert"), QStringLiteral("Sent to printer")));
+    QVERIFY(clock.advanceUntil([&] { return cashier->closedConnections() >= before + 1; }, 10ms));
+    // Every pause of the printing and the print guard run out: nothing more
+    // reaches the printer.
+    QVERIFY(clock.advanceUntilIdle(100ms));
+    clock.advance(6s);
+    ScreenFixture::settle();
+    QVERIFY(!printGuardIsHeld());
+    QCOMPARE(cashier->connections().size(), before + 1);
+    QVERIFY(!cashier->connections().last().bytes().isEmpty());
+    QCOMPARE(kitchen->connections().size(), 1);
 }
 
 void ToolbarActionsTest::printRefusals_data()
