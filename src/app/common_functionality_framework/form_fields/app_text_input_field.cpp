@@ -34,6 +34,13 @@ public:
     }
 };
 
+// A one-line field shows every digit in Latin form (its validator maps
+// them); its value is what it shows, also when the text was not typed.
+QString shownValue(bool multiline, const QString &text)
+{
+    return multiline ? text : ArabicToEnglishNumberFormatter::mapText(text);
+}
+
 constexpr QRgb defaultHintColor = 0xFFBDBDBD;
 constexpr double defaultHintSize = 12;
 constexpr double errorTextSize = 8;
@@ -47,9 +54,9 @@ AppTextInputField::AppTextInputField(Options options, QWidget *parent)
     // The field's value starts as the initial value; with only a controller
     // given, as the controller's text, so a prefilled field validates as shown.
     if (m_options.initialValue) {
-        _currentValue = *m_options.initialValue;
+        _currentValue = shownValue(m_options.multiline, *m_options.initialValue);
     } else if (m_options.controller) {
-        _currentValue = m_options.controller->text();
+        _currentValue = shownValue(m_options.multiline, m_options.controller->text());
     }
     _localController = new TextEditingController(_currentValue, this);
     _usedController = m_options.controller ? m_options.controller : _localController;
@@ -218,7 +225,7 @@ void AppTextInputField::followController()
     if (m_textEdit && !m_options.height) {
         updateGeometry();
     }
-    _onChange(text);
+    _onChange(shownValue(m_options.multiline, text));
 }
 
 void AppTextInputField::userEdited()

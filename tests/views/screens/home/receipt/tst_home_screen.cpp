@@ -75,6 +75,8 @@ private slots:
     void pagerTapOutsideAsksAfterAChange();
     void phoneStoredAsTenDigits_data();
     void phoneStoredAsTenDigits();
+    void storedArabicIndicPhoneIsSavedInLatinDigits_data();
+    void storedArabicIndicPhoneIsSavedInLatinDigits();
     void phoneRefusedKeepsTheDialog_data();
     void phoneRefusedKeepsTheDialog();
     void phoneQuestions();
@@ -497,7 +499,14 @@ void HomeScreenTest::typePhone(const QString &text)
     auto *input = m_screen->find<QLineEdit>(QStringLiteral("phone_input"));
     QVERIFY(input);
     input->setFocus();
-    QTest::keyClicks(input, text);
+    for (const QChar c : text) {
+        // An Arabic keyboard's digits carry their text, not a Latin key code.
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(input, c.toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 void HomeScreenTest::phoneStoredAsTenDigits_data()
@@ -507,6 +516,11 @@ void HomeScreenTest::phoneStoredAsTenDigits_data()
     QTest::newRow("without the zero") << "512345678" << false;
     QTest::newRow("with the zero") << "0512345678" << false;
     QTest::newRow("enter acts as done") << "512345678" << true;
+    // Typed with the Arabic keyboard's digits: stored in Latin digits.
+    QTest::newRow("arabic-indic digits with the zero")
+        << QStringLiteral("\u0660\u0665\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668") << false;
+    QTest::newRow("arabic-indic digits without the zero")
+        << QStringLiteral("\u0665\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668") << true;
 }
 
 void HomeScreenTest::phoneStoredAsTenDigits()
@@ -534,6 +548,40 @@ void HomeScreenTest::phoneStoredAsTenDigits()
         5s));
     ScreenFixture::settle();
     QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
+}
+
+void HomeScreenTest::storedArabicIndicPhoneIsSavedInLatinDigits_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Arabic-Indic digits after the 5")
+        << QStringLiteral("\u06605\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668");
+    QTest::newRow("Arabic-Indic digits only")
+        << QStringLiteral("\u0660\u0665\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668");
+}
+
+void HomeScreenTest::storedArabicIndicPhoneIsSavedInLatinDigits()
+{
+    QFETCH(QString, stored);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    const qint64 id = *order->restaurantOrder().id;
+    // A number kept with Arabic-Indic digits, as an older record may hold it:
+    // the dialog shows it in Latin digits and saves what it shows.
+    QCOMPARE(
+        TestWait::waitFor(operations().addPhoneNumberAndCustomerNameOnOrder(std::nullopt, order, stored), 5s),
+        std::nullopt);
+    ScreenFixture::settle();
+    openPhoneDialog();
+    QCOMPARE(m_screen->find<QLineEdit>(QStringLiteral("phone_input"))->text(), QStringLiteral("0512345678"));
+    QTest::mouseClick(m_screen->find<QAbstractButton>(QStringLiteral("phoneDialogDone")), Qt::LeftButton);
+    ScreenFixture::settle();
+    QVERIFY(TestWait::waitUntil(
+        [&] { return m_screen->topPage()->objectName() == QStringLiteral("homeScreen"); }, 5s));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return storedOrder(id).client_phone_number == QStringLiteral("0512345678"); }, 5s));
+    QCOMPARE(
+        order->restaurantOrder().client_phone_number, std::optional<QString>(QStringLiteral("0512345678")));
 }
 
 void HomeScreenTest::phoneRefusedKeepsTheDialog_data()
