@@ -30,6 +30,7 @@
 #include "views/widgets/toast/alert_box.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 Q_DECLARE_METATYPE(RestaurantOrderReceiptDetails)
@@ -90,6 +91,7 @@ private slots:
     void payingCashStoresOnePaymentPrintsAndUploads();
     void paidOrderButtonDoesNothing();
     void confirmReturnSendsThePaidOrder();
+    void confirmReturnWithNothingReturnedShowsWhy();
     void deliveryAppOrderIsPaidOutside_data();
     void deliveryAppOrderIsPaidOutside();
     void settledFromTheCustomerDisplayCloses();
@@ -380,6 +382,52 @@ void OrderPaymentTest::confirmReturnSendsThePaidOrder()
     QVERIFY(TestWait::waitUntil(
         [&] { return m_screen->topPage()->objectName() == QStringLiteral("processAndWait"); }, 20s));
     QVERIFY(!m_screen->find<QWidget>(QStringLiteral("paymentDialog")));
+}
+
+void OrderPaymentTest::confirmReturnWithNothingReturnedShowsWhy()
+{
+    // The error stays until the test has looked at it.
+    NamedPeriods::setOverride(QStringLiteral("waitScreenErrorDisplay"), 600s);
+    pushHome();
+    Order order = newOrder({13});
+    QVERIFY(order);
+    PaymentMethod card;
+    card.id = 2;
+    card.type = 2;
+    card.inputtedAmount = order->calculateReceipt().amountToPay;
+    card.remainingAmount = 0;
+    QCOMPARE(TestWait::waitFor(operations().completePayment({card}, order), 20s), std::nullopt);
+    TestWait::waitFor(TaskScope::joinAll(), 20s);
+    operations().setActiveOrder(order, false);
+    ScreenFixture::settle();
+    const qsizetype uploads = m_screen->backend().requests("POST", "/api/v1/sendOrderData").size();
+
+    // The cashier starts a partial return and confirms it without taking
+    // anything back.
+    click(QStringLiteral("menuActionReturnBill"));
+    QVERIFY(TestWait::waitUntil(
+        [&] { return m_screen->topPage()->objectName() == QStringLiteral("chooseCancelMood"); }, 20s));
+    click(QStringLiteral("cancelPartial"));
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
+        QStringLiteral("confirmReturn"));
+    click(QStringLiteral("receiptBottomButton"));
+
+    // The wait page says why nothing was sent, readable in its field.
+    QVERIFY(TestWait::waitUntil([&] { return m_screen->find(QStringLiteral("waitErrorBox")); }, 20s));
+    ScreenFixture::settle();
+    QCOMPARE(m_screen->find<QLabel>(QStringLiteral("waitErrorTitle"))->text(), QStringLiteral("خطأ"));
+    auto *field = m_screen->find<QPlainTextEdit>(QStringLiteral("waitError_input"));
+    QVERIFY(field && field->isVisible());
+    QCOMPARE(field->toPlainText(), QStringLiteral("No items to be sent to kitchen"));
+    QVERIFY(field->viewport()->height() >= field->fontMetrics().height());
+    m_screen->screenshotBothLanguages(QStringLiteral("confirm-return"), QStringLiteral("nothing-returned"));
+
+    // Nothing was returned, stored or sent.
+    QVERIFY(order->returns.isEmpty());
+    TestWait::waitFor(TaskScope::joinAll(), 20s);
+    QCOMPARE(m_screen->backend().requests("POST", "/api/v1/sendOrderData").size(), uploads);
+    QCOMPARE(operations().activeOrder(), order);
 }
 
 void OrderPaymentTest::deliveryAppOrderIsPaidOutside_data()
