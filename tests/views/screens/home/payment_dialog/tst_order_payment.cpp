@@ -423,7 +423,11 @@ void OrderPaymentTest::confirmReturnWithNothingReturnedShowsWhy()
     QVERIFY(field->viewport()->height() >= field->fontMetrics().height());
     m_screen->screenshotBothLanguages(QStringLiteral("confirm-return"), QStringLiteral("nothing-returned"));
 
-    // Nothing was returned, stored or sent.
+    // A tap outside the box closes the page; nothing was returned, stored or sent.
+    auto *page = m_screen->find<QWidget>(QStringLiteral("processAndWait"));
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(TestWait::waitUntil([&] { return !m_screen->find(QStringLiteral("processAndWait")); }, 5s));
+    QCOMPARE(m_screen->topPage()->objectName(), QStringLiteral("homeScreen"));
     QVERIFY(order->returns.isEmpty());
     TestWait::waitFor(TaskScope::joinAll(), 20s);
     QCOMPARE(m_screen->backend().requests("POST", "/api/v1/sendOrderData").size(), uploads);
