@@ -404,14 +404,14 @@ void OrderPaymentTest::confirmReturnWithNothingReturnedShowsWhy()
 
     // The cashier starts a partial return and confirms it without taking
     // anything back.
-    click(QStringLiteral("menuActionReturnBill"));
+    m_screen->click(QStringLiteral("menuActionReturnBill"));
     QVERIFY(TestWait::waitUntil(
         [&] { return m_screen->topPage()->objectName() == QStringLiteral("chooseCancelMood"); }, 20s));
-    click(QStringLiteral("cancelPartial"));
+    m_screen->click(QStringLiteral("cancelPartial"));
     ScreenFixture::settle();
     QCOMPARE(m_screen->find<QWidget>(QStringLiteral("receiptBottomButton"))->property("mode").toString(),
         QStringLiteral("confirmReturn"));
-    click(QStringLiteral("receiptBottomButton"));
+    m_screen->click(QStringLiteral("receiptBottomButton"));
 
     // The wait page says why nothing was sent, readable in its field.
     QVERIFY(TestWait::waitUntil([&] { return m_screen->find(QStringLiteral("waitErrorBox")); }, 20s));
