@@ -173,7 +173,7 @@ void CardPaymentTest::init()
 {
     m_screen = std::make_unique<ScreenFixture>(ScreenFixture::Options {.fakeBackend = true});
     prepareCashier(*m_screen, settings(Json {{"activate_kitchen_receipt", false}}));
-    NamedPeriods::setOverride(QStringLiteral("toast.displayTime"), 600s);
+    NamedPeriods::setOverride(QStringLiteral("toasts.displayTime"), 600s);
     m_screen->backend().setReply("POST", "/api/v1/sendOrderData", FakeReply::json(Json {{"message", "ok"}}));
     m_screen->backend().setReply(
         "POST", "/api/v1/getQRCodeString", FakeReply::json(Json {{"qr_code_string", "QR-SECOND-STAGE"}}));
