@@ -490,6 +490,10 @@ private Q_SLOTS:
 
     void aFloodOfRecordsKeepsOneEntryPerAddress()
     {
+        // The senders have no server: the station's own check of known
+        // stations would drop them while a slow flood is still going, so
+        // its timers wait on a clock this test does not move.
+        TestClock clock;
         Station a(kA, QStringLiteral("id-a"));
         a.start();
         const QStringList senders {
