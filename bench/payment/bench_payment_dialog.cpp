@@ -108,16 +108,22 @@ public:
             --m_depth;
             return handled;
         }
+        // What names the event is taken before it is handled (the receiver
+        // may be gone after), but the name is only put together for a new
+        // longest event: building it for every event would add to the
+        // stalls this measures.
+        const char *className = receiver->metaObject()->className();
+        const QString objectName = receiver->objectName();
+        const int type = int(event->type());
         QElapsedTimer clock;
         clock.start();
-        const QString name = QString::fromLatin1(receiver->metaObject()->className()) + QLatin1Char('/')
-            + receiver->objectName() + QLatin1Char('/') + QString::number(int(event->type()));
         const bool handled = QApplication::notify(receiver, event);
         const qint64 spent = clock.nsecsElapsed();
         --m_depth;
         if (spent > longest) {
             longest = spent;
-            longestName = name;
+            longestName = QString::fromLatin1(className) + QLatin1Char('/') + objectName + QLatin1Char('/')
+                + QString::number(type);
         }
         return handled;
     }
