@@ -31,6 +31,16 @@ struct NorvaneConnectionRegistry::Gate
 };
 
 namespace {
+// libcrypto frees each thread's own state (its error queue among it) when
+// the thread ends, through a thread-exit hook that its exit handler removes.
+// Qt's network threads can still be ending when the process exits
+// (QThread::wait returns before a thread's last destructors run), so with
+// that handler such a thread would leave its state behind or touch what the
+// handler freed. The process's end frees the memory anyway: the handler is
+// never installed. This runs when the library loads, before anything else
+// can initialise libcrypto (and install the handler).
+[[maybe_unused]] const int libcryptoWithoutExitHandler = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+
 class GateAwaiter
 {
 public:
@@ -56,13 +66,7 @@ NorvaneConnectionRegistry &NorvaneConnectionRegistry::instance()
 
 NorvaneConnectionRegistry::NorvaneConnectionRegistry()
     : m_wakeContext(std::make_unique<QObject>())
-{
-    // The encrypted files are closed through libcrypto, which tears itself
-    // down in an exit handler. Initialising it first puts that handler after
-    // this registry's destruction, so a connection still open at exit is
-    // closed while libcrypto is alive.
-    OPENSSL_init_crypto(0, nullptr);
-}
+{ }
 
 namespace {
 void closeConnectionsAtApplicationEnd()
