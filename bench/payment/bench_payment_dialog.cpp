@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -103,7 +104,9 @@ public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (m_depth++ > 0) {
+        // Other threads' event loops come through here too: only the
+        // interface thread's outermost events are timed.
+        if (m_depth++ > 0 || QThread::currentThread() != thread()) {
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
             return handled;
@@ -131,7 +134,9 @@ public:
     static inline QString longestName;
 
 private:
-    int m_depth = 0;
+    // Per thread: a worker thread inside an event must not hide the
+    // interface thread's events.
+    static inline thread_local int m_depth = 0;
 };
 
 void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
