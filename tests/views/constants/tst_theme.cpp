@@ -347,14 +347,19 @@ private slots:
         ShadowedBox *cachedBox = nullptr;
         const auto plain = host(new QGraphicsDropShadowEffect, plainBox);
         const auto cached = host(new CachedDropShadowEffect, cachedBox);
+        auto *effect = static_cast<CachedDropShadowEffect *>(cachedBox->graphicsEffect());
         const QImage first = cached->grab().toImage();
         QCOMPARE(first, plain->grab().toImage());
+        const qint64 blurred = effect->shadow().cacheKey();
         QCOMPARE(cached->grab().toImage(), first);
+        // Drawn again unchanged: the same shadow, not blurred anew.
+        QCOMPARE(effect->shadow().cacheKey(), blurred);
         // A new look of the box: the shadow follows it.
         plainBox->setInset(20);
         cachedBox->setInset(20);
         const QImage second = cached->grab().toImage();
         QVERIFY(second != first);
+        QVERIFY(effect->shadow().cacheKey() != blurred);
         QCOMPARE(second, plain->grab().toImage());
     }
 

@@ -22,8 +22,10 @@ void CachedDropShadowEffect::draw(QPainter *painter)
     if (pixmap.isNull()) {
         return;
     }
-    if (m_shadow.isNull() || pixmap.cacheKey() != m_sourceKey || offset() != m_offset
-        || blurRadius() != m_radius || color() != m_color) {
+    // A raster pixmap hands its image over without a copy.
+    QImage source = pixmap.toImage();
+    if (m_shadow.isNull() || source != m_source || offset() != m_offset || blurRadius() != m_radius
+        || color() != m_color) {
         QImage outline(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
         outline.setDevicePixelRatio(pixmap.devicePixelRatio());
         outline.fill(0);
@@ -45,7 +47,7 @@ void CachedDropShadowEffect::draw(QPainter *painter)
         tint.end();
 
         m_shadow = std::move(blurred);
-        m_sourceKey = pixmap.cacheKey();
+        m_source = std::move(source);
         m_offset = offset();
         m_radius = blurRadius();
         m_color = color();
@@ -61,5 +63,6 @@ void CachedDropShadowEffect::sourceChanged(ChangeFlags flags)
 {
     // A new look of the widget: the next draw blurs its new outline.
     m_shadow = QImage();
+    m_source = QImage();
     QGraphicsDropShadowEffect::sourceChanged(flags);
 }

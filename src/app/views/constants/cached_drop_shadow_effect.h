@@ -7,6 +7,9 @@
 // again while the widget looks the same: the plain effect blurs anew on
 // every repaint of anything it covers, the costliest part of repainting a
 // screen with one. Drawn exactly as the plain effect draws.
+//
+// A widget's rendering is a new pixmap each time, so "looks the same" is
+// decided by its pixels, not by the pixmap's identity.
 class CachedDropShadowEffect : public QGraphicsDropShadowEffect
 {
     Q_OBJECT
@@ -14,13 +17,16 @@ class CachedDropShadowEffect : public QGraphicsDropShadowEffect
 public:
     explicit CachedDropShadowEffect(QObject *parent = nullptr);
 
+    // The blurred shadow last drawn (the same image while it is reused).
+    const QImage &shadow() const { return m_shadow; }
+
 protected:
     void draw(QPainter *painter) override;
     void sourceChanged(ChangeFlags flags) override;
 
 private:
     QImage m_shadow;
-    qint64 m_sourceKey = 0;
+    QImage m_source;
     QPointF m_offset;
     qreal m_radius = -1;
     QColor m_color;
