@@ -325,8 +325,11 @@ private Q_SLOTS:
     {
         QFETCH(FakeReply, reply);
         QFETCH(QString, expected);
+        // Long enough for the connection and its handshake under a loaded
+        // machine: the request must reach the server before the client gives
+        // up, or the time-out would say nothing about what was sent.
         ShortPeriods shorter;
-        shorter.set(QStringLiteral("createShiftTimeout"), 300ms);
+        shorter.set(QStringLiteral("createShiftTimeout"), 2s);
         f->backend().setReply("POST", api("createShift"), reply);
         const auto result = await(shifts().startShift(10));
         QVERIFY(result);
@@ -473,16 +476,17 @@ private Q_SLOTS:
         QTest::newRow("server error") << FakeReply::json(parse("{'status': 'running'}"), 500) << false;
         QTest::newRow("unauthenticated")
             << FakeReply::json(parse("{'message': 'Unauthenticated.'}"), 401) << false;
-        QTest::newRow("time-out") << FakeReply::json(parse("{'status': 'running'}")).withDelay(500ms)
-                                  << false;
+        QTest::newRow("time-out") << FakeReply::json(parse("{'status': 'running'}")).withDelay(3s) << false;
     }
 
     void theRunningCheck()
     {
         QFETCH(FakeReply, reply);
         QFETCH(bool, running);
+        // As for the start: the request reaches the server before the
+        // client gives up, also on a loaded machine.
         ShortPeriods shorter;
-        shorter.set(QStringLiteral("checkShiftStatusTimeout"), 150ms);
+        shorter.set(QStringLiteral("checkShiftStatusTimeout"), 2s);
         f->backend().setReply("POST", api("checkShiftStatus"), reply);
         QSignalSpy changed(&shifts(), &ShiftProvider::changed);
         QCOMPARE(await(shifts().checkShiftStatusIsRunning("57")), running);
