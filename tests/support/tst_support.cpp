@@ -108,8 +108,13 @@ private Q_SLOTS:
             shorter.set(QStringLiteral("y"), 5ms);
             QCOMPARE(NamedPeriods::get(QStringLiteral("x"), 300s), 3000ms);
             QCOMPARE(NamedPeriods::get(QStringLiteral("y"), 60s), 5ms);
+            // A limit on a peer's answer keeps its length under the scale; only its name changes it.
+            QCOMPARE(NamedPeriods::limit(QStringLiteral("x"), 15s), 15000ms);
+            shorter.set(QStringLiteral("x"), 40ms);
+            QCOMPARE(NamedPeriods::limit(QStringLiteral("x"), 15s), 40ms);
         }
         QCOMPARE(NamedPeriods::get(QStringLiteral("y"), 60s), 60000ms);
+        QCOMPARE(NamedPeriods::limit(QStringLiteral("x"), 15s), 15000ms);
     }
 
     void dataFolderIsPrivate()

@@ -367,7 +367,7 @@ DataNotifierParent::~DataNotifierParent() = default;
 
 std::chrono::milliseconds DataNotifierParent::defaultTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("apiCallTimeout"), 30s);
+    return NamedPeriods::limit(QStringLiteral("apiCallTimeout"), 30s);
 }
 
 ApiConfig &DataNotifierParent::apiConfig() const

@@ -17,9 +17,8 @@ PeriodState &state()
     static PeriodState s;
     return s;
 }
-} // namespace
 
-std::chrono::milliseconds NamedPeriods::get(const QString &name, std::chrono::milliseconds standard)
+std::chrono::milliseconds lookUp(const QString &name, std::chrono::milliseconds standard, bool scaled)
 {
     auto &s = state();
     QMutexLocker lock(&s.mutex);
@@ -27,10 +26,21 @@ std::chrono::milliseconds NamedPeriods::get(const QString &name, std::chrono::mi
     if (it != s.overrides.constEnd()) {
         return *it;
     }
-    if (s.scale == 1.0) {
+    if (!scaled || s.scale == 1.0) {
         return standard;
     }
     return std::chrono::milliseconds(static_cast<qint64>(std::llround(standard.count() * s.scale)));
+}
+} // namespace
+
+std::chrono::milliseconds NamedPeriods::get(const QString &name, std::chrono::milliseconds standard)
+{
+    return lookUp(name, standard, true);
+}
+
+std::chrono::milliseconds NamedPeriods::limit(const QString &name, std::chrono::milliseconds standard)
+{
+    return lookUp(name, standard, false);
 }
 
 void NamedPeriods::setOverride(const QString &name, std::chrono::milliseconds value)

@@ -265,7 +265,7 @@ QFuture<bool> ErrorTrackingClient::startPost(const QByteArray &envelope)
         result.complete(reply->error() == QNetworkReply::NoError && status >= 200 && status < 300);
         reply->deleteLater();
     });
-    limit->start(NamedPeriods::get(QStringLiteral("errorTrackingSendTimeout"), 30s));
+    limit->start(NamedPeriods::limit(QStringLiteral("errorTrackingSendTimeout"), 30s));
     return result.future();
 }
 

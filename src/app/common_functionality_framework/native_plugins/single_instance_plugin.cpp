@@ -17,7 +17,7 @@ namespace {
 // How long a running instance has to answer or to take the message.
 std::chrono::milliseconds answerTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("singleInstanceAnswerTimeout"), 1s);
+    return NamedPeriods::limit(QStringLiteral("singleInstanceAnswerTimeout"), 1s);
 }
 } // namespace
 

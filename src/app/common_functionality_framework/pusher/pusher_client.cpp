@@ -141,7 +141,7 @@ void PusherClient::disconnectFromServer()
             || m_state != State::Disconnecting) {
             return;
         }
-        m_connectTimer.start(NamedPeriods::get(closePeriod, 5s));
+        m_connectTimer.start(NamedPeriods::limit(closePeriod, 5s));
         m_socket->close(QWebSocketProtocol::CloseCodeNormal);
         return;
     }
@@ -265,7 +265,7 @@ void PusherClient::openSocket()
         }
     });
 
-    m_connectTimer.start(NamedPeriods::get(connectPeriod, 10s));
+    m_connectTimer.start(NamedPeriods::limit(connectPeriod, 10s));
     socket->open(m_options.url());
 }
 
@@ -385,7 +385,7 @@ void PusherClient::onActivityTimer()
         return;
     }
     sendMessage(QStringLiteral("pusher:ping"), json::object());
-    m_pongTimer.start(NamedPeriods::get(pongPeriod, 30s));
+    m_pongTimer.start(NamedPeriods::limit(pongPeriod, 30s));
 }
 
 void PusherClient::onPongTimer()

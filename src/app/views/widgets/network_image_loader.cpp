@@ -133,7 +133,7 @@ private:
 
 std::chrono::milliseconds NetworkImageLoader::timeLimit()
 {
-    return NamedPeriods::get(QStringLiteral("networkImageTimeLimit"), standardTimeLimit);
+    return NamedPeriods::limit(QStringLiteral("networkImageTimeLimit"), standardTimeLimit);
 }
 
 NetworkImageLoader &NetworkImageLoader::instance()

@@ -75,11 +75,6 @@ private slots:
     {
         m_fixture = std::make_unique<OrderFixture>();
         m_periods = std::make_unique<ShortPeriods>();
-        // The link's own watchdogs keep their length: at 1 % a reply had
-        // 150 ms of real time, which a loaded machine under the sanitizers
-        // can take for one round trip. No test here waits for them to end.
-        m_periods->set(QStringLiteral("localNetwork.connect.cashierItemsToKDS"), 2s);
-        m_periods->set(QStringLiteral("localNetwork.reply.cashierItemsToKDS"), 15s);
         m_cashier = std::make_unique<LinkStation>(Role::cashier, kCashierIp, QStringLiteral("cashier-1"));
         m_kitchen = std::make_unique<LinkStation>(Role::kds, kKitchenIp, QStringLiteral("kitchen-1"));
         m_cashier->knows(*m_kitchen);

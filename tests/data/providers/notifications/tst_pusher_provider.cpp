@@ -297,6 +297,7 @@ private Q_SLOTS:
 
     void aServerThatStopsAnsweringIsLeftAndReconnected()
     {
+        m_periods->set(QStringLiteral("pusher.pongTimeout"), 300ms);
         auto provider = connectedProvider();
         QVERIFY(provider);
         m_server->setAnswerPings(false);

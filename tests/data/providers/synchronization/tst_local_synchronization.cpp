@@ -464,6 +464,7 @@ private Q_SLOTS:
         a.start();
         QTcpServer silent; // accepts and never answers
         QVERIFY(silent.listen(QHostAddress(kC), stationPort()));
+        m_short->set(QStringLiteral("localNetwork.reply.splash"), 750ms);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!TestWait::waitFor(a.network->connectToDeviceWithIp(kC), 5s));

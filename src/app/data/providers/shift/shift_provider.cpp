@@ -27,17 +27,17 @@ const QString counterItemSuffix = QStringLiteral("_shiftIncrementalNumber");
 
 std::chrono::milliseconds createShiftTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("createShiftTimeout"), 45s);
+    return NamedPeriods::limit(QStringLiteral("createShiftTimeout"), 45s);
 }
 
 std::chrono::milliseconds endShiftTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("endShiftTimeout"), 45s);
+    return NamedPeriods::limit(QStringLiteral("endShiftTimeout"), 45s);
 }
 
 std::chrono::milliseconds checkShiftStatusTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("checkShiftStatusTimeout"), 3s);
+    return NamedPeriods::limit(QStringLiteral("checkShiftStatusTimeout"), 3s);
 }
 
 const Auth *session()

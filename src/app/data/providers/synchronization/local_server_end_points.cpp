@@ -97,13 +97,13 @@ std::optional<std::chrono::milliseconds> localNetworkConnectionTimeout(LocalServ
     if (!endPoint.connectionTimeout) {
         return std::nullopt;
     }
-    return NamedPeriods::get(
+    return NamedPeriods::limit(
         QStringLiteral("localNetwork.connect.") + QLatin1String(endPoint.name), *endPoint.connectionTimeout);
 }
 
 std::chrono::milliseconds localNetworkReplyWait(LocalServerEndPoints route)
 {
     const auto &endPoint = info(route);
-    return NamedPeriods::get(
+    return NamedPeriods::limit(
         QStringLiteral("localNetwork.reply.") + QLatin1String(endPoint.name), endPoint.replyWait);
 }

@@ -139,7 +139,7 @@ protected:
                 socket->deleteLater();
             }
         });
-        timer->start(NamedPeriods::get(QStringLiteral("localNetwork.serverRequestWait"), 30s));
+        timer->start(NamedPeriods::limit(QStringLiteral("localNetwork.serverRequestWait"), 30s));
         addPendingConnection(socket);
     }
 

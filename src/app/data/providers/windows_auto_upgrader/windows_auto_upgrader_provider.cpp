@@ -207,7 +207,7 @@ QCoro::Task<std::optional<QString>> WindowsAutoUpgraderProvider::download(
     QNetworkReply *reply = networkAccess().get(request);
     m_currentDownload = reply;
 
-    const auto stallLimit = NamedPeriods::get(stallPeriod, 60s);
+    const auto stallLimit = NamedPeriods::limit(stallPeriod, 60s);
     auto *stall = new QTimer(reply);
     stall->setSingleShot(true);
     connect(stall, &QTimer::timeout, reply, [reply, transfer, stallLimit] {

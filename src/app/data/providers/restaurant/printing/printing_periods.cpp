@@ -7,12 +7,12 @@ using namespace std::chrono_literals;
 
 std::chrono::milliseconds PrintingPeriods::connectTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("printerConnectTimeout"), 5s);
+    return NamedPeriods::limit(QStringLiteral("printerConnectTimeout"), 5s);
 }
 
 std::chrono::milliseconds PrintingPeriods::writeStallTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("printerWriteStallTimeout"), 10s);
+    return NamedPeriods::limit(QStringLiteral("printerWriteStallTimeout"), 10s);
 }
 
 std::chrono::milliseconds PrintingPeriods::cutWaitPerThousandRows()
@@ -42,7 +42,7 @@ std::chrono::milliseconds PrintingPeriods::queuePause()
 
 std::chrono::milliseconds PrintingPeriods::probeTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("printerProbeTimeout"), 1s);
+    return NamedPeriods::limit(QStringLiteral("printerProbeTimeout"), 1s);
 }
 
 std::chrono::milliseconds PrintingPeriods::scanSliceInterval()
@@ -57,7 +57,7 @@ std::chrono::milliseconds PrintingPeriods::usbPollInterval()
 
 std::chrono::milliseconds PrintingPeriods::usbWriteStallTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("usbPrinterWriteStallTimeout"), 10s);
+    return NamedPeriods::limit(QStringLiteral("usbPrinterWriteStallTimeout"), 10s);
 }
 
 QCoro::Task<void> PrintingPeriods::wait(std::chrono::milliseconds period)

@@ -25,7 +25,7 @@ namespace {
 
 std::chrono::milliseconds sendOrderDataTimeout()
 {
-    return NamedPeriods::get(QStringLiteral("sendOrderDataTimeout"), 50s);
+    return NamedPeriods::limit(QStringLiteral("sendOrderDataTimeout"), 50s);
 }
 
 std::chrono::milliseconds ordersQueueDelay()

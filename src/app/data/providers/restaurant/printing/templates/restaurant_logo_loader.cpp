@@ -146,7 +146,7 @@ QCoro::Task<std::optional<QImage>> RestaurantLogoLoader::fetch(QString address)
         co_return std::nullopt;
     }
     const Download download
-        = co_await startDownload(url, NamedPeriods::get(QStringLiteral("restaurantLogoTimeout"), 5s));
+        = co_await startDownload(url, NamedPeriods::limit(QStringLiteral("restaurantLogoTimeout"), 5s));
     if (!download.bytes) {
         logFailure(url, download.failure);
         co_return std::nullopt;
