@@ -253,6 +253,34 @@ private Q_SLOTS:
         QVERIFY(!JsonText::dump(broken).isEmpty());
         QCOMPARE(JsonText::toQString(JsonText::toStd(QStringLiteral("ملغي"))), QStringLiteral("ملغي"));
     }
+
+    void jsonNestingLimit_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("readable");
+        const auto levels = [](int n) { return QByteArray(n, '[') + QByteArray(n, ']'); };
+        QTest::newRow("512 levels") << levels(512) << true;
+        QTest::newRow("513 levels") << levels(513) << false;
+        QTest::newRow("brackets inside a text") << "[\"" + QByteArray(600, '[') + "\"]" << true;
+        QTest::newRow("an escaped quote keeps the text open")
+            << "[\"a\\\"" + QByteArray(600, '{') + "\"]" << true;
+        QTest::newRow("three backslashes still escape the quote")
+            << "[\"a\\\\\\\"" + QByteArray(600, '[') + "\"]" << true;
+        QTest::newRow("an escaped backslash ends the text") << "[\"a\\\\\"," + levels(512) + "]" << false;
+        QTest::newRow("texts between the levels")
+            << QByteArray("{\"k\":\"]]]\",\"v\":") + levels(511) + "}" << true;
+        QTest::newRow("texts between too many levels")
+            << QByteArray("{\"k\":\"]]]\",\"v\":") + levels(512) + "}" << false;
+    }
+
+    // Arrays and objects nest at most 512 deep in any document read; what is
+    // inside a text does not count.
+    void jsonNestingLimit()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, readable);
+        QCOMPARE(!JsonText::isBad(JsonText::parse(QByteArrayView(text))), readable);
+    }
 };
 
 QTEST_GUILESS_MAIN(ValuesTest)

@@ -1,5 +1,7 @@
 #include "logic/json_text.h"
 
+#include <cstring>
+
 QString JsonText::toQString(const std::string &utf8)
 {
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -18,25 +20,33 @@ namespace {
 constexpr int kMaxNesting = 512;
 
 // False when the arrays and objects of the text nest deeper than the limit
-// (strings are skipped; the text need not be valid JSON).
+// (strings are skipped; the text need not be valid JSON). Every document read
+// passes through here, so a string's body is skipped with memchr rather than
+// a character at a time.
 bool nestsWithin(QByteArrayView utf8, int limit)
 {
+    const char *p = utf8.data();
+    const char *const end = p + utf8.size();
     int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : utf8) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
+    while (p < end) {
+        switch (*p++) {
+        case '"':
+            // To the closing quote: one not escaped by an odd run of backslashes.
+            for (;;) {
+                const auto *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+                if (!quote) {
+                    return true; // unterminated: the parser rejects it
+                }
+                const char *before = quote;
+                while (before > p && before[-1] == '\\') {
+                    --before;
+                }
+                p = quote + 1;
+                if ((quote - before) % 2 == 0) {
+                    break;
+                }
             }
-            continue;
-        }
-        switch (c) {
-        case '"': inString = true; break;
+            break;
         case '[':
         case '{':
             if (++depth > limit) {
