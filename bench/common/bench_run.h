@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+#include <vector>
+
 // The main() of a benchmark program.
 class BenchRun
 {
@@ -14,7 +17,26 @@ public:
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        auto &made = fixtures();
+        while (!made.empty()) {
+            const auto end = std::move(made.back());
+            made.pop_back();
+            end();
+        }
         return 0;
+    }
+
+    // A fixture made on first use and deleted after the last benchmark, while
+    // the application still exists: a screen's widgets must not outlive it,
+    // as they would in a static destroyed at exit.
+    template<class Fixture> static Fixture &fixture()
+    {
+        static Fixture *const instance = [] {
+            auto *made = new Fixture;
+            fixtures().push_back([made] { delete made; });
+            return made;
+        }();
+        return *instance;
     }
 
     // The same inside an offscreen widget application (QApplication or one
@@ -24,5 +46,12 @@ public:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         WidgetApplication app(argc, argv);
         return benchmarks(argc, argv);
+    }
+
+private:
+    static std::vector<std::function<void()>> &fixtures()
+    {
+        static std::vector<std::function<void()>> ends;
+        return ends;
     }
 };

@@ -78,8 +78,7 @@ struct World : ScreenBenchWorld
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return BenchRun::fixture<World>();
 }
 
 void BM_NewTicketRedraw(benchmark::State &state)

@@ -52,8 +52,7 @@ struct World : ScreenBenchWorld
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return BenchRun::fixture<World>();
 }
 
 void BM_VisibleTilesRecomputed(benchmark::State &state)

@@ -86,8 +86,7 @@ struct LargeOrder
 
 LargeOrder &largeOrder()
 {
-    static LargeOrder instance;
-    return instance;
+    return BenchRun::fixture<LargeOrder>();
 }
 
 void calculateReceipt(benchmark::State &state)

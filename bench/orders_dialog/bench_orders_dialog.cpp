@@ -66,8 +66,7 @@ struct World : ScreenBenchWorld
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return BenchRun::fixture<World>();
 }
 
 void BM_OpenTheList(benchmark::State &state)

@@ -91,8 +91,7 @@ struct World : ScreenBenchWorld
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return BenchRun::fixture<World>();
 }
 
 // Builds everything again (the old widgets deleted) and lays it out, as a

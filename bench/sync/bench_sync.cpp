@@ -77,8 +77,7 @@ struct Station
 
 Station &station()
 {
-    static Station instance;
-    return instance;
+    return BenchRun::fixture<Station>();
 }
 
 RestaurantOrder orderRow(qint64 id)

@@ -64,8 +64,7 @@ struct World : ScreenBenchWorld
 
 World &world()
 {
-    static World instance;
-    return instance;
+    return BenchRun::fixture<World>();
 }
 
 TablesDialog *makeMap()
