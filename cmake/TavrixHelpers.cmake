@@ -35,9 +35,12 @@ function(tavrix_add_test)
     set(T_TIMEOUT 150)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # The sanitizers' quarantine of freed memory is a quarter of its standard
+  # size: at 256 MB in each of 30 test programs at once, the suite under the
+  # sanitizers ran a 24 GB machine without swap out of memory.
   set_tests_properties(${T_NAME} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TAVRIX_TEST_CERT_DIR=${TAVRIX_TEST_CERT_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TAVRIX_TEST_CERT_DIR=${TAVRIX_TEST_CERT_DIR};ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=64;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   # Tests that listen on or probe a fixed port of the loopback addresses
   # (PORTS 9100 65534) never run at the same time as another such test.
   if(T_PORTS)
