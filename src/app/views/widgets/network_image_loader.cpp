@@ -138,8 +138,15 @@ std::chrono::milliseconds NetworkImageLoader::timeLimit()
 
 NetworkImageLoader &NetworkImageLoader::instance()
 {
-    // Lives as long as the program, as the one manager of these loads.
-    static NetworkImageLoader *loader = new NetworkImageLoader;
+    // Lives as long as the application object, as the one manager of these
+    // loads. It goes while the application is still whole: left to the end of
+    // the program, its connection thread could still be loading while Qt's
+    // own teardown freed what that thread was using.
+    static QPointer<NetworkImageLoader> loader;
+    if (!loader) {
+        loader = new NetworkImageLoader;
+        qAddPostRoutine([] { delete loader.data(); });
+    }
     return *loader;
 }
 
