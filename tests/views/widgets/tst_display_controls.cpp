@@ -92,6 +92,7 @@ private slots:
     void riyalSignStandsLeftOfTheNumberInBothLanguages();
     void moneyLabelIsAsHighAsItsSample_data();
     void moneyLabelIsAsHighAsItsSample();
+    void moneyLabelMeasuresFollowItsTextAndStyle();
     void missingAssetDrawsARedX();
     void assetTintTakesEveryDrawnPixel();
     void closeButtonCornersMirror();
@@ -176,6 +177,29 @@ void TestDisplayControls::moneyLabelIsAsHighAsItsSample()
     QCOMPARE(widget->height(), expected);
     // The sign is 75 % of that line.
     QVERIFY(qAbs(widget->signRect().height() - 0.75 * laidOutHeight(QStringLiteral("000.00"), font)) < 0.01);
+}
+
+void TestDisplayControls::moneyLabelMeasuresFollowItsTextAndStyle()
+{
+    // The label measures its text once per change: a new amount or style
+    // must give the new width and height, not the ones it had.
+    const QFont small = AppTextStyle::textStyle12();
+    const QFont large = AppTextStyle::textStyle25();
+    std::unique_ptr<RiyalMoneyLabelWithAmount> label(moneyLabel(5, true, small));
+    const double shortWidth = label->textRect().width();
+    QCOMPARE(shortWidth, QFontMetricsF(small).horizontalAdvance(QStringLiteral("5")));
+    label->setAmount(12345.5);
+    QCOMPARE(label->text(), QStringLiteral("12345.5"));
+    QCOMPARE(label->textRect().width(), QFontMetricsF(small).horizontalAdvance(QStringLiteral("12345.5")));
+    QVERIFY(label->sizeHint().width() > int(shortWidth) + 1);
+    RiyalMoneyAmount::Style style;
+    style.textStyle = large;
+    label->setStyle(style);
+    QCOMPARE(label->height(), int(std::ceil(laidOutHeight(QStringLiteral("000.00"), large))));
+    QCOMPARE(label->textRect().width(), QFontMetricsF(large).horizontalAdvance(QStringLiteral("12345.5")));
+    // A second label of the first style still has the first style's line.
+    std::unique_ptr<RiyalMoneyLabelWithAmount> other(moneyLabel(1, true, small));
+    QCOMPARE(other->height(), int(std::ceil(laidOutHeight(QStringLiteral("000.00"), small))));
 }
 
 void TestDisplayControls::missingAssetDrawsARedX()

@@ -4,6 +4,7 @@
 #include "views/constants/app_icons.h"
 #include "views/constants/design_units.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -68,25 +69,48 @@ void RiyalMoneyAmount::setStyle(Style style)
 void RiyalMoneyAmount::refresh()
 {
     m_text = m_label ? *m_label : (m_amount ? amountText(*m_amount, m_shortForm) : QString());
-    setFixedHeight(int(std::ceil(lineHeight())));
+    // Laying text out is what costs in painting and layout: the font, its
+    // line height and the text's width are measured here once per change,
+    // not on every paint and size question.
+    m_currentFont = m_font.current();
+    m_lineHeight = lineHeightOf(m_currentFont);
+    m_textAdvance = QFontMetricsF(m_currentFont).horizontalAdvance(m_text);
+    setFixedHeight(int(std::ceil(m_lineHeight)));
     updateGeometry();
     update();
 }
 
-double RiyalMoneyAmount::lineHeight() const
+double RiyalMoneyAmount::lineHeightOf(const QFont &font)
 {
-    QTextLayout layout(lineHeightSample, font());
+    // Every label of one text style has the same line height; receipts and
+    // dialogs make dozens of labels of a handful of styles.
+    static QHash<QString, double> known;
+    const QString key = font.key();
+    if (const auto found = known.constFind(key); found != known.cend()) {
+        return *found;
+    }
+    QTextLayout layout(lineHeightSample, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(1e6);
     layout.endLayout();
-    return line.height();
+    const double height = line.height();
+    if (known.size() > 256) {
+        known.clear();
+    }
+    known.insert(key, height);
+    return height;
+}
+
+double RiyalMoneyAmount::lineHeight() const
+{
+    return m_lineHeight;
 }
 
 double RiyalMoneyAmount::contentWidth() const
 {
     const double sign = lineHeight() * signShare;
-    return sign + DesignUnits::w(m_style.gap) + QFontMetricsF(font()).horizontalAdvance(m_text);
+    return sign + DesignUnits::w(m_style.gap) + m_textAdvance;
 }
 
 double RiyalMoneyAmount::contentLeft() const
@@ -113,8 +137,7 @@ QRectF RiyalMoneyAmount::textRect() const
 {
     const QRectF sign = signRect();
     const double left = sign.right() + DesignUnits::w(m_style.gap);
-    return QRectF(
-        left, (height() - lineHeight()) / 2, QFontMetricsF(font()).horizontalAdvance(m_text), lineHeight());
+    return QRectF(left, (height() - lineHeight()) / 2, m_textAdvance, lineHeight());
 }
 
 QSize RiyalMoneyAmount::sizeHint() const

@@ -60,7 +60,8 @@ protected:
 
 private:
     void refresh();
-    QFont font() const { return m_font.current(); }
+    QFont font() const { return m_currentFont; }
+    static double lineHeightOf(const QFont &font);
     double contentWidth() const;
     double contentLeft() const;
 
@@ -70,4 +71,7 @@ private:
     Style m_style;
     DesignFont m_font;
     QString m_text;
+    QFont m_currentFont;
+    double m_lineHeight = 0;
+    double m_textAdvance = 0;
 };
