@@ -10,11 +10,11 @@
 
 #include "data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
 
+#include "common/bench_run.h"
 #include "data/models/local_printer.h"
 #include "data/providers/restaurant/printing/restaurant_printing_provider.h"
 #include "logic/task_scope.h"
 #include "orm/norvane_connection_registry.h"
-#include "common/bench_run.h"
 #include "views/screens/home/home_screen.h"
 #include "views/screens/home/menu/home_menu_view_style_notifier.h"
 
@@ -146,6 +146,11 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
     double total = 0;
     int runs = 0;
     double phases[3] = {0, 0, 0};
+    // The first run in the process also loads what nothing had used before
+    // (the dialog's and the alert's fonts, their glyphs, icon layers); the
+    // runs after it show the steady cost. Both are reported.
+    double firstRun[3] = {0, 0, 0};
+    double laterRuns[3] = {0, 0, 0};
     qint64 longestEvent = 0;
     QString longestEventName;
     for (auto _ : state) {
@@ -186,14 +191,24 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
         };
         click(*screen, QStringLiteral("receiptBottomButton"));
         idle();
-        phases[0] = std::max(phases[0], watch.phase());
+        {
+            const double spent = watch.phase();
+            phases[0] = std::max(phases[0], spent);
+            double &kept = runs == 0 ? firstRun[0] : laterRuns[0];
+            kept = std::max(kept, spent);
+        }
         click(*screen, QStringLiteral("paymentMethodTile_1"));
         idle();
         for (const char *key : {"numberKey_1", "numberKey_0", "numberKey_0"}) {
             click(*screen, QString::fromLatin1(key));
             idle();
         }
-        phases[1] = std::max(phases[1], watch.phase());
+        {
+            const double spent = watch.phase();
+            phases[1] = std::max(phases[1], spent);
+            double &kept = runs == 0 ? firstRun[1] : laterRuns[1];
+            kept = std::max(kept, spent);
+        }
         TimedApplication::longest = 0;
         TimedApplication::longestName.clear();
         click(*screen, QStringLiteral("paymentPayButton"));
@@ -203,7 +218,12 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
                     && printed(printer).contains(QByteArray::fromHex("1B2A21"));
             },
             30s);
-        phases[2] = std::max(phases[2], watch.phase());
+        {
+            const double spent = watch.phase();
+            phases[2] = std::max(phases[2], spent);
+            double &kept = runs == 0 ? firstRun[2] : laterRuns[2];
+            kept = std::max(kept, spent);
+        }
         const double stall = watch.stop();
         if (TimedApplication::longest > longestEvent) {
             longestEvent = TimedApplication::longest;
@@ -228,6 +248,10 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
     state.counters["openMs"] = phases[0];
     state.counters["typeMs"] = phases[1];
     state.counters["payMs"] = phases[2];
+    state.counters["firstOpenMs"] = firstRun[0];
+    state.counters["firstPayMs"] = firstRun[2];
+    state.counters["laterOpenMs"] = laterRuns[0];
+    state.counters["laterPayMs"] = laterRuns[2];
     // The longest single event after "Pay", named class/objectName/event type.
     state.counters["longestEventMs"] = double(longestEvent) / 1e6;
     state.SetLabel(longestEventName.toStdString());
