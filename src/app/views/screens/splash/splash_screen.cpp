@@ -52,6 +52,8 @@ SplashScreen::SplashScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("splashScreen"));
     m_minimum->setSingleShot(true);
+    // A lower bound: a coarse timer may end up to 5 % early.
+    m_minimum->setTimerType(Qt::PreciseTimer);
     connect(m_minimum, &ClockTimer::timeout, this, [this] {
         m_minimumPassed = true;
         routeWhenReady();
