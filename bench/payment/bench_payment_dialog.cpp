@@ -184,6 +184,14 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
 
         StallWatch watch;
         watch.start();
+        // The longest pause of the phase that just ended, kept for all runs
+        // and for the first or the later ones.
+        const auto notePhase = [&](int phase) {
+            const double spent = watch.phase();
+            phases[phase] = std::max(phases[phase], spent);
+            double &kept = runs == 0 ? firstRun[phase] : laterRuns[phase];
+            kept = std::max(kept, spent);
+        };
         // Each tap, then the loop turns until the window has been painted.
         const auto idle = [&] {
             const qint64 from = watch.ticks();
@@ -191,24 +199,14 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
         };
         click(*screen, QStringLiteral("receiptBottomButton"));
         idle();
-        {
-            const double spent = watch.phase();
-            phases[0] = std::max(phases[0], spent);
-            double &kept = runs == 0 ? firstRun[0] : laterRuns[0];
-            kept = std::max(kept, spent);
-        }
+        notePhase(0);
         click(*screen, QStringLiteral("paymentMethodTile_1"));
         idle();
         for (const char *key : {"numberKey_1", "numberKey_0", "numberKey_0"}) {
             click(*screen, QString::fromLatin1(key));
             idle();
         }
-        {
-            const double spent = watch.phase();
-            phases[1] = std::max(phases[1], spent);
-            double &kept = runs == 0 ? firstRun[1] : laterRuns[1];
-            kept = std::max(kept, spent);
-        }
+        notePhase(1);
         TimedApplication::longest = 0;
         TimedApplication::longestName.clear();
         click(*screen, QStringLiteral("paymentPayButton"));
@@ -218,12 +216,7 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
                     && printed(printer).contains(QByteArray::fromHex("1B2A21"));
             },
             30s);
-        {
-            const double spent = watch.phase();
-            phases[2] = std::max(phases[2], spent);
-            double &kept = runs == 0 ? firstRun[2] : laterRuns[2];
-            kept = std::max(kept, spent);
-        }
+        notePhase(2);
         const double stall = watch.stop();
         if (TimedApplication::longest > longestEvent) {
             longestEvent = TimedApplication::longest;

@@ -14,6 +14,29 @@
 namespace {
 constexpr double signShare = 0.75;
 const QString lineHeightSample = QStringLiteral("000.00");
+
+// The height of the sample laid out in the font.
+double lineHeightOf(const QFont &font)
+{
+    // Every label of one text style has the same line height; receipts and
+    // dialogs make dozens of labels of a handful of styles.
+    static QHash<QString, double> known;
+    const QString key = font.key();
+    if (const auto found = known.constFind(key); found != known.cend()) {
+        return *found;
+    }
+    QTextLayout layout(lineHeightSample, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const double height = line.height();
+    if (known.size() > 256) {
+        known.clear();
+    }
+    known.insert(key, height);
+    return height;
+}
 } // namespace
 
 RiyalMoneyAmount::RiyalMoneyAmount(
@@ -78,33 +101,6 @@ void RiyalMoneyAmount::refresh()
     setFixedHeight(int(std::ceil(m_lineHeight)));
     updateGeometry();
     update();
-}
-
-double RiyalMoneyAmount::lineHeightOf(const QFont &font)
-{
-    // Every label of one text style has the same line height; receipts and
-    // dialogs make dozens of labels of a handful of styles.
-    static QHash<QString, double> known;
-    const QString key = font.key();
-    if (const auto found = known.constFind(key); found != known.cend()) {
-        return *found;
-    }
-    QTextLayout layout(lineHeightSample, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(1e6);
-    layout.endLayout();
-    const double height = line.height();
-    if (known.size() > 256) {
-        known.clear();
-    }
-    known.insert(key, height);
-    return height;
-}
-
-double RiyalMoneyAmount::lineHeight() const
-{
-    return m_lineHeight;
 }
 
 double RiyalMoneyAmount::contentWidth() const

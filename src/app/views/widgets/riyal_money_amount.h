@@ -45,7 +45,7 @@ public:
 
     QString text() const { return m_text; }
     // The height of "000.00" in the text style.
-    double lineHeight() const;
+    double lineHeight() const { return m_lineHeight; }
     // Where the sign and the text are drawn, in the label's coordinates.
     QRectF signRect() const;
     QRectF textRect() const;
@@ -61,7 +61,6 @@ protected:
 private:
     void refresh();
     QFont font() const { return m_currentFont; }
-    static double lineHeightOf(const QFont &font);
     double contentWidth() const;
     double contentLeft() const;
 
