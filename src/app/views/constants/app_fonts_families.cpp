@@ -1,5 +1,6 @@
 #include "views/constants/app_fonts_families.h"
 
+#include "logic/font_assets.h"
 #include "views/constants/asset_load_report.h"
 
 #include <QFontDatabase>
@@ -42,7 +43,7 @@ void load(Family &family)
 {
     for (const QString &file : family.files) {
         const QString path = QStringLiteral(":/assets/fonts/%1/%2").arg(QLatin1String(family.name), file);
-        const int id = QFontDatabase::addApplicationFont(path);
+        const int id = FontAssets::add(path);
         const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (names.isEmpty()) {
             AssetLoadReport::failed(path, QStringLiteral("not a loadable font"));

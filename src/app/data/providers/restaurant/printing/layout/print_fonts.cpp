@@ -1,5 +1,7 @@
 #include "data/providers/restaurant/printing/layout/print_fonts.h"
 
+#include "logic/font_assets.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -35,14 +37,11 @@ QByteArray readAsset(const char *path)
     return file.readAll();
 }
 
-// Registers one face; its family name, or empty on failure.
+// Registers one face (unless the interface already has); its family name, or
+// empty on failure.
 QString addFace(const char *path)
 {
-    const QByteArray data = readAsset(path);
-    if (data.isEmpty()) {
-        return {};
-    }
-    const int id = QFontDatabase::addApplicationFontFromData(data);
+    const int id = FontAssets::add(QString::fromLatin1(path));
     if (id < 0) {
         return {};
     }
