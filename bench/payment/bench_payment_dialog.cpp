@@ -2,10 +2,13 @@
 // button opens the payment dialog, cash is chosen, the amount typed on the
 // keypad and "Pay" pressed, until the customer receipt has reached the
 // cashier printer (a fake on a loopback address). What is measured is the
-// longest time the interface thread went without turning its event loop
-// (a 1 ms timer that notes how late it runs), for the opening, the typing and
-// the payment on their own; a frame is 16.7 ms. The longest single event
-// after "Pay" is named in the label.
+// longest turn of the interface thread's event loop (a zero-interval timer
+// runs once in every turn and notes the time between them), for the opening,
+// the typing and the payment on their own; a frame is 16.7 ms. Each tap is
+// delivered from the event loop, as the platform delivers one, so that its
+// handling is a turn of its own; the time from the tap that opens the dialog
+// to the end of the window's first paint after it is reported too. The
+// longest single event after "Pay" is named in the label.
 #include "views/screens/home/payment_dialog/payment_test_catalogue.h"
 
 #include "data/providers/restaurant/printing/fakes/fake_tcp_printer.h"
@@ -26,20 +29,23 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 using namespace PaymentTestCatalogue;
 
 namespace {
 const QString printerAddress = QStringLiteral("127.0.0.37");
 
-// The longest pause between two turns of the event loop while it runs.
+// The longest turn of the event loop while it runs. A timer with a longer
+// interval would not run in every turn, and the time between two of its runs
+// would add turns together.
 class StallWatch : public QObject
 {
 public:
     StallWatch()
     {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
+        m_timer.setInterval(0);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_longest = std::max(m_longest, now - m_last);
@@ -80,11 +86,20 @@ private:
     qint64 m_ticks = 0;
 };
 
-void click(ScreenFixture &screen, const QString &name)
+// Taps the named widget from the event loop.
+void tap(ScreenFixture &screen, const QString &name, const std::function<void()> &tapping = {})
 {
-    if (QWidget *widget = screen.find<QWidget>(name)) {
-        QTest::mouseClick(widget, Qt::LeftButton);
-    }
+    QMetaObject::invokeMethod(
+        qApp,
+        [&screen, name, tapping] {
+            if (tapping) {
+                tapping();
+            }
+            if (QWidget *widget = screen.find<QWidget>(name)) {
+                QTest::mouseClick(widget, Qt::LeftButton);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QByteArray printed(const FakeTcpPrinter &printer)
@@ -123,6 +138,11 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         const qint64 spent = clock.nsecsElapsed();
         --m_depth;
+        if (m_awaitingFrame && type == QEvent::UpdateRequest && receiver->isWidgetType()
+            && static_cast<QWidget *>(receiver)->isWindow()) {
+            m_awaitingFrame = false;
+            tapToFrame = m_sinceTap.nsecsElapsed();
+        }
         if (spent > longest) {
             longest = spent;
             longestName = QString::fromLatin1(className) + QLatin1Char('/') + objectName + QLatin1Char('/')
@@ -133,7 +153,18 @@ public:
     static inline qint64 longest = 0;
     static inline QString longestName;
 
+    // Notes the time from now to the end of the next paint of a window.
+    static void awaitFrame()
+    {
+        tapToFrame = -1;
+        m_awaitingFrame = true;
+        m_sinceTap.start();
+    }
+    static inline qint64 tapToFrame = -1;
+
 private:
+    static inline bool m_awaitingFrame = false;
+    static inline QElapsedTimer m_sinceTap;
     // Per thread: a worker thread inside an event must not hide the
     // interface thread's events.
     static inline thread_local int m_depth = 0;
@@ -151,6 +182,7 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
     // runs after it show the steady cost. Both are reported.
     double firstRun[3] = {0, 0, 0};
     double laterRuns[3] = {0, 0, 0};
+    double tapToFrame = 0;
     qint64 longestEvent = 0;
     QString longestEventName;
     for (auto _ : state) {
@@ -192,24 +224,28 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
             double &kept = runs == 0 ? firstRun[phase] : laterRuns[phase];
             kept = std::max(kept, spent);
         };
-        // Each tap, then the loop turns until the window has been painted.
+        // After each tap the loop turns until the tap and the paints it
+        // asked for are done and a frame's animations have had their turn.
         const auto idle = [&] {
             const qint64 from = watch.ticks();
-            TestWait::waitUntil([&] { return watch.ticks() >= from + 20; }, 10s);
+            QElapsedTimer since;
+            since.start();
+            TestWait::waitUntil([&] { return watch.ticks() >= from + 20 && since.elapsed() >= 20; }, 10s);
         };
-        click(*screen, QStringLiteral("receiptBottomButton"));
+        tap(*screen, QStringLiteral("receiptBottomButton"), [] { TimedApplication::awaitFrame(); });
         idle();
         notePhase(0);
-        click(*screen, QStringLiteral("paymentMethodTile_1"));
+        tapToFrame = std::max(tapToFrame, double(TimedApplication::tapToFrame) / 1e6);
+        tap(*screen, QStringLiteral("paymentMethodTile_1"));
         idle();
         for (const char *key : {"numberKey_1", "numberKey_0", "numberKey_0"}) {
-            click(*screen, QString::fromLatin1(key));
+            tap(*screen, QString::fromLatin1(key));
             idle();
         }
         notePhase(1);
         TimedApplication::longest = 0;
         TimedApplication::longestName.clear();
-        click(*screen, QStringLiteral("paymentPayButton"));
+        tap(*screen, QStringLiteral("paymentPayButton"));
         const bool arrived = TestWait::waitUntil(
             [&] {
                 return printer.closedConnections() >= 2
@@ -245,6 +281,8 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
     state.counters["firstPayMs"] = firstRun[2];
     state.counters["laterOpenMs"] = laterRuns[0];
     state.counters["laterPayMs"] = laterRuns[2];
+    // From the tap on the receipt's pay button to the first frame after it.
+    state.counters["openTapToFrameMs"] = tapToFrame;
     // The longest single event after "Pay", named class/objectName/event type.
     state.counters["longestEventMs"] = double(longestEvent) / 1e6;
     state.SetLabel(longestEventName.toStdString());
