@@ -29,8 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <functional>
-
 using namespace std::chrono_literals;
 using namespace PaymentTestCatalogue;
 
@@ -85,22 +83,6 @@ private:
     qint64 m_phaseLongest = 0;
     qint64 m_ticks = 0;
 };
-
-// Taps the named widget from the event loop.
-void tap(ScreenFixture &screen, const QString &name, const std::function<void()> &tapping = {})
-{
-    QMetaObject::invokeMethod(
-        qApp,
-        [&screen, name, tapping] {
-            if (tapping) {
-                tapping();
-            }
-            if (QWidget *widget = screen.find<QWidget>(name)) {
-                QTest::mouseClick(widget, Qt::LeftButton);
-            }
-        },
-        Qt::QueuedConnection);
-}
 
 QByteArray printed(const FakeTcpPrinter &printer)
 {
@@ -170,6 +152,23 @@ private:
     static inline thread_local int m_depth = 0;
 };
 
+// Taps the named widget from the event loop; with noteFrame, the time to
+// the window's next paint is noted from the tap.
+void tap(ScreenFixture &screen, const QString &name, bool noteFrame = false)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [&screen, name, noteFrame] {
+            if (noteFrame) {
+                TimedApplication::awaitFrame();
+            }
+            if (QWidget *widget = screen.find<QWidget>(name)) {
+                QTest::mouseClick(widget, Qt::LeftButton);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
 {
     FakeBackend::trustTestCertificateInThisProcess();
@@ -232,7 +231,7 @@ void BM_CashPaymentToReceiptAtThePrinter(benchmark::State &state)
             since.start();
             TestWait::waitUntil([&] { return watch.ticks() >= from + 20 && since.elapsed() >= 20; }, 10s);
         };
-        tap(*screen, QStringLiteral("receiptBottomButton"), [] { TimedApplication::awaitFrame(); });
+        tap(*screen, QStringLiteral("receiptBottomButton"), true);
         idle();
         notePhase(0);
         tapToFrame = std::max(tapToFrame, double(TimedApplication::tapToFrame) / 1e6);
